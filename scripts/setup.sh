@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its tools and its tests need.
+# Safe to run again: apt-get only adds what is missing.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libjpeg62-turbo-dev libpng-dev
+  fonts-liberation2 timgm6mb-soundfont
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
