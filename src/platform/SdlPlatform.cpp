@@ -44,6 +44,9 @@ SdlPlatform::~SdlPlatform() {
     CloseDisplay();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // The last user lets SDL release what it keeps beyond its subsystems
+    // (its desktop-bus connection among them).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
