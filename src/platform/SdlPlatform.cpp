@@ -157,7 +157,7 @@ void SdlPlatform::ShowError(const std::string& title, const std::string& message
     // Always on stderr too: a run without a display must still say what went wrong.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     std::fflush(stderr);
-    if (!videoStarted_) return;
+    // The box works before the window exists too, and fails quickly without a display.
     // A full-screen window would cover the box.
     if (window_ != nullptr) SDL_SetWindowFullscreen(window_, 0);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf8FromLatin1(title).c_str(),
