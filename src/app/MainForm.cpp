@@ -123,7 +123,11 @@ void TMainForm::RunOnce() {
 }
 
 void TMainForm::Run() {
-    while (!shell.Closed) RunOnce();
+    while (!shell.Closed) {
+        RunOnce();
+        // While the display is away no frame runs: sleep until something happens.
+        if (!shell.Closed && platform.DisplayLost()) platform.WaitForEvent(50);
+    }
 }
 
 void TMainForm::RestoreStartVolumes() {
