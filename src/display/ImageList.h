@@ -52,6 +52,8 @@ public:
     int Width() const;    // the effective pattern width
     int Height() const;   // the effective pattern height
     int PatternCount() const;                 // of the made surfaces; 0 before
+    // The pattern rectangles the properties and the picture give, row by row.
+    std::vector<TRect> PatternGrid() const;
     TRect PatternRect(int index) const;       // (0,0,0,0) out of range
     TDirectDrawSurface* PatternSurface(int index) const;  // null out of range
     bool Initialized() const { return initialized_; }

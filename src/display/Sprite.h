@@ -63,10 +63,6 @@ public:
     int32_t Width = 0;
     int32_t Height = 0;
 
-protected:
-    // Lets the engine count itself as the root of its children.
-    virtual bool IsEngine() const { return false; }
-
 private:
     void AddChild(TSprite* child);
     void RemoveChild(TSprite* child);
@@ -156,9 +152,6 @@ public:
     TSprite* HitSubject = nullptr;
     int32_t DrawnCount = 0;
     const std::vector<TSprite*>& PendingList() const { return pendingList_; }
-
-protected:
-    bool IsEngine() const override { return true; }
 
 private:
     friend class TSprite;
