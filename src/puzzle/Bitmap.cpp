@@ -80,6 +80,33 @@ std::vector<std::vector<Tap>> AreaTaps(int sourceLength, int targetLength) {
     return taps;
 }
 
+double WrapAngle(double angle) {
+    angle = std::fmod(angle, 2.0 * M_PI);
+    return angle < 0 ? angle + 2.0 * M_PI : angle;
+}
+
+// Whether the pixel square [px, px+1] x [py, py+1] (relative to the centre)
+// meets the wedge that runs anticlockwise from `start` through `sweep`: a
+// ray that passes through a pixel of the ring takes that pixel, so the arc
+// reaches all the way to the lines that end at it.
+bool InWedge(double px, double py, double start, double sweep) {
+    auto angle = [](double x, double y) { return std::atan2(-y, x); };
+    const double middle = angle(px + 0.5, py + 0.5);
+    const double offset = WrapAngle(middle - start);
+    double low = 0, high = 0;
+    for (double cornerY : {py, py + 1})
+        for (double cornerX : {px, px + 1}) {
+            if (cornerX == 0 && cornerY == 0) return true;  // the centre's own pixel
+            double d = WrapAngle(angle(cornerX, cornerY) - middle);
+            if (d > M_PI) d -= 2.0 * M_PI;
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+    const double eps = 1e-9;
+    return (offset + low <= sweep + eps && offset + high >= -eps) ||
+           (offset + low <= 2.0 * M_PI + sweep + eps && offset + high >= 2.0 * M_PI - eps);
+}
+
 }  // namespace
 
 void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
@@ -182,12 +209,7 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     // two rays (y grows downwards, so angles use -y).
     const double start = std::atan2(-(y3 + 0.5 - cy), x3 + 0.5 - cx);
     const double end = std::atan2(-(y4 + 0.5 - cy), x4 + 0.5 - cx);
-    const double twoPi = 2.0 * M_PI;
-    auto wrap = [twoPi](double angle) {
-        angle = std::fmod(angle, twoPi);
-        return angle < 0 ? angle + twoPi : angle;
-    };
-    const double sweep = wrap(end - start);
+    const double sweep = WrapAngle(end - start);
     const bool whole = sweep < 1e-12;
     for (int j = 0; j < h; ++j) {
         const int above = j > 0 ? j - 1 : -1;
@@ -196,10 +218,7 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
             const bool edge = i == left[j] || i == right[j] || above < 0 || below < 0 || i < left[above] ||
                               i > right[above] || i < left[below] || i > right[below];
             if (!edge) continue;
-            if (!whole) {
-                const double angle = std::atan2(-(y1 + j + 0.5 - cy), i + 0.5 - cx);
-                if (wrap(angle - start) > sweep + 1e-9) continue;
-            }
+            if (!whole && !InWedge(i - cx, y1 + j - cy, start, sweep)) continue;
             SetPixel(i, y1 + j, penColor_);
         }
     }
