@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "display/WaveCollection.h"
+#include "platform/Platform.h"
 
 namespace velmar {
 
-class Platform;
-class SoundBuffer;
 class TMainForm;
 
 // Volume lines: 0 auxiliary, 1 wave out (effects), 2 MIDI out (music); the

@@ -4,6 +4,7 @@
 
 #include "app/Audio.h"
 #include "app/Input.h"
+#include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
