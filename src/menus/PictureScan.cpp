@@ -18,7 +18,7 @@ namespace {
 bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
     if (name.size() <= suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char suffixChar, char nameChar) { return std::tolower(static_cast<unsigned char>(nameChar)) == suffixChar; });
 }
 
 constexpr uint32_t kFrameRgb = 0xFFC791;  // RGB (255, 199, 145)

@@ -107,7 +107,7 @@ TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
     form->settings.MusicVolume = static_cast<uint16_t>(oldVolume == 0 ? 7 : oldVolume - 7);
     Mouse(70, 555, true);  // Back
     RunFrame(*form, 10);
-    EXPECT_EQ(form->menu.ClickTimer, 1000);
+    EXPECT_EQ(form->menu.ClickTimer, 980);  // re-armed at 1000, fell this frame
     EXPECT_EQ(form->menu.PendingAction, 2);
     const double stoppedAt = form->menu.OkButtonX;
     form->input.LeftButtonDown = false;
