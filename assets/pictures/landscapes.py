@@ -52,7 +52,7 @@ def reflect(img, horizon, seed, darken=0.75, tint=(40, 60, 90)):
         xs = np.clip(np.arange(w) + shift, 0, w - 1)
         out[horizon + i] = img[src, xs] * darken + col(tint) * (1 - darken) * 0.6
     # Glints on the ripples.
-    glints = (fbm(rows, w, seed + 1, octaves=3, base=60) > 0.72).astype(np.float32) * 0.12
+    glints = np.clip((fbm(rows, w, seed + 1, octaves=3, base=90) - 0.74) * 8, 0, 1) * 0.06
     out[horizon:] += glints[..., None]
     return out
 
@@ -60,7 +60,7 @@ def reflect(img, horizon, seed, darken=0.75, tint=(40, 60, 90)):
 def mountain_lake():
     img = sky_with_sun(H, W, [(0, (38, 52, 110)), (0.35, (170, 90, 110)), (0.55, (250, 160, 90)),
                               (0.62, (255, 210, 140)), (1, (255, 210, 140))],
-                       (420, 250, 16), (255, 190, 110), 11, (150, 90, 110), 0.6)
+                       (420, 150, 16), (255, 190, 110), 11, (150, 90, 110), 0.6)
     horizon = 300
     img = mountains(img, 12, [(240, 120, (120, 90, 120), (0, 0, 0)), (265, 90, (84, 62, 90), (0, 0, 0)),
                               (290, 60, (52, 40, 60), (0, 0, 0)), (302, 30, (30, 26, 36), (0, 0, 0))], horizon)
@@ -115,8 +115,9 @@ def seaside_dusk():
     sea = mix(sea, col((255, 210, 140)), path * 0.85)
     img[horizon:] = sea
     # Rocky headland on the left.
-    line = 150 + 200 * (np.linspace(0, 1, W) ** 1.6) + 25 * fbm1d(W, 33, 7, 4)
-    line = np.where(np.arange(W) > 260, H + 10, line)
+    xs = np.arange(W, dtype=np.float32)
+    line = 215 + (horizon + 30 - 215) * np.clip(xs / 190, 0, 1) ** 1.5 + 18 * fbm1d(W, 33, 7, 4)
+    line = np.where(xs > 190, H + 10, line)
     rock = col((40, 26, 30))[None, None, :] * (0.8 + 0.4 * fbm(H, W, 34, 6, 20)[..., None])
     img = mix(img, rock, ridge_mask(H, W, line))
     # Gulls.
@@ -260,7 +261,7 @@ def lighthouse():
     img[horizon:] = sea
     line = 330 - 90 * np.exp(-((np.arange(W) - 470) / 170.0) ** 2) + 14 * fbm1d(W, 93, 7, 6)
     cliff = cmap(fbm(H, W, 94, 6, 30), [(0, (90, 80, 70)), (0.5, (150, 130, 100)), (1, (200, 180, 140))])
-    grass_top = np.clip((np.arange(H)[:, None] - line[None, :]) / 10, 0, 1)
+    grass_top = np.clip((np.arange(H)[:, None] - line[None, :] - 60 * fbm(H, W, 96, 4, 8)) / 40, 0, 1)
     cliff = mix(col((90, 140, 60))[None, None, :] * np.ones((H, W, 1)), cliff, grass_top)
     img = mix(img, cliff, ridge_mask(H, W, line))
     p = Painter(img)
