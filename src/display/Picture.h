@@ -2,6 +2,7 @@
 // JPEG decoder, the puzzle's bitmaps and the drawing surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

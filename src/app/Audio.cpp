@@ -1,0 +1,185 @@
+#include "app/Audio.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/MainForm.h"
+#include "display/DisplayErrors.h"
+#include "platform/Platform.h"
+
+namespace velmar {
+
+uint8_t TVolumeControl::GetVolume(int line) {
+    uint32_t value = 0;
+    if (!platform_.GetLineVolume(line, value)) return 0;
+    const uint32_t left = value & 0xFFFF;
+    const uint32_t right = value >> 16;
+    return static_cast<uint8_t>((left + right) >> 9);
+}
+
+void TVolumeControl::SetVolume(int line, uint8_t value) {
+    platform_.SetLineVolume(line, static_cast<uint32_t>(value) * 0x1000100u);
+}
+
+void TDXSound::Initialize() {
+    Finalize();
+    if (!platform_.OpenAudio()) throw EDirectDrawError(FormatText("%s cannot be made", "Primary Buffer"));
+    initialized_ = true;
+}
+
+void TDXSound::Finalize() {
+    if (!initialized_) return;
+    initialized_ = false;
+    platform_.CloseAudio();
+}
+
+void TDXWaveList::LoadFromFile(const std::string& path) {
+    ReleaseBuffers();
+    Items.LoadFromFile(path);
+    if (sound_ && sound_->Initialized()) MakeBuffers();
+}
+
+void TDXWaveList::MakeBuffers() {
+    ReleaseBuffers();
+    buffers_.resize(static_cast<size_t>(Items.Count()));
+    for (int i = 0; i < Items.Count(); ++i) {
+        const auto& item = Items.Items(i);
+        buffers_[static_cast<size_t>(i)].main = platform_.MakeSoundBuffer(item.RiffWave(), item.Name());
+    }
+}
+
+void TDXWaveList::ReleaseBuffers() { buffers_.clear(); }
+
+TDXWaveList::Buffers& TDXWaveList::BuffersOf(const TWaveCollectionItem& item) {
+    for (int i = 0; i < Items.Count(); ++i)
+        if (&Items.Items(i) == &item) return buffers_.at(static_cast<size_t>(i));
+    throw std::out_of_range("sound item not in its list");
+}
+
+void TDXWaveList::Play(const std::string& name) {
+    const auto& item = Items.Find(name);
+    if (buffers_.empty()) return;  // no sound output
+    auto& b = BuffersOf(item);
+    if (!b.main) return;
+    if (item.Looped) {
+        b.main->Stop();
+        b.main->Rewind();
+        b.main->Play(true);
+        return;
+    }
+    SoundBuffer* chosen = nullptr;
+    for (auto& copy : b.copies) {
+        if (!copy->Playing()) {
+            chosen = copy.get();
+            break;
+        }
+    }
+    if (!chosen) {
+        const auto limit = static_cast<size_t>(std::max(item.MaxPlayingCount, 0));
+        if (limit == 0 || b.copies.size() < limit) {
+            auto copy = b.main->Duplicate();
+            if (!copy) return;
+            chosen = copy.get();
+            b.copies.push_back(std::move(copy));
+        } else {
+            // The oldest copy is taken again and goes to the end of the list.
+            auto oldest = std::move(b.copies.front());
+            b.copies.erase(b.copies.begin());
+            chosen = oldest.get();
+            b.copies.push_back(std::move(oldest));
+        }
+    }
+    chosen->Stop();
+    chosen->Rewind();
+    chosen->Play(false);
+}
+
+void TDXWaveList::Stop(const std::string& name) {
+    const auto& item = Items.Find(name);
+    if (buffers_.empty()) return;
+    auto& b = BuffersOf(item);
+    if (b.main) b.main->Stop();
+    for (auto& copy : b.copies) copy->Stop();
+}
+
+size_t TDXWaveList::CopyCount(const std::string& name) {
+    const auto& item = Items.Find(name);
+    if (buffers_.empty()) return 0;
+    return BuffersOf(item).copies.size();
+}
+
+void TMediaPlayer::Open() {
+    Close();
+    if (!platform_.MusicOpen(FileName)) throw std::runtime_error("Cannot open music file " + FileName);
+    open_ = true;
+}
+
+void TMediaPlayer::Play() {
+    if (open_) platform_.MusicPlay();
+}
+
+void TMediaPlayer::Stop() {
+    if (open_) platform_.MusicStop();
+}
+
+void TMediaPlayer::Close() {
+    if (!open_) return;
+    open_ = false;
+    platform_.MusicClose();
+}
+
+void PlaySound(TMainForm& form, const std::string& name) {
+    if (!form.settings.SoundsOn) return;
+    form.audio.SoundsPlayed.push_back(name);
+    form.DXWaveList1->Play(name);
+}
+
+void StopSound(TMainForm& form, const std::string& name) {
+    if (!form.settings.SoundsOn) return;
+    form.DXWaveList1->Stop(name);
+}
+
+void PlayTrack(TMainForm& form, int32_t track) {
+    if (!form.settings.MusicOn || track == form.audio.CurrentTrack) return;
+    form.audio.CurrentTrack = track;
+    if (track < 1 || track > 10 || form.audio.MusicFiles[static_cast<size_t>(track)].empty()) return;
+    const std::string path = form.shell.AppDir + form.audio.MusicFiles[static_cast<size_t>(track)];
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    auto& player = *form.mediap;
+    player.FileName = path;
+    player.Wait = false;
+    player.Notify = true;
+    form.audio.MusicNotifyState = 2;
+    try {
+        player.Open();
+    } catch (const std::exception&) {
+        // A track that cannot be opened leaves the game silent.
+    }
+}
+
+void StopMusic(TMainForm& form) {
+    form.audio.CurrentTrack = 0;
+    form.mediap->Close();
+}
+
+void mediapNotify(TMainForm& form) {
+    if (form.audio.MusicNotifyState != 2) return;
+    form.mediap->Wait = false;
+    form.mediap->Notify = true;
+    form.mediap->Play();
+    form.audio.MusicNotifyState = 0;
+}
+
+void ReadVolumes(TMainForm& form) {
+    form.settings.MusicVolume = form.VolumeControl->GetVolume(2);
+    form.settings.SoundsVolume = form.VolumeControl->GetVolume(1);
+}
+
+void ApplyVolumes(TMainForm& form) {
+    form.VolumeControl->SetVolume(2, static_cast<uint8_t>(form.settings.MusicVolume & 0xFF));
+    form.VolumeControl->SetVolume(1, static_cast<uint8_t>(form.settings.SoundsVolume & 0xFF));
+}
+
+}  // namespace velmar

@@ -1,0 +1,154 @@
+#include "app/Input.h"
+
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "menus/SavedGames.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr size_t kMaxNameLength = 255;
+
+// Backspace removes, Enter ends the edit, Escape adds nothing; any other
+// character is appended and the name stays a short string.
+void EditName(std::string& name, unsigned char c, bool& editing) {
+    switch (c) {
+    case 8:
+        if (!name.empty()) name.pop_back();
+        break;
+    case 13:
+        editing = false;
+        break;
+    case 27:
+        break;
+    default:
+        name.push_back(static_cast<char>(c));
+        if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+        break;
+    }
+}
+
+}  // namespace
+
+void DXDrawMouseMove(TMainForm& form, int x, int y) {
+    form.input.MouseX = x;
+    form.input.MouseY = y;
+    if (form.play.GameInProgress && (x <= 665 || y <= 573 || x >= 691)) PlayPointerMoved(form);
+}
+
+void DXDrawMouseDown(TMainForm& form, MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        form.input.LeftButtonDown = true;
+        if (form.play.PlayVisited && !form.play.PuzzleComplete) PlayLeftClick(form);
+        break;
+    case MouseButton::Right:
+        if (form.input.CurrentTool > 1) form.input.CurrentTool = 1;
+        break;
+    case MouseButton::Middle:
+        break;
+    }
+}
+
+void dxdrawMouseUp(TMainForm& form) { form.input.LeftButtonDown = false; }
+
+void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
+    if (shift.shift) {
+        form.input.ModifierTool = true;
+        form.input.CurrentTool = 3;
+    }
+    if (shift.ctrl) {
+        form.input.ModifierTool = true;
+        form.input.CurrentTool = 4;
+    }
+    // Tab while a slot name is typed does nothing: the slot stays selected.
+    if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
+    if (key == vk::Escape) form.input.EscapePressed = true;
+    if (key == vk::F1) SaveGame(form, 1);
+    if (key == vk::F2) LoadGame(form, 1);
+}
+
+void dxdrawKeyDown(TMainForm& form, int key) {
+    if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
+}
+
+void FormKeyPress(TMainForm& form, unsigned char c) {
+    auto& records = form.records;
+    if (records.EditingSlotName) {
+        if (records.SelectedSlot >= 1 && records.SelectedSlot <= 8)
+            EditName(records.SlotNames[records.SelectedSlot], c, records.EditingSlotName);
+    } else if (records.EnteringName) {
+        if (records.NewEntryRank >= 1 && records.NewEntryRank <= 10)
+            EditName(records.HighScores[records.NewEntryRank].PlayerName, c, records.EnteringName);
+    } else {
+        switch (c) {
+        case 'a':
+        case 'A':
+            form.input.CurrentTool = 2;
+            break;
+        case 'p':
+        case 'P':
+            form.input.FinishPaused = !form.input.FinishPaused;
+            break;
+        case 'z':
+        case 'Z':
+            form.input.CurrentTool = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    form.input.KeyTyped = true;
+}
+
+void FormKeyUp(TMainForm& form, ShiftState shift) {
+    if (!shift.shift && !shift.ctrl && form.input.ModifierTool) {
+        form.input.CurrentTool = 1;
+        form.input.ModifierTool = false;
+    }
+}
+
+void TMainForm::DispatchEvent(const PlatformEvent& event) {
+    using Type = PlatformEvent::Type;
+    switch (event.type) {
+    case Type::MouseMove:
+        DXDrawMouseMove(*this, event.x, event.y);
+        break;
+    case Type::MouseDown:
+        DXDrawMouseDown(*this, event.button);
+        break;
+    case Type::MouseUp:
+        dxdrawMouseUp(*this);
+        break;
+    case Type::KeyDown:
+        FormKeyDown(*this, event.key, event.shift);
+        dxdrawKeyDown(*this, event.key);
+        break;
+    case Type::KeyUp:
+        FormKeyUp(*this, event.shift);
+        break;
+    case Type::KeyPress:
+        FormKeyPress(*this, event.ch);
+        break;
+    case Type::Activate:
+        DXTimer.AppActivate();
+        break;
+    case Type::Deactivate:
+        DXTimer.AppDeactivate();
+        break;
+    case Type::Quit:
+        // Closing the window leaves the same orderly way as the exit screen,
+        // so the configuration is saved.
+        LeaveProgram();
+        DXTimer.SetEnabled(false);
+        platform.CloseDisplay();
+        shell.Closed = true;
+        break;
+    case Type::MusicNotify:
+        mediapNotify(*this);
+        break;
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,248 @@
+#include "app/ScriptRunner.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "app/MainForm.h"
+#include "app/StateDump.h"
+#include "display/Png.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace velmar {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+int ParseInt(const std::string& text, const std::string& what) {
+    try {
+        size_t used = 0;
+        const long value = std::stol(text, &used);
+        if (used != text.size() || value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument(text);
+        return static_cast<int>(value);
+    } catch (const std::logic_error&) {
+        throw ScriptError("bad " + what + ": '" + text + "'");
+    }
+}
+
+struct KeyInfo {
+    int code = 0;
+    unsigned char ch = 0;  // the typed character, 0 for none
+};
+
+KeyInfo KeyNamed(const std::string& name) {
+    if (name == "Escape") return {vk::Escape, 27};
+    if (name == "Enter") return {vk::Return, 13};
+    if (name == "Backspace") return {vk::Back, 8};
+    if (name == "Tab") return {vk::Tab, 9};
+    if (name == "Up") return {vk::Up, 0};
+    if (name == "F1") return {vk::F1, 0};
+    if (name == "F2") return {vk::F2, 0};
+    if (name == "Shift") return {vk::Shift, 0};
+    if (name == "Ctrl") return {vk::Control, 0};
+    if (name.size() == 1) {
+        const auto c = static_cast<unsigned char>(name[0]);
+        int code = std::toupper(c);
+        return {code, c};
+    }
+    throw ScriptError("unknown key '" + name + "'");
+}
+
+PictureData FrameToPicture(const std::vector<uint16_t>& frame, int width, int height) {
+    PictureData picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(std::max(height, 0)));
+    for (size_t i = 0; i < picture.pixels.size() && i < frame.size(); ++i) {
+        const uint16_t p = frame[i];
+        const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        picture.pixels[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    return picture;
+}
+
+}  // namespace
+
+std::string ScriptRunner::PathOf(const std::string& name) const {
+    if (name.empty() || name[0] == '/' || baseDir_.empty()) return name;
+    return baseDir_ + "/" + name;
+}
+
+void ScriptRunner::AddStep(const std::string& name, StepHandler handler) {
+    extraSteps_.emplace_back(name, std::move(handler));
+}
+
+void ScriptRunner::Frames(int count) {
+    for (int i = 0; i < count && !form_.Closed(); ++i) {
+        platform_.Advance(frameMs_);
+        form_.RunOnce();
+    }
+}
+
+void ScriptRunner::Key(const std::string& name, bool down, bool up) {
+    const KeyInfo key = KeyNamed(name);
+    if (down) {
+        if (key.code == vk::Shift) shift_ = true;
+        if (key.code == vk::Control) ctrl_ = true;
+        PlatformEvent e;
+        e.type = PlatformEvent::Type::KeyDown;
+        e.key = key.code;
+        e.shift = {shift_, ctrl_};
+        platform_.Push(e);
+        if (key.ch) {
+            PlatformEvent press;
+            press.type = PlatformEvent::Type::KeyPress;
+            press.ch = key.ch;
+            platform_.Push(press);
+        }
+    }
+    if (up) {
+        if (key.code == vk::Shift) shift_ = false;
+        if (key.code == vk::Control) ctrl_ = false;
+        PlatformEvent e;
+        e.type = PlatformEvent::Type::KeyUp;
+        e.key = key.code;
+        e.shift = {shift_, ctrl_};
+        platform_.Push(e);
+    }
+}
+
+bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
+    if (form_.Closed()) return false;
+    std::string line = rawLine;
+    const auto hash = line.find('#');
+    // A '#' after "type" is text to type, not a comment.
+    const std::string trimmed = Trim(line);
+    if (trimmed.rfind("type ", 0) != 0 && hash != std::string::npos) line = line.substr(0, hash);
+    line = Trim(line);
+    if (line.empty()) return true;
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    std::string rest;
+    std::getline(in, rest);
+    rest = Trim(rest);
+    std::istringstream args(rest);
+    std::vector<std::string> words;
+    for (std::string w; args >> w;) words.push_back(w);
+    const auto need = [&](size_t n) {
+        if (words.size() != n)
+            throw ScriptError("line " + std::to_string(lineNumber) + ": '" + verb + "' takes " + std::to_string(n) +
+                              " argument(s)");
+    };
+    try {
+        if (verb == "frames") {
+            need(1);
+            const int n = ParseInt(words[0], "frame count");
+            if (n < 0) throw ScriptError("negative frame count");
+            Frames(n);
+        } else if (verb == "wait") {
+            need(1);
+            const int ms = ParseInt(words[0], "milliseconds");
+            if (ms < 0) throw ScriptError("negative wait");
+            Frames(static_cast<int>((static_cast<int64_t>(ms) + frameMs_ - 1) / frameMs_));
+        } else if (verb == "move" || verb == "click") {
+            need(2);
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::MouseMove;
+            e.x = ParseInt(words[0], "x");
+            e.y = ParseInt(words[1], "y");
+            platform_.Push(e);
+            if (verb == "click") {
+                PlatformEvent down;
+                down.type = PlatformEvent::Type::MouseDown;
+                down.button = MouseButton::Left;
+                platform_.Push(down);
+                Frames(1);
+                PlatformEvent up;
+                up.type = PlatformEvent::Type::MouseUp;
+                up.button = MouseButton::Left;
+                platform_.Push(up);
+                Frames(1);
+            }
+        } else if (verb == "down") {
+            need(1);
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::MouseDown;
+            if (words[0] == "left") e.button = MouseButton::Left;
+            else if (words[0] == "right") e.button = MouseButton::Right;
+            else if (words[0] == "middle") e.button = MouseButton::Middle;
+            else throw ScriptError("unknown button '" + words[0] + "'");
+            platform_.Push(e);
+        } else if (verb == "up") {
+            need(0);
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::MouseUp;
+            platform_.Push(e);
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            need(1);
+            Key(words[0], verb != "keyup", verb != "keydown");
+        } else if (verb == "type") {
+            for (unsigned char c : rest) {
+                PlatformEvent e;
+                e.type = PlatformEvent::Type::KeyPress;
+                e.ch = c;
+                platform_.Push(e);
+            }
+        } else if (verb == "shot") {
+            need(1);
+            if (platform_.PresentCount() == 0) throw ScriptError("no frame has been presented yet");
+            WritePng(PathOf(words[0]),
+                     FrameToPicture(platform_.LastFrame(), platform_.FrameWidth(), platform_.FrameHeight()));
+        } else if (verb == "dump") {
+            need(1);
+            std::ofstream out(PathOf(words[0]), std::ios::binary);
+            if (!out) throw ScriptError("cannot write " + words[0]);
+            out << DumpState(form_).Text() << "\n";
+        } else if (verb == "lose") {
+            need(0);
+            platform_.SetDisplayLost(true);
+            platform_.SetActive(false);
+        } else if (verb == "regain") {
+            need(0);
+            platform_.SetActive(true);
+            platform_.SetDisplayLost(false);
+        } else if (verb == "expect") {
+            if (words.size() < 2) throw ScriptError("'expect' takes a name and a value");
+            const std::string expected = Trim(rest.substr(rest.find(words[0]) + words[0].size()));
+            const JsonValue dump = DumpState(form_);
+            const JsonValue* value = dump.Member(words[0]);
+            if (!value) throw ScriptError("no value named '" + words[0] + "' in the dump");
+            const std::string actual = value->PlainText();
+            if (actual != expected && value->Text() != expected)
+                throw ExpectFailed("expect " + words[0] + ": expected " + expected + ", found " + actual);
+        } else {
+            bool handled = false;
+            for (auto& [name, handler] : extraSteps_) {
+                if (name == verb) {
+                    handler(*this, rest);
+                    handled = true;
+                    break;
+                }
+            }
+            if (!handled) throw ScriptError("unknown step '" + verb + "'");
+        }
+    } catch (const ScriptError& error) {
+        if (lineNumber > 0 && std::string(error.what()).rfind("line ", 0) != 0)
+            throw ScriptError("line " + std::to_string(lineNumber) + ": " + error.what());
+        throw;
+    }
+    return !form_.Closed();
+}
+
+void ScriptRunner::Run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        if (!Step(line, number)) return;
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,109 @@
+// The one operation through which every screen change goes.
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "display/Sprite.h"
+
+namespace velmar {
+
+namespace {
+
+// The sliding Back and OK buttons start off-screen; no click is running.
+void ResetSubScreen(TMainForm& form) {
+    form.menu.BackButtonX = -100;
+    form.menu.OkButtonX = 800;
+    form.menu.ClickTimer = 0;
+}
+
+}  // namespace
+
+void TMainForm::SetScreen(uint8_t n) {
+    shell.CurrentScreen = n;
+    DXTimer.SetEnabled(false);
+    switch (n) {
+    case ScreenIntro:
+        shell.FrameHandler = IntroFrame;
+        break;
+    case ScreenMainMenu:
+        menu.RightSlideX = 800;
+        menu.LeftSlideX = -200;
+        menu.ClickTimer = 0;
+        // While a game is in progress its stage music goes on.
+        if (!play.GameInProgress) PlayTrack(*this, 1);
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = MainMenuFrame;
+        break;
+    case ScreenNewGame:
+        menu.BackButtonX = -100;
+        menu.GridButtonsY = 600;
+        menu.OkButtonX = 800;
+        menu.ClickTimer = 0;
+        menu.PageTimer = 0;
+        PrepareMenuBackdrop(*this);
+        ScanPictures(*this, 1);
+        shell.FrameHandler = NewGameFrame;
+        break;
+    case ScreenPlay:
+        if (!play.GameInProgress) {
+            DXSpriteEngine->Engine().FreeChildren();
+            BuildPuzzle(*this);
+            play.GameInProgress = true;
+            play.PlayTimeMs = 0;
+            play.StageTrack = 2 + random.Random(5);
+            PlayTrack(*this, play.StageTrack);
+        }
+        menu.PendingAction = 0;
+        menu.ClickTimer = 0;
+        input.EscapePressed = false;
+        play.PlayVisited = true;
+        play.PuzzleComplete = false;
+        input.HoldingPiece = false;
+        play.FinishedTime = 0;
+        shell.FrameHandler = PlayFrame;
+        break;
+    case ScreenLoadGame:
+        ResetSubScreen(*this);
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = LoadGameFrame;
+        break;
+    case ScreenSaveGame:
+        ResetSubScreen(*this);
+        menu.PendingAction = 0;
+        records.SavedNoticeShown = false;
+        records.SavedNoticeMs = 0;
+        records.SlotNameBackup.clear();
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = SaveGameFrame;
+        break;
+    case ScreenOptions:
+        ResetSubScreen(*this);
+        menu.Backup = {settings.RotatePieces, settings.MusicOn, settings.SoundsOn,
+                       settings.MusicVolume, settings.SoundsVolume};
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = OptionsFrame;
+        break;
+    case ScreenCredits:
+        ResetSubScreen(*this);
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = CreditsFrame;
+        break;
+    case ScreenExit:
+        shell.FrameHandler = ExitFrame;
+        break;
+    case ScreenHighScores:
+        ResetSubScreen(*this);
+        PrepareMenuBackdrop(*this);
+        shell.FrameHandler = HighScoresFrame;
+        break;
+    case ScreenFinished:
+        EnterFinishedScreen(*this);
+        break;
+    default:
+        // Numbers that belong to no screen only record the number.
+        break;
+    }
+    DXTimer.SetEnabled(true);
+}
+
+}  // namespace velmar

@@ -1,0 +1,44 @@
+// The two screens that belong to the shell: the intro and the exit.
+#include <algorithm>
+
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "display/DXDraw.h"
+#include "display/ImageList.h"
+#include "platform/Platform.h"
+
+namespace velmar {
+
+void IntroFrame(TMainForm& form, int32_t lagCount) {
+    if (form.input.KeyTyped) {
+        StopSound(form, "vodivezaved");
+        form.SetScreen(ScreenMainMenu);
+    }
+    auto& logo = form.imglist->Items().Find("vodivezaved");
+    auto* surface = form.dxdraw->Surface();
+    if (form.shell.IntroTime < 255) {
+        // The logo fades in over its own rectangle, so it does not jump when
+        // the fade ends and it is drawn unscaled.
+        const TRect dest{0, 0, logo.Width(), logo.Height()};
+        logo.DrawAlpha(*surface, dest, 0, std::max(form.shell.IntroTime, 0));
+    } else {
+        logo.Draw(*surface, 0, 0, 0);
+    }
+    form.shell.IntroTime += lagCount;
+    if (form.shell.IntroTime > 1000 && !form.shell.IntroSoundPlayed) {
+        PlaySound(form, "vodivezaved");
+        form.shell.IntroSoundPlayed = true;
+    }
+    if (form.shell.IntroTime > 7500) form.SetScreen(ScreenMainMenu);
+}
+
+void ExitFrame(TMainForm& form, int32_t) {
+    form.LeaveProgram();
+    form.DXTimer.SetEnabled(false);
+    form.platform.CloseDisplay();
+    form.shell.Closed = true;
+}
+
+}  // namespace velmar

@@ -1,0 +1,26 @@
+// Program-wide values of the application shell: paths, the current screen,
+// the intro's clock and the main-menu layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velmar {
+
+class TMainForm;
+using FrameHandlerFn = void (*)(TMainForm&, int32_t lagCount);
+
+struct ShellState {
+    std::string AppDir;  // the game folder, with its trailing '/'
+    uint8_t CurrentScreen = 0;
+    FrameHandlerFn FrameHandler = nullptr;
+    int32_t IntroTime = 0;
+    bool IntroSoundPlayed = false;
+    std::array<int32_t, 11> MenuRowY{};  // entries 1..10 used
+    double TitleY = -200.0;
+    std::string Caption;
+    bool Closed = false;  // the main window has been closed; the loop ends
+};
+
+}  // namespace velmar

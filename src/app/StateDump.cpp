@@ -1,0 +1,57 @@
+#include "app/StateDump.h"
+
+#include "app/MainForm.h"
+
+namespace velmar {
+
+namespace {
+
+JsonValue Strings(const std::vector<std::string>& list) {
+    JsonValue::Array out;
+    for (const auto& s : list) out.emplace_back(s);
+    return out;
+}
+
+JsonValue HighScoreTable(const RecordsState& records) {
+    JsonValue::Array out;
+    for (int i = 1; i <= 10; ++i) {
+        const auto& e = records.HighScores[static_cast<size_t>(i)];
+        out.emplace_back(JsonValue::Object{{"PlayerName", e.PlayerName},
+                                           {"PictureName", e.PictureName},
+                                           {"Pieces", static_cast<int>(e.Pieces)},
+                                           {"TimeMs", e.TimeMs},
+                                           {"Score", static_cast<int>(e.Score)}});
+    }
+    return out;
+}
+
+}  // namespace
+
+JsonValue DumpState(TMainForm& form) {
+    JsonValue::Object o;
+    o.emplace_back("CurrentScreen", static_cast<int>(form.shell.CurrentScreen));
+    o.emplace_back("GameInProgress", form.play.GameInProgress);
+    o.emplace_back("PlayTimeMs", form.play.PlayTimeMs);
+    o.emplace_back("MouseX", form.input.MouseX);
+    o.emplace_back("MouseY", form.input.MouseY);
+    o.emplace_back("CurrentTool", form.input.CurrentTool);
+    o.emplace_back("RotatePieces", form.settings.RotatePieces);
+    o.emplace_back("GridSizeCode", static_cast<int>(form.settings.GridSizeCode));
+    o.emplace_back("MusicOn", form.settings.MusicOn);
+    o.emplace_back("MusicVolume", static_cast<int>(form.settings.MusicVolume));
+    o.emplace_back("SoundsOn", form.settings.SoundsOn);
+    o.emplace_back("SoundsVolume", static_cast<int>(form.settings.SoundsVolume));
+    o.emplace_back("PictureList", Strings(form.menu.PictureList));
+    o.emplace_back("PictureIndex", static_cast<int>(form.menu.PictureIndex));
+    o.emplace_back("CurrentPage", form.menu.CurrentPage);
+    o.emplace_back("PuzzleComplete", form.play.PuzzleComplete);
+    o.emplace_back("SelectedSlot", form.records.SelectedSlot);
+    o.emplace_back("SlotNames", Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1,
+                                                                 form.records.SlotNames.end())));
+    o.emplace_back("HighScores", HighScoreTable(form.records));
+    o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
+    o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
+    return o;
+}
+
+}  // namespace velmar

@@ -1,0 +1,13 @@
+// The program-wide state as JSON, under the game's own names: what replays
+// and end-to-end tests compare.
+#pragma once
+
+#include "app/Json.h"
+
+namespace velmar {
+
+class TMainForm;
+
+JsonValue DumpState(TMainForm& form);
+
+}  // namespace velmar

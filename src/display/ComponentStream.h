@@ -1,0 +1,84 @@
+// The archive container shared by the image and sound archives: a resource
+// header, "TPF0", and one component's properties as tagged values. Reading
+// builds a plain tree of values; nothing read from the file is trusted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmar {
+
+enum TValueTag : uint8_t {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+    vaCollection = 14,
+    vaSingle = 15,
+    vaCurrency = 16,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
+    vaUTF8String = 20,
+};
+
+struct TStreamProperty;
+
+struct TStreamValue {
+    TValueTag tag = vaNull;
+    int64_t integer = 0;                 // vaInt8..vaInt32, vaInt64
+    std::string text;                    // strings and identifiers
+    std::vector<uint8_t> bytes;          // vaBinary and raw 8-byte/10-byte values
+    std::vector<TStreamValue> list;      // vaList
+    std::vector<std::vector<TStreamProperty>> items;   // vaCollection
+
+    bool IsInteger() const { return tag == vaInt8 || tag == vaInt16 || tag == vaInt32 || tag == vaInt64; }
+    bool IsBoolean() const { return tag == vaFalse || tag == vaTrue; }
+    bool IsString() const { return tag == vaString || tag == vaLString || tag == vaUTF8String; }
+};
+
+struct TStreamProperty {
+    std::string name;
+    TStreamValue value;
+};
+
+struct TComponentStream {
+    std::string resourceName;
+    std::string className;
+    std::string objectName;
+    std::vector<TStreamProperty> properties;
+};
+
+// "Invalid stream format" / "Stream read error" (EStreamError).
+TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream);
+
+// The whole file; "Cannot open file %s" when it cannot be read.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Helpers for the writers.
+TStreamValue IntegerValue(int64_t value);
+TStreamValue BooleanValue(bool value);
+TStreamValue StringValue(const std::string& value);
+TStreamValue BinaryValue(std::vector<uint8_t> bytes);
+
+// Reading a colour: an integer or the identifier of a named colour
+// ("Invalid stream format" for anything else).
+uint32_t ColorFromValue(const TStreamValue& value);
+int64_t IntegerFromValue(const TStreamValue& value);   // "Invalid stream format" unless an integer
+bool BooleanFromValue(const TStreamValue& value);
+std::string StringFromValue(const TStreamValue& value);
+
+}  // namespace velmar

@@ -1,0 +1,157 @@
+#include "display/DXDraw.h"
+
+#include "display/DisplayErrors.h"
+
+namespace velmar {
+
+namespace {
+// Keeps the busy flag up for the length of a scope, whatever leaves it.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
+TDXDraw::TDXDraw(Platform& platform) : platform_(platform) {}
+
+TDXDraw::~TDXDraw() {
+    Notify(dxntDestroying);
+    try {
+        Finalize();
+    } catch (...) {
+        // A listener failing while the component goes away cannot be reported.
+    }
+}
+
+void TDXDraw::Notify(TDXDrawNotifyType type) {
+    // A listener may unregister itself (or another) while being told, so
+    // every key is looked up again before its handler runs.
+    std::vector<const void*> keys;
+    keys.reserve(listeners_.size());
+    for (auto& l : listeners_) keys.push_back(l.first);
+    for (const void* key : keys) {
+        for (auto& l : listeners_) {
+            if (l.first == key) {
+                TDXDrawNotifyEvent handler = l.second;
+                handler(*this, type);
+                break;
+            }
+        }
+    }
+}
+
+void TDXDraw::RegisterNotifyEvent(const void* key, TDXDrawNotifyEvent handler) {
+    for (auto& l : listeners_) {
+        if (l.first == key) {
+            l.second = std::move(handler);
+            return;
+        }
+    }
+    listeners_.emplace_back(key, std::move(handler));
+}
+
+void TDXDraw::UnRegisterNotifyEvent(const void* key) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (it->first == key) {
+            listeners_.erase(it);
+            return;
+        }
+    }
+}
+
+void TDXDraw::Initialize() {
+    if (initialized_) Finalize();
+    try {
+        {
+            BusyScope busy(busy_);
+            Notify(dxntInitializing);
+            nowOptions_ = Options;
+            if (!platform_.OpenDisplay(DisplayWidth(), DisplayHeight(), Options.Contains(doFullScreen)))
+                throw EDirectDrawError(FormatText("Display mode cannot be changed (%dx%d %dbit)", DisplayWidth(),
+                                                  DisplayHeight(), DisplayBitCount()));
+            primary_ = std::make_unique<TDirectDrawSurface>(this);
+            primary_->SetSize(SurfaceWidth(), SurfaceHeight());
+            surface_ = std::make_unique<TDirectDrawSurface>(this);
+            surface_->SetSize(SurfaceWidth(), SurfaceHeight());
+            initialized_ = true;
+            lost_ = false;
+        }
+        Notify(dxntSetSurfaceSize);
+        Notify(dxntInitialize);
+        if (OnInitialize) OnInitialize();
+        Notify(dxntInitializeSurface);
+    } catch (...) {
+        if (initialized_) {
+            Finalize();
+        } else {
+            ReleaseSurfaces();
+        }
+        throw;
+    }
+    Restore();
+}
+
+void TDXDraw::ReleaseSurfaces() {
+    primary_.reset();
+    surface_.reset();
+}
+
+void TDXDraw::Finalize() {
+    if (!initialized_) return;
+    BusyScope busy(busy_);
+    // Whatever a listener does, the display is given back and the flag cleared.
+    struct Closer {
+        TDXDraw& d;
+        ~Closer() {
+            d.ReleaseSurfaces();
+            d.platform_.CloseDisplay();
+            d.initialized_ = false;
+            d.lost_ = false;
+        }
+    } closer{*this};
+    Notify(dxntFinalizeSurface);
+    if (OnFinalize) OnFinalize();
+    Notify(dxntFinalize);
+}
+
+void TDXDraw::Restore() {
+    if (!initialized_ || busy_) return;
+    BusyScope busy(busy_);
+    Notify(dxntRestore);
+}
+
+bool TDXDraw::CanDraw() {
+    if (!initialized_ || busy_ || !surface_ || !primary_) return false;
+    if (platform_.DisplayLost()) {
+        // The surfaces' contents are gone; everything is made again once the
+        // display comes back.
+        lost_ = true;
+        return false;
+    }
+    if (lost_) {
+        lost_ = false;
+        Restore();
+    }
+    return initialized_ && surface_ && primary_;
+}
+
+void TDXDraw::Flip() {
+    if (!initialized_ || !CanDraw()) return;
+    if (!platform_.WindowActive()) return;
+    platform_.Present(surface_->Pixels(), surface_->Width(), surface_->Height(), surface_->PitchPixels());
+}
+
+Font* TDXDraw::GetFont(const std::string& name, int points, bool bold) {
+    auto key = std::make_tuple(name, points, bold);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) it = fonts_.emplace(key, platform_.OpenFont(name, points, bold)).first;
+    return it->second.get();
+}
+
+}  // namespace velmar

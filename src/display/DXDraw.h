@@ -1,0 +1,124 @@
+// The full-screen drawing component `dxdraw`: the display mode, the primary
+// surface and its back buffer, the page flip, and the notifications that keep
+// the image lists and sprite engines in step with the display's life.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "display/Surface.h"
+#include "platform/Platform.h"
+
+namespace velmar {
+
+enum TDXDrawOption {
+    doFullScreen,
+    doNoWindowChange,
+    doAllowReboot,
+    doWaitVBlank,
+    doAllowPalette256,
+    doSystemMemory,
+    doStretch,
+    doCenter,
+    doFlip,
+    do3D,
+    doDirectX7Mode,
+    doRetainedMode,
+    doHardware,
+    doSelectDriver,
+    doZBuffer,
+};
+
+class TDXDrawOptions {
+public:
+    constexpr TDXDrawOptions() = default;
+    constexpr TDXDrawOptions(std::initializer_list<TDXDrawOption> options) {
+        for (auto o : options) bits_ |= Bit(o);
+    }
+    constexpr bool Contains(TDXDrawOption o) const { return (bits_ & Bit(o)) != 0; }
+    constexpr void Include(TDXDrawOption o) { bits_ |= Bit(o); }
+    constexpr void Exclude(TDXDrawOption o) { bits_ &= static_cast<uint16_t>(~Bit(o)); }
+    constexpr uint16_t Bits() const { return bits_; }
+    constexpr bool operator==(const TDXDrawOptions&) const = default;
+
+private:
+    static constexpr uint16_t Bit(TDXDrawOption o) { return static_cast<uint16_t>(1u << o); }
+    uint16_t bits_ = 0;
+};
+
+// The events told to registered listeners, numbered as they always were.
+enum TDXDrawNotifyType {
+    dxntDestroying = 0,
+    dxntInitializing = 1,
+    dxntInitialize = 2,
+    dxntInitializeSurface = 3,
+    dxntFinalize = 4,
+    dxntFinalizeSurface = 5,
+    dxntRestore = 6,
+    dxntSetSurfaceSize = 7,
+};
+
+using TDXDrawNotifyEvent = std::function<void(TDXDraw& sender, TDXDrawNotifyType type)>;
+
+class TDXDraw {
+public:
+    explicit TDXDraw(Platform& platform);
+    TDXDraw(const TDXDraw&) = delete;
+    TDXDraw& operator=(const TDXDraw&) = delete;
+    ~TDXDraw();  // tells listeners dxntDestroying, then finalises
+
+    // Requested options; NowOptions are those in effect since Initialize.
+    TDXDrawOptions Options{doAllowReboot, doWaitVBlank, doCenter, doFlip};
+    TDXDrawOptions NowOptions() const { return nowOptions_; }
+
+    int DisplayWidth() const { return 800; }
+    int DisplayHeight() const { return 600; }
+    int DisplayBitCount() const { return 16; }
+    int SurfaceWidth() const { return 800; }
+    int SurfaceHeight() const { return 600; }
+
+    std::function<void()> OnInitialize;
+    std::function<void()> OnFinalize;
+
+    void Initialize();
+    void Finalize();
+    void Restore();
+    bool CanDraw();
+    void Flip();
+
+    bool Initialized() const { return initialized_; }
+    bool Busy() const { return busy_; }
+    TDirectDrawSurface* Surface() { return surface_.get(); }   // the back buffer
+    TDirectDrawSurface* Primary() { return primary_.get(); }
+
+    // A listener is known by its key (usually the listening object).
+    void RegisterNotifyEvent(const void* key, TDXDrawNotifyEvent handler);
+    void UnRegisterNotifyEvent(const void* key);
+
+    Platform& GetPlatform() { return platform_; }
+    // Fonts are opened once per (name, size, bold); null when the platform
+    // has no such font.
+    Font* GetFont(const std::string& name, int points, bool bold);
+
+private:
+    void Notify(TDXDrawNotifyType type);
+    void ReleaseSurfaces();
+
+    Platform& platform_;
+    TDXDrawOptions nowOptions_;
+    bool initialized_ = false;
+    bool busy_ = false;
+    bool lost_ = false;
+    std::unique_ptr<TDirectDrawSurface> primary_;
+    std::unique_ptr<TDirectDrawSurface> surface_;
+    std::vector<std::pair<const void*, TDXDrawNotifyEvent>> listeners_;
+    std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> fonts_;
+};
+
+}  // namespace velmar

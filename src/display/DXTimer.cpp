@@ -1,0 +1,39 @@
+#include "display/DXTimer.h"
+
+namespace velmar {
+
+void TDXTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (enabled_) previous_ = clock_();
+}
+
+void TDXTimer::SetInterval(uint32_t interval) {
+    interval_ = interval;
+    divisor_ = interval > 0 ? interval : 1;
+}
+
+void TDXTimer::Tick() {
+    if (!enabled_) return;
+    if (ActiveOnly && !active_) return;
+    const uint32_t now = clock_();
+    const uint32_t elapsed = now - previous_;  // wraps safely after 49 days
+    if (elapsed < interval_) return;
+    int64_t lag = elapsed / divisor_;
+    previous_ = now;
+    if (lag < 1) lag = 1;
+    if (lag > INT32_MAX) lag = INT32_MAX;
+    if (OnTimer) OnTimer(static_cast<int32_t>(lag));
+}
+
+void TDXTimer::AppActivate() {
+    active_ = true;
+    if (OnActivate) OnActivate();
+}
+
+void TDXTimer::AppDeactivate() {
+    active_ = false;
+    if (OnDeactivate) OnDeactivate();
+}
+
+}  // namespace velmar

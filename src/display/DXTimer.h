@@ -1,0 +1,44 @@
+// The frame timer. It owns no thread and no system timer: while enabled, the
+// main loop calls Tick from its idle processing as often as it can, so frames
+// are paced only by the page flip.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace velmar {
+
+class TDXTimer {
+public:
+    explicit TDXTimer(std::function<uint32_t()> clock) : clock_(std::move(clock)) {}
+
+    bool Enabled() const { return enabled_; }
+    // Enabling a disabled timer measures the next lag from now, so the time a
+    // screen change takes never reaches a frame.
+    void SetEnabled(bool enabled);
+
+    uint32_t Interval() const { return interval_; }
+    void SetInterval(uint32_t interval);
+    bool ActiveOnly = false;  // this game keeps ticking while inactive
+
+    // One pass of idle processing; fires OnTimer with the lag (at least 1).
+    void Tick();
+
+    // The application's focus changes.
+    void AppActivate();
+    void AppDeactivate();
+
+    std::function<void(int32_t lagCount)> OnTimer;
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+
+private:
+    std::function<uint32_t()> clock_;
+    bool enabled_ = false;
+    uint32_t interval_ = 0;
+    uint32_t divisor_ = 1;
+    uint32_t previous_ = 0;
+    bool active_ = true;
+};
+
+}  // namespace velmar

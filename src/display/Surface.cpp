@@ -1,0 +1,189 @@
+#include "display/Surface.h"
+
+#include <algorithm>
+
+#include "display/Color565.h"
+#include "display/DXDraw.h"
+
+namespace velmar {
+
+namespace {
+
+// Mixes one 565 pixel into another with weight alpha / 255 per channel.
+inline uint16_t Blend565(uint16_t src, uint16_t dst, int alpha) {
+    const int inv = 255 - alpha;
+    const int r = (((src >> 11) & 0x1F) * alpha + ((dst >> 11) & 0x1F) * inv + 127) / 255;
+    const int g = (((src >> 5) & 0x3F) * alpha + ((dst >> 5) & 0x3F) * inv + 127) / 255;
+    const int b = ((src & 0x1F) * alpha + (dst & 0x1F) * inv + 127) / 255;
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+}  // namespace
+
+TDirectDrawSurface::TDirectDrawSurface(TDXDraw* owner) : owner_(owner) {}
+TDirectDrawSurface::~TDirectDrawSurface() = default;
+
+void TDirectDrawSurface::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) width = height = 0;
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    locked_ = false;
+}
+
+uint16_t TDirectDrawSurface::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void TDirectDrawSurface::SetPixel(int x, int y, uint16_t p) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(y) * width_ + x] = p;
+}
+
+bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
+    if (locked_ || pixels_.empty()) return false;
+    if (rect.Left < 0 || rect.Top < 0 || rect.Right > width_ || rect.Bottom > height_ ||
+        rect.Right < rect.Left || rect.Bottom < rect.Top)
+        return false;
+    locked_ = true;
+    info.Bits = reinterpret_cast<uint8_t*>(pixels_.data() + static_cast<size_t>(rect.Top) * width_ + rect.Left);
+    info.Pitch = width_ * 2;
+    info.BitCount = 16;
+    return true;
+}
+
+void TDirectDrawSurface::Fill(uint16_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+
+void TDirectDrawSurface::FillRect(const TRect& rect, uint16_t pixel) {
+    const TRect r = IntersectRect(rect, ClientRect());
+    if (r.Empty()) return;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        uint16_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        std::fill(row + r.Left, row + r.Right, pixel);
+    }
+}
+
+void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect& source) {
+    const TRect r = IntersectRect(source, TRect{0, 0, picture.width, picture.height});
+    if (r.Empty() || picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height) {
+        SetSize(0, 0);
+        return;
+    }
+    SetSize(r.Width(), r.Height());
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* src = picture.pixels.data() + static_cast<size_t>(r.Top + y) * picture.width + r.Left;
+        uint16_t* dst = pixels_.data() + static_cast<size_t>(y) * width_;
+        for (int x = 0; x < width_; ++x) dst[x] = RgbTo565(src[x]);
+    }
+}
+
+void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, const TRect& sourceRect,
+                              bool transparent) {
+    // The source rectangle first shrinks to the source surface, then the
+    // destination clips it on every side.
+    TRect src = IntersectRect(sourceRect, source.ClientRect());
+    x += src.Left - sourceRect.Left;
+    y += src.Top - sourceRect.Top;
+    if (src.Empty() || width_ == 0 || height_ == 0) return;
+    if (x < 0) { src.Left -= x; x = 0; }
+    if (y < 0) { src.Top -= y; y = 0; }
+    if (x + src.Width() > width_) src.Right = src.Left + (width_ - x);
+    if (y + src.Height() > height_) src.Bottom = src.Top + (height_ - y);
+    if (src.Empty()) return;
+    const int w = src.Width();
+    const uint16_t key = source.colorKey_;
+    for (int row = 0; row < src.Height(); ++row) {
+        const uint16_t* s = source.pixels_.data() + static_cast<size_t>(src.Top + row) * source.width_ + src.Left;
+        uint16_t* d = pixels_.data() + static_cast<size_t>(y + row) * width_ + x;
+        if (!transparent) {
+            std::copy(s, s + w, d);
+        } else {
+            for (int i = 0; i < w; ++i)
+                if (s[i] != key) d[i] = s[i];
+        }
+    }
+}
+
+void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
+                                   bool transparent, int alpha) {
+    if (alpha <= 0) return;
+    if (alpha > 255) alpha = 255;
+    if (width_ == 0 || height_ == 0 || source.width_ == 0 || source.height_ == 0) return;
+    const TRect src = IntersectRect(sourceRect, source.ClientRect());
+    if (src.Empty() || dest.Empty()) return;
+    const int64_t stepX = (static_cast<int64_t>(src.Width()) << 16) / dest.Width();
+    const int64_t stepY = (static_cast<int64_t>(src.Height()) << 16) / dest.Height();
+    const TRect clip = IntersectRect(dest, ClientRect());
+    if (clip.Empty()) return;
+    const uint16_t key = source.colorKey_;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const int sy = src.Top + static_cast<int>(((y - dest.Top) * stepY) >> 16);
+        const uint16_t* srow = source.pixels_.data() + static_cast<size_t>(sy) * source.width_;
+        uint16_t* drow = pixels_.data() + static_cast<size_t>(y) * width_;
+        int64_t fx = (clip.Left - dest.Left) * stepX;
+        for (int x = clip.Left; x < clip.Right; ++x, fx += stepX) {
+            const uint16_t s = srow[src.Left + static_cast<int>(fx >> 16)];
+            if (transparent && s == key) continue;
+            drow[x] = alpha == 255 ? s : Blend565(s, drow[x], alpha);
+        }
+    }
+}
+
+TDirectDrawSurfaceCanvas& TDirectDrawSurface::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<TDirectDrawSurfaceCanvas>(*this);
+    return *canvas_;
+}
+
+PictureData SurfaceToPicture(const TDirectDrawSurface& surface) {
+    PictureData picture;
+    picture.width = surface.Width();
+    picture.height = surface.Height();
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    const uint16_t* p = surface.Pixels();
+    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = Rgb565ToRgb(p[i]);
+    return picture;
+}
+
+// --- text ---------------------------------------------------------------
+
+namespace {
+velmar::Font* CanvasFont(TDirectDrawSurface& surface, const TDirectDrawSurfaceCanvas::TFont& font) {
+    TDXDraw* owner = surface.Owner();
+    return owner ? owner->GetFont(font.Name, font.Size, font.Bold) : nullptr;
+}
+}  // namespace
+
+void TDirectDrawSurfaceCanvas::TextOut(int x, int y, const std::string& text) {
+    velmar::Font* font = CanvasFont(surface_, Font);
+    if (!font || text.empty()) return;
+    const TextMask mask = font->Render(text);
+    if (mask.width <= 0 || mask.height <= 0 ||
+        mask.coverage.size() < static_cast<size_t>(mask.width) * mask.height)
+        return;
+    if (Brush.Style == TBrushStyle::bsSolid)
+        surface_.FillRect(Bounds(x, y, mask.width, mask.height), ColorTo565(Brush.Color));
+    const uint16_t ink = ColorTo565(Font.Color);
+    const TRect clip = IntersectRect(Bounds(x, y, mask.width, mask.height), surface_.ClientRect());
+    for (int py = clip.Top; py < clip.Bottom; ++py) {
+        const uint8_t* cov = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
+        uint16_t* row = surface_.Pixels() + static_cast<size_t>(py) * surface_.PitchPixels();
+        for (int px = clip.Left; px < clip.Right; ++px) {
+            const int c = cov[px - x];
+            if (c == 0) continue;
+            row[px] = c == 255 ? ink : Blend565(ink, row[px], c);
+        }
+    }
+}
+
+int TDirectDrawSurfaceCanvas::TextWidth(const std::string& text) {
+    velmar::Font* font = CanvasFont(surface_, Font);
+    return font ? font->TextWidth(text) : 0;
+}
+
+int TDirectDrawSurfaceCanvas::TextHeight(const std::string&) {
+    velmar::Font* font = CanvasFont(surface_, Font);
+    return font ? font->Height() : 0;
+}
+
+}  // namespace velmar

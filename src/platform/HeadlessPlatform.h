@@ -1,0 +1,140 @@
+// The platform without a machine: frames stay in memory, events are injected,
+// the clock moves only when told to, and sound and music requests are recorded.
+// Tests and the headless driver run the real game on it. Text is rendered for
+// real, so screenshots show it.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/TtfFont.h"
+
+namespace velmar {
+
+// One request made of a sound buffer. Buffers are numbered in the order they are
+// made (main buffers and their copies alike), so overlapping copies can be told apart.
+struct SoundRequest {
+    enum class Action { Play, Stop, Rewind };
+    Action action = Action::Play;
+    std::string name;
+    int buffer = 0;
+    bool looped = false;  // for Play
+};
+
+struct ErrorReport {
+    std::string title;
+    std::string message;
+};
+
+struct HeadlessAudio;  // shared between the platform and the buffers it made
+
+class HeadlessPlatform final : public Platform {
+public:
+    // fontsDir: where the Liberation fonts are looked for first (empty: the system's).
+    explicit HeadlessPlatform(std::string fontsDir = "");
+    ~HeadlessPlatform() override;
+
+    // --- what tests and the driver control -----------------------------------
+    void Advance(uint32_t ms) { now_ += ms; }
+    void SetTime(uint32_t ms) { now_ = ms; }
+    void Push(const PlatformEvent& event) { events_.push_back(event); }
+    size_t PendingEvents() const { return events_.size(); }
+    void SetDisplayLost(bool lost) { displayLost_ = lost; }
+    // Changes the focus; like the real window, a change queues Activate or Deactivate.
+    void SetActive(bool active);
+    void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+    void SetVolumeLineAvailable(int line, bool available);
+
+    // --- what they inspect -----------------------------------------------------
+    std::vector<uint16_t> LastFrame() const { return frame_; }  // width x height, no padding
+    int FrameWidth() const { return frameWidth_; }
+    int FrameHeight() const { return frameHeight_; }
+    int PresentCount() const { return presentCount_; }
+    bool DisplayOpen() const { return displayOpen_; }
+    bool FullScreen() const { return fullScreen_; }
+    const std::string& Caption() const { return caption_; }
+    bool CursorVisible() const { return cursorVisible_; }
+    const std::vector<ErrorReport>& Errors() const { return errors_; }
+    const std::vector<std::string>& Urls() const { return urls_; }
+    bool AudioOpen() const;
+
+    const std::vector<SoundRequest>& SoundLog() const;
+    void ClearSoundLog();
+    // Names of the buffers sounding now (one entry per playing buffer).
+    std::vector<std::string> PlayingSounds() const;
+    // Every one-shot sound reaches its end; looped sounds go on until stopped.
+    void FinishSounds();
+
+    // "open PATH", "open-failed PATH", "play", "stop", "close", in request order.
+    const std::vector<std::string>& MusicLog() const { return musicLog_; }
+    const std::string& MusicFile() const { return musicFile_; }  // empty when closed
+    bool MusicPlaying() const { return musicPlaying_; }
+    // The playing track reaches its end; the player reports it like any completion.
+    void FinishMusic();
+
+    // --- Platform ------------------------------------------------------------------
+    uint32_t Milliseconds() override { return now_; }
+    bool PollEvent(PlatformEvent& event) override;
+    bool OpenDisplay(int width, int height, bool fullScreen) override;
+    void CloseDisplay() override { displayOpen_ = false; }
+    bool DisplayLost() override { return displayLost_; }
+    void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    bool WindowActive() override { return active_; }
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    void ShowCursor(bool visible) override { cursorVisible_ = visible; }
+    void ShowError(const std::string& title, const std::string& message) override;
+    void OpenUrl(const std::string& url) override { urls_.push_back(url); }
+
+    std::unique_ptr<Font> OpenFont(const std::string& name, int points, bool bold) override;
+
+    bool OpenAudio() override;
+    void CloseAudio() override;
+    std::unique_ptr<SoundBuffer> MakeSoundBuffer(const std::vector<uint8_t>& riffWave,
+                                                 const std::string& name) override;
+
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlay() override;
+    void MusicStop() override;
+    void MusicClose() override;
+
+    bool GetLineVolume(int line, uint32_t& value) override;
+    void SetLineVolume(int line, uint32_t value) override;
+
+private:
+    std::string fontsDir_;
+    TtfLibrary ttf_;
+    uint32_t now_ = 0;
+    std::deque<PlatformEvent> events_;
+    bool displayOpen_ = false;
+    bool fullScreen_ = false;
+    bool displayLost_ = false;
+    bool active_ = true;
+    std::vector<uint16_t> frame_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    int presentCount_ = 0;
+    std::string caption_;
+    bool cursorVisible_ = true;
+    std::vector<ErrorReport> errors_;
+    std::vector<std::string> urls_;
+
+    bool audioAvailable_ = true;
+    std::shared_ptr<HeadlessAudio> audio_;
+
+    std::vector<std::string> musicLog_;
+    std::string musicFile_;
+    bool musicPlaying_ = false;
+
+    std::array<uint32_t, 3> lineVolumes_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    std::array<bool, 3> lineAvailable_{false, true, true};
+};
+
+// True when the bytes start like a RIFF WAVE file with a format and a data chunk
+// that both lie inside the block.
+bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes);
+
+}  // namespace velmar

@@ -1,0 +1,299 @@
+#include "platform/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/KeyMapping.h"
+#include "platform/PlatformMath.h"
+#include "platform/SdlAudio.h"
+#include "platform/TextEncoding.h"
+
+namespace velmar {
+
+namespace {
+
+ShiftState ShiftFromModifiers(Uint16 modifiers) {
+    ShiftState state;
+    state.shift = (modifiers & KMOD_SHIFT) != 0;
+    state.ctrl = (modifiers & KMOD_CTRL) != 0;
+    return state;
+}
+
+bool ButtonFromSdl(Uint8 sdlButton, MouseButton& button) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+        case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+        case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(std::string fontsDir)
+    : fontsDir_(std::move(fontsDir)), mixer_(std::make_shared<SdlMixer>()) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        throw std::runtime_error(std::string("Cannot start SDL: ") + SDL_GetError());
+    }
+}
+
+SdlPlatform::~SdlPlatform() {
+    mixer_->Shutdown();
+    CloseDisplay();
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // The last user lets SDL release what it keeps beyond its subsystems
+    // (its desktop-bus connection among them).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
+
+// --- window ------------------------------------------------------------------
+
+bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) return false;
+    if (!videoStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        videoStarted_ = true;
+    }
+    logicalWidth_ = width;
+    logicalHeight_ = height;
+    if (window_ == nullptr) {
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, flags);
+        if (window_ == nullptr) {
+            std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr) {
+            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+            CloseDisplay();
+            return false;
+        }
+    } else {
+        SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (!MakeTexture(width, height)) {
+        CloseDisplay();
+        return false;
+    }
+    SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+    SDL_StartTextInput();
+    return true;
+}
+
+bool SdlPlatform::MakeTexture(int width, int height) {
+    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) {
+        std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
+        textureWidth_ = textureHeight_ = 0;
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    textureWidth_ = width;
+    textureHeight_ = height;
+    return true;
+}
+
+void SdlPlatform::CloseDisplay() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+}
+
+bool SdlPlatform::DisplayLost() {
+    if (window_ == nullptr) return true;
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    if (renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
+    if (!MakeTexture(width, height)) return;
+    SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * static_cast<int>(sizeof(uint16_t)));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlPlatform::WindowActive() {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SdlPlatform::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, Utf8FromLatin1(caption).c_str());
+}
+
+void SdlPlatform::ShowCursor(bool visible) {
+    cursorVisible_ = visible;
+    if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlPlatform::ToggleFullScreen() {
+    if (window_ == nullptr) return;
+    const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullScreen) SDL_SetWindowSize(window_, logicalWidth_, logicalHeight_);
+}
+
+void SdlPlatform::ShowError(const std::string& title, const std::string& message) {
+    // Always on stderr too: a run without a display must still say what went wrong.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    std::fflush(stderr);
+    // The box works before the window exists too, and fails quickly without a display.
+    // A full-screen window would cover the box.
+    if (window_ != nullptr) SDL_SetWindowFullscreen(window_, 0);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf8FromLatin1(title).c_str(),
+                             Utf8FromLatin1(message).c_str(), window_);
+}
+
+void SdlPlatform::OpenUrl(const std::string& url) {
+    // SDL hands the address to the desktop's opener in a detached process.
+    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "Cannot open %s: %s\n", url.c_str(), SDL_GetError());
+}
+
+// --- events --------------------------------------------------------------------
+
+bool SdlPlatform::PollEvent(PlatformEvent& event) {
+    SDL_Event sdlEvent;
+    while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) Translate(sdlEvent);
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+void SdlPlatform::WaitForEvent(uint32_t maxMs) {
+    if (!pending_.empty()) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(maxMs));
+}
+
+void SdlPlatform::PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button) {
+    PlatformEvent event;
+    event.type = type;
+    event.x = ClampCoordinate(x, logicalWidth_);
+    event.y = ClampCoordinate(y, logicalHeight_);
+    event.button = button;
+    pending_.push_back(event);
+}
+
+void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
+    PlatformEvent event;
+    switch (sdlEvent.type) {
+        case SDL_QUIT:
+            event.type = PlatformEvent::Type::Quit;
+            pending_.push_back(event);
+            break;
+        case SDL_WINDOWEVENT:
+            if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                event.type = PlatformEvent::Type::Activate;
+                pending_.push_back(event);
+            } else if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                event.type = PlatformEvent::Type::Deactivate;
+                pending_.push_back(event);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            PushMouse(PlatformEvent::Type::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MouseButton button;
+            if (!ButtonFromSdl(sdlEvent.button.button, button)) break;
+            PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::MouseDown
+                                                          : PlatformEvent::Type::MouseUp,
+                      sdlEvent.button.x, sdlEvent.button.y, button);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keysym& keysym = sdlEvent.key.keysym;
+            const bool down = sdlEvent.type == SDL_KEYDOWN;
+            const bool isReturn = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+            // Alt+Enter belongs to the window, not to the game.
+            if (down && isReturn && (keysym.mod & KMOD_ALT) != 0) {
+                if (sdlEvent.key.repeat == 0) ToggleFullScreen();
+                swallowReturnUp_ = true;
+                break;
+            }
+            if (!down && isReturn && swallowReturnUp_) {
+                swallowReturnUp_ = false;
+                break;
+            }
+            const int key = VirtualKeyFromSdlKeycode(keysym.sym);
+            if (key == 0) break;
+            event.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
+            event.key = key;
+            event.shift = ShiftFromModifiers(keysym.mod);
+            pending_.push_back(event);
+            // These keys type no text, but the game expects them as characters too.
+            if (down && (key == vk::Back || key == vk::Return || key == vk::Escape)) {
+                PlatformEvent typed;
+                typed.type = PlatformEvent::Type::KeyPress;
+                typed.ch = static_cast<unsigned char>(key);
+                typed.shift = event.shift;
+                pending_.push_back(typed);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (const char c : Latin1FromUtf8(sdlEvent.text.text)) {
+                PlatformEvent typed;
+                typed.type = PlatformEvent::Type::KeyPress;
+                typed.ch = static_cast<unsigned char>(c);
+                typed.shift = ShiftFromModifiers(static_cast<Uint16>(SDL_GetModState()));
+                pending_.push_back(typed);
+            }
+            break;
+        case SDL_USEREVENT:
+            if (sdlEvent.user.code == kMusicNotifyEventCode) {
+                event.type = PlatformEvent::Type::MusicNotify;
+                pending_.push_back(event);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// --- text and audio ------------------------------------------------------------
+
+std::unique_ptr<Font> SdlPlatform::OpenFont(const std::string& name, int points, bool bold) {
+    return OpenTtfFont(fontsDir_, name, points, bold);
+}
+
+bool SdlPlatform::OpenAudio() { return mixer_->OpenEffects(); }
+
+void SdlPlatform::CloseAudio() { mixer_->CloseEffects(); }
+
+std::unique_ptr<SoundBuffer> SdlPlatform::MakeSoundBuffer(const std::vector<uint8_t>& riffWave,
+                                                          const std::string& name) {
+    return mixer_->MakeBuffer(riffWave, name);
+}
+
+bool SdlPlatform::MusicOpen(const std::string& path) { return mixer_->OpenMusic(path); }
+void SdlPlatform::MusicPlay() { mixer_->PlayMusic(); }
+void SdlPlatform::MusicStop() { mixer_->StopMusic(); }
+void SdlPlatform::MusicClose() { mixer_->CloseMusic(); }
+
+bool SdlPlatform::GetLineVolume(int line, uint32_t& value) { return mixer_->GetLineVolume(line, value); }
+void SdlPlatform::SetLineVolume(int line, uint32_t value) { mixer_->SetLineVolume(line, value); }
+
+}  // namespace velmar

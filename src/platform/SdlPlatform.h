@@ -1,0 +1,81 @@
+// The real machine: an SDL2 window (desktop full screen, 800x600 scaled and
+// letterboxed), its events, the clock, SDL_ttf text and SDL_mixer audio.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/TtfFont.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace velmar {
+
+class SdlMixer;
+
+class SdlPlatform final : public Platform {
+public:
+    // fontsDir: the game folder's fonts/ subfolder (the system's Liberation
+    // folder is used for any file missing there).
+    explicit SdlPlatform(std::string fontsDir);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    uint32_t Milliseconds() override;
+    bool PollEvent(PlatformEvent& event) override;
+    void WaitForEvent(uint32_t maxMs) override;
+    bool OpenDisplay(int width, int height, bool fullScreen) override;
+    void CloseDisplay() override;
+    bool DisplayLost() override;
+    void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    bool WindowActive() override;
+    void SetCaption(const std::string& caption) override;
+    void ShowCursor(bool visible) override;
+    void ShowError(const std::string& title, const std::string& message) override;
+    void OpenUrl(const std::string& url) override;
+
+    std::unique_ptr<Font> OpenFont(const std::string& name, int points, bool bold) override;
+
+    bool OpenAudio() override;
+    void CloseAudio() override;
+    std::unique_ptr<SoundBuffer> MakeSoundBuffer(const std::vector<uint8_t>& riffWave,
+                                                 const std::string& name) override;
+
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlay() override;
+    void MusicStop() override;
+    void MusicClose() override;
+
+    bool GetLineVolume(int line, uint32_t& value) override;
+    void SetLineVolume(int line, uint32_t value) override;
+
+private:
+    void Translate(const SDL_Event& event);
+    void PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button = MouseButton::Left);
+    void ToggleFullScreen();
+    bool MakeTexture(int width, int height);
+
+    std::string fontsDir_;
+    TtfLibrary ttf_;
+    std::shared_ptr<SdlMixer> mixer_;
+    std::deque<PlatformEvent> pending_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int logicalWidth_ = 800;
+    int logicalHeight_ = 600;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool videoStarted_ = false;
+    bool swallowReturnUp_ = false;
+    std::string caption_;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace velmar

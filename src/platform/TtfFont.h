@@ -1,0 +1,31 @@
+// Text through SDL_ttf, shared by both platforms: the game asks for "Arial",
+// which is drawn with the metric-compatible Liberation Sans at 96 DPI.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace velmar {
+
+// Keeps the font renderer initialised for as long as it lives (the library
+// counts its users, so several owners are fine).
+class TtfLibrary {
+public:
+    TtfLibrary();
+    ~TtfLibrary();
+    TtfLibrary(const TtfLibrary&) = delete;
+    TtfLibrary& operator=(const TtfLibrary&) = delete;
+};
+
+// The font file for a face name and style: looked for in fontsDir first, then
+// in the system's Liberation folder. Unknown faces fall back to Liberation Sans.
+std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold);
+
+// Opens the face at `points` (96 DPI). Throws "Cannot open file %s" when the font
+// file is missing or unreadable.
+std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face,
+                                  int points, bool bold);
+
+}  // namespace velmar

@@ -1,0 +1,265 @@
+#include "puzzle/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace velmar {
+
+Bitmap::Bitmap(int width, int height, uint32_t fill) {
+    if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
+    data_.width = width;
+    data_.height = height;
+    data_.pixels.assign(static_cast<size_t>(width) * height, fill);
+}
+
+Bitmap Bitmap::FromPicture(PictureData picture) {
+    Bitmap bitmap;
+    if (picture.pixels.size() != static_cast<size_t>(std::max(picture.width, 0)) * std::max(picture.height, 0))
+        throw std::invalid_argument("Picture pixels do not match its size");
+    // Colour comparisons (outline, transparency) need the unused byte clear.
+    for (uint32_t& p : picture.pixels) p &= 0x00FFFFFFu;
+    bitmap.data_ = std::move(picture);
+    return bitmap;
+}
+
+void Bitmap::SetBitsPerPixel(int bits) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        throw std::invalid_argument("Unsupported bits per pixel");
+    bitsPerPixel_ = bits;
+}
+
+void Bitmap::Fill(uint32_t rgb) { std::fill(data_.pixels.begin(), data_.pixels.end(), rgb); }
+
+void Bitmap::FillRect(int x1, int y1, int x2, int y2, uint32_t rgb) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, Width());
+    y2 = std::min(y2, Height());
+    for (int y = y1; y < y2; ++y) std::fill(Row(y) + x1, Row(y) + std::max(x1, x2), rgb);
+}
+
+void Bitmap::Draw(int x, int y, const Bitmap& source) { Draw(x, y, source.data_); }
+
+void Bitmap::Draw(int x, int y, const PictureData& source) {
+    if (&source == &data_) return;
+    const int sx0 = std::max(0, -x);
+    const int sy0 = std::max(0, -y);
+    const int sx1 = std::min(source.width, Width() - x);
+    const int sy1 = std::min(source.height, Height() - y);
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const uint32_t* from = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+        std::copy(from + sx0, from + sx1, Row(sy + y) + x + sx0);
+    }
+}
+
+namespace {
+
+// For each target cell along one axis: the source cells it covers, each with
+// the share of the target cell that it fills.
+struct Tap {
+    int source;
+    float weight;
+};
+
+std::vector<std::vector<Tap>> AreaTaps(int sourceLength, int targetLength) {
+    std::vector<std::vector<Tap>> taps(targetLength);
+    const double scale = static_cast<double>(sourceLength) / targetLength;
+    for (int t = 0; t < targetLength; ++t) {
+        const double from = t * scale;
+        const double to = (t + 1) * scale;
+        int s = static_cast<int>(std::floor(from));
+        for (; s < sourceLength && s < to; ++s) {
+            const double overlap = std::min<double>(s + 1, to) - std::max<double>(s, from);
+            if (overlap > 1e-9) taps[t].push_back({s, static_cast<float>(overlap / scale)});
+        }
+        if (taps[t].empty()) taps[t].push_back({std::min(sourceLength - 1, std::max(0, s - 1)), 1.0f});
+    }
+    return taps;
+}
+
+double WrapAngle(double angle) {
+    angle = std::fmod(angle, 2.0 * M_PI);
+    return angle < 0 ? angle + 2.0 * M_PI : angle;
+}
+
+// Whether the pixel square [px, px+1] x [py, py+1] (relative to the centre)
+// meets the wedge that runs anticlockwise from `start` through `sweep`: a
+// ray that passes through a pixel of the ring takes that pixel, so the arc
+// reaches all the way to the lines that end at it.
+bool InWedge(double px, double py, double start, double sweep) {
+    auto angle = [](double x, double y) { return std::atan2(-y, x); };
+    const double middle = angle(px + 0.5, py + 0.5);
+    const double offset = WrapAngle(middle - start);
+    double low = 0, high = 0;
+    for (double cornerY : {py, py + 1})
+        for (double cornerX : {px, px + 1}) {
+            if (cornerX == 0 && cornerY == 0) return true;  // the centre's own pixel
+            double d = WrapAngle(angle(cornerX, cornerY) - middle);
+            if (d > M_PI) d -= 2.0 * M_PI;
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+    const double eps = 1e-9;
+    return (offset + low <= sweep + eps && offset + high >= -eps) ||
+           (offset + low <= 2.0 * M_PI + sweep + eps && offset + high >= 2.0 * M_PI - eps);
+}
+
+}  // namespace
+
+void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
+    const int tw = x2 - x1;
+    const int th = y2 - y1;
+    if (tw <= 0 || th <= 0 || source.Empty()) return;
+    const auto columns = AreaTaps(source.width, tw);
+    const auto rows = AreaTaps(source.height, th);
+
+    // Across first, into three channel planes of source height x target width.
+    std::vector<float> across(static_cast<size_t>(source.height) * tw * 3);
+    for (int sy = 0; sy < source.height; ++sy) {
+        const uint32_t* line = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+        float* out = across.data() + static_cast<size_t>(sy) * tw * 3;
+        for (int tx = 0; tx < tw; ++tx) {
+            float r = 0, g = 0, b = 0;
+            for (const Tap& tap : columns[tx]) {
+                const uint32_t p = line[tap.source];
+                r += tap.weight * ((p >> 16) & 0xFF);
+                g += tap.weight * ((p >> 8) & 0xFF);
+                b += tap.weight * (p & 0xFF);
+            }
+            out[tx * 3] = r;
+            out[tx * 3 + 1] = g;
+            out[tx * 3 + 2] = b;
+        }
+    }
+    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    for (int ty = 0; ty < th; ++ty) {
+        const int y = y1 + ty;
+        if (y < 0 || y >= Height()) continue;
+        for (int tx = 0; tx < tw; ++tx) {
+            const int x = x1 + tx;
+            if (x < 0 || x >= Width()) continue;
+            float r = 0, g = 0, b = 0;
+            for (const Tap& tap : rows[ty]) {
+                const float* in = across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 3;
+                r += tap.weight * in[0];
+                g += tap.weight * in[1];
+                b += tap.weight * in[2];
+            }
+            Row(y)[x] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+        }
+    }
+}
+
+void Bitmap::LineTo(int x, int y) {
+    // Integer line stepping; the end point itself is left for the next line.
+    int cx = penX_;
+    int cy = penY_;
+    const int dx = std::abs(x - cx);
+    const int dy = -std::abs(y - cy);
+    const int sx = cx < x ? 1 : -1;
+    const int sy = cy < y ? 1 : -1;
+    int err = dx + dy;
+    while (cx != x || cy != y) {
+        SetPixel(cx, cy, penColor_);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cx += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cy += sy;
+        }
+    }
+    penX_ = x;
+    penY_ = y;
+}
+
+void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const int w = x2 - x1;
+    const int h = y2 - y1;
+    if (w <= 0 || h <= 0) return;
+
+    // Pixel (i, j) covers [i, i+1) x [j, j+1); the ellipse fills the box
+    // [x1, x2] x [y1, y2]. Each row holds a run of pixels whose centres lie
+    // inside; the middle row(s) reach the box's sides and every row has at
+    // least its middle pixel(s), so the shape spans exactly the box.
+    const double a = w / 2.0;
+    const double b = h / 2.0;
+    const double cx = x1 + a;
+    const double cy = y1 + b;
+    std::vector<int> left(h), right(h);
+    for (int j = 0; j < h; ++j) {
+        const double v = (y1 + j + 0.5 - cy) / b;
+        double half = std::fabs(y1 + j + 0.5 - cy) <= 0.5 ? a : a * std::sqrt(std::max(0.0, 1.0 - v * v));
+        half = std::max(half, 0.5);
+        left[j] = std::max(x1, static_cast<int>(std::ceil(cx - half - 0.5)));
+        right[j] = std::min(x2 - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+        if (left[j] > right[j]) left[j] = right[j] = static_cast<int>(std::floor(cx));
+    }
+
+    // The outline is every filled pixel with a side neighbour outside the
+    // shape: a ring that a 4-way fill cannot cross. Of it the arc keeps the
+    // pixels whose direction from the centre lies anticlockwise between the
+    // two rays (y grows downwards, so angles use -y).
+    const double start = std::atan2(-(y3 + 0.5 - cy), x3 + 0.5 - cx);
+    const double end = std::atan2(-(y4 + 0.5 - cy), x4 + 0.5 - cx);
+    const double sweep = WrapAngle(end - start);
+    const bool whole = sweep < 1e-12;
+    for (int j = 0; j < h; ++j) {
+        const int above = j > 0 ? j - 1 : -1;
+        const int below = j + 1 < h ? j + 1 : -1;
+        for (int i = left[j]; i <= right[j]; ++i) {
+            const bool edge = i == left[j] || i == right[j] || above < 0 || below < 0 || i < left[above] ||
+                              i > right[above] || i < left[below] || i > right[below];
+            if (!edge) continue;
+            if (!whole && !InWedge(i - cx, y1 + j - cy, start, sweep)) continue;
+            SetPixel(i, y1 + j, penColor_);
+        }
+    }
+}
+
+void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached) {
+    std::vector<uint8_t> ownMask;
+    std::vector<uint8_t>& mask = reached ? *reached : ownMask;
+    const int w = Width();
+    const int h = Height();
+    mask.assign(static_cast<size_t>(w) * h, 0);
+    if (!Contains(x, y) || Pixel(x, y) == border) return;
+
+    uint32_t* pixels = data_.pixels.data();
+    auto open = [&](size_t index) { return !mask[index] && pixels[index] != border; };
+    std::vector<std::pair<int, int>> seeds;
+    seeds.emplace_back(x, y);
+    while (!seeds.empty()) {
+        auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        const size_t rowStart = static_cast<size_t>(sy) * w;
+        if (!open(rowStart + sx)) continue;
+        int lx = sx;
+        while (lx > 0 && open(rowStart + lx - 1)) --lx;
+        int rx = sx;
+        while (rx + 1 < w && open(rowStart + rx + 1)) ++rx;
+        for (int i = lx; i <= rx; ++i) {
+            mask[rowStart + i] = 1;
+            pixels[rowStart + i] = fill;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            const size_t neighbourStart = static_cast<size_t>(ny) * w;
+            bool inRun = false;
+            for (int i = lx; i <= rx; ++i) {
+                const bool o = open(neighbourStart + i);
+                if (o && !inRun) seeds.emplace_back(i, ny);
+                inRun = o;
+            }
+        }
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,92 @@
+// An off-screen bitmap with the drawing canvas the puzzle's construction needs:
+// the picture is cut, outlined, filled and turned on these, never on screen.
+// Pixels are 0x00RRGGBB like PictureData, which a Bitmap holds and hands over
+// without copying.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "display/Picture.h"
+
+namespace velmar {
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, uint32_t fill = 0);
+
+    static Bitmap FromPicture(PictureData picture);
+    const PictureData& Picture() const { return data_; }
+    PictureData TakePicture() { return std::move(data_); }
+
+    int Width() const { return data_.width; }
+    int Height() const { return data_.height; }
+    bool Empty() const { return data_.Empty(); }
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < data_.width && y < data_.height; }
+
+    // Reads outside the bitmap give 0 (black); writes outside are ignored.
+    uint32_t Pixel(int x, int y) const { return Contains(x, y) ? data_.At(x, y) : 0; }
+    void SetPixel(int x, int y, uint32_t rgb) {
+        if (Contains(x, y)) data_.At(x, y) = rgb;
+    }
+    uint32_t* Row(int y) { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
+    const uint32_t* Row(int y) const { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
+
+    // The depth this bitmap is written at in the BMP layout; loading sets it.
+    int BitsPerPixel() const { return bitsPerPixel_; }
+    void SetBitsPerPixel(int bits);
+
+    // --- canvas -----------------------------------------------------------
+    void Fill(uint32_t rgb);
+    void FillRect(int x1, int y1, int x2, int y2, uint32_t rgb);  // x1..x2-1, y1..y2-1
+    // 1:1 copy of the whole source with its top-left corner at (x, y), clipped.
+    void Draw(int x, int y, const Bitmap& source);
+    void Draw(int x, int y, const PictureData& source);
+    // Stretches the whole source into the rectangle x1..x2-1, y1..y2-1; each
+    // target pixel averages the source area it covers, so a shrunken
+    // picture keeps its detail instead of dropping pixels.
+    void StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source);
+
+    void SetPenColor(uint32_t rgb) { penColor_ = rgb; }
+    uint32_t PenColor() const { return penColor_; }
+    void MoveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+    }
+    int PenX() const { return penX_; }
+    int PenY() const { return penY_; }
+    // A one-pixel line from the pen position to (x, y): the start point is
+    // drawn, the end point is not; the pen moves to (x, y).
+    void LineTo(int x, int y);
+    // The part of the ellipse inscribed in the box x1..x2-1, y1..y2-1 that runs
+    // anticlockwise (as seen on screen) from the ray out of the box's centre
+    // through (x3, y3) to the ray through (x4, y4). The pen does not move.
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+
+    // Fills the 4-connected area around (x, y) of pixels that are not
+    // `border` with `fill`. When `reached` is given it ends up holding one
+    // byte per pixel, 1 where the fill spread.
+    void FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached = nullptr);
+
+    // --- the BMP layout ------------------------------------------------------
+    // 14-byte file header, 40-byte info header, colour table (1, 4, 8 bits),
+    // rows bottom-up padded to 4 bytes. 16 bits is 5-5-5; with more colours
+    // than a table holds, each pixel takes the nearest colour of a fixed table.
+    std::vector<uint8_t> SaveToBmp() const { return SaveToBmp(bitsPerPixel_); }
+    std::vector<uint8_t> SaveToBmp(int bitsPerPixel) const;
+    // Throws std::runtime_error("Bitmap image is not valid") on anything that
+    // does not hold together.
+    static Bitmap LoadFromBmp(const uint8_t* data, size_t size);
+    static Bitmap LoadFromBmp(const std::vector<uint8_t>& stream) { return LoadFromBmp(stream.data(), stream.size()); }
+
+private:
+    PictureData data_;
+    int bitsPerPixel_ = 32;
+    uint32_t penColor_ = 0;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+}  // namespace velmar

@@ -1,0 +1,26 @@
+// Random knob shapes for the inner edges and the outline of a piece drawn
+// from them. Both pieces of an edge draw the same shape against the same
+// line, so a knob and its hole always fit.
+#pragma once
+
+#include "app/Random.h"
+#include "puzzle/Bitmap.h"
+#include "puzzle/PuzzleState.h"
+
+namespace velmar {
+
+// Draws new RightEdge and then BottomEdge shapes for piece (row, column),
+// reading the records of the pieces to the left, above and above-right.
+void GenerateKnobs(PuzzleState& state, int row, int column, GameRandom& random);
+
+enum class KnobDirections {
+    AsGenerated,  // each edge's Outward says which side its knob is on
+    AllOutward,   // a rebuilt puzzle: every inner knob points right or down
+};
+
+// Draws the one-pixel outline of piece (row, column) in OutlineRgb on its
+// piece bitmap: straight on the puzzle's border, knobs and holes inside.
+void DrawPieceOutline(const PuzzleState& state, int row, int column, Bitmap& canvas, int inset,
+                      KnobDirections directions = KnobDirections::AsGenerated);
+
+}  // namespace velmar

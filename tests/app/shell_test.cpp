@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/Audio.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "display/DXDraw.h"
+#include "support/TestGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::TempDir;
+using testing::TestGame;
+
+bool Played(const TMainForm& form, const std::string& name) {
+    const auto& s = form.audio.SoundsPlayed;
+    return std::find(s.begin(), s.end(), name) != s.end();
+}
+
+// Mean brightness of the presented frame (0..63 on the green channel).
+double MeanGreen(const HeadlessPlatform& platform) {
+    const auto frame = platform.LastFrame();
+    if (frame.empty()) return 0;
+    double sum = 0;
+    for (uint16_t p : frame) sum += (p >> 5) & 0x3F;
+    return sum / static_cast<double>(frame.size());
+}
+
+struct ShellFixture : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { testing::WriteShellArchives(dir.Str()); }
+};
+
+TEST_F(ShellFixture, StartsOnTheIntroWithTheWindowsTitle) {
+    TestGame game(dir.Str());
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenIntro);
+    EXPECT_EQ(game.form->shell.FrameHandler, &IntroFrame);
+    EXPECT_FALSE(game.platform.CursorVisible());
+    EXPECT_EQ(game.platform.Caption(), "Velmar 4000");
+    EXPECT_TRUE(game.form->FatalError().empty());
+}
+
+TEST_F(ShellFixture, IntroFadesInPlaysItsSoundAndMovesOn) {
+    TestGame game(dir.Str());
+    game.Frame(100);
+    const double early = MeanGreen(game.platform);
+    game.Frame(100);
+    const double later = MeanGreen(game.platform);
+    EXPECT_LT(early, later) << "the logo fades in";
+    game.Frames(49, 16);  // about 1000 ms in all
+    EXPECT_FALSE(Played(*game.form, "vodivezaved"));
+    game.Frame(20);
+    EXPECT_TRUE(Played(*game.form, "vodivezaved"));
+    while (game.form->shell.IntroTime <= 7500) {
+        EXPECT_EQ(game.form->shell.CurrentScreen, ScreenIntro);
+        game.Frame(100);
+    }
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+}
+
+TEST_F(ShellFixture, ATypedKeySkipsTheIntroAndStopsItsSound) {
+    TestGame game(dir.Str());
+    game.Frames(70, 16);
+    ASSERT_TRUE(Played(*game.form, "vodivezaved"));
+    PlatformEvent press;
+    press.type = PlatformEvent::Type::KeyPress;
+    press.ch = 'x';
+    game.platform.Push(press);
+    game.Frame();
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+    const auto& log = game.platform.SoundLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const SoundRequest& r) {
+        return r.action == SoundRequest::Action::Stop && r.name == "vodivezaved";
+    }));
+}
+
+TEST_F(ShellFixture, ScreenNumbersOfNoScreenOnlyRecordTheNumber) {
+    TestGame game(dir.Str());
+    for (uint8_t n : {6, 9, 13, 200}) {
+        game.form->SetScreen(n);
+        EXPECT_EQ(game.form->shell.CurrentScreen, n);
+        EXPECT_EQ(game.form->shell.FrameHandler, &IntroFrame);
+        EXPECT_TRUE(game.form->DXTimer.Enabled());
+    }
+}
+
+TEST_F(ShellFixture, SubScreensResetTheirSlidingButtons) {
+    TestGame game(dir.Str());
+    for (uint8_t n : {ScreenLoadGame, ScreenSaveGame, ScreenOptions, ScreenCredits, ScreenHighScores}) {
+        game.form->menu.BackButtonX = 123;
+        game.form->menu.OkButtonX = 456;
+        game.form->menu.ClickTimer = 700;
+        game.form->SetScreen(n);
+        EXPECT_EQ(game.form->menu.BackButtonX, -100) << int(n);
+        EXPECT_EQ(game.form->menu.OkButtonX, 800) << int(n);
+        EXPECT_EQ(game.form->menu.ClickTimer, 0) << int(n);
+    }
+}
+
+TEST_F(ShellFixture, ALostDisplayStopsTheGameClock) {
+    TestGame game(dir.Str());
+    game.Frame(16);
+    const int32_t before = game.form->shell.IntroTime;
+    const int presents = game.platform.PresentCount();
+    game.platform.SetDisplayLost(true);
+    game.platform.SetActive(false);
+    game.Frames(10, 100);
+    EXPECT_EQ(game.form->shell.IntroTime, before);
+    EXPECT_EQ(game.platform.PresentCount(), presents);
+    EXPECT_EQ(game.platform.Caption(), "Velmar 4000 [Pause]");
+    game.platform.SetActive(true);
+    game.platform.SetDisplayLost(false);
+    game.Frame(16);
+    EXPECT_EQ(game.platform.Caption(), "Velmar 4000");
+    EXPECT_GT(game.form->shell.IntroTime, before);
+    EXPECT_LT(game.form->shell.IntroTime, before + 100) << "the lost time is not passed on";
+}
+
+TEST(ShellStart, AMissingArchiveEndsTheRunWithOneErrorNamingTheFile) {
+    TempDir dir;
+    TestGame game(dir.Str());
+    EXPECT_TRUE(game.form->Closed());
+    ASSERT_EQ(game.platform.Errors().size(), 1u);
+    EXPECT_NE(game.platform.Errors()[0].message.find("velmar.dxg"), std::string::npos);
+    EXPECT_NE(game.platform.Errors()[0].message.find("Cannot open file"), std::string::npos);
+    EXPECT_EQ(game.form->shell.FrameHandler, nullptr) << "no screen is shown";
+}
+
+TEST_F(ShellFixture, WithoutASoundDeviceTheIntroStillRunsWithSoundsOff) {
+    TestGame game(dir.Str(), 1, false);
+    game.platform.SetAudioAvailable(false);
+    game.form->FormCreate();
+    EXPECT_FALSE(game.form->settings.SoundsOn);
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenIntro);
+    game.Frames(80, 16);
+    EXPECT_TRUE(game.platform.SoundLog().empty());
+}
+
+TEST_F(ShellFixture, ClosingTheWindowLeavesTheOrderlyWay) {
+    TestGame game(dir.Str());
+    game.Frame();
+    PlatformEvent quit;
+    quit.type = PlatformEvent::Type::Quit;
+    game.platform.Push(quit);
+    game.Frame();
+    EXPECT_TRUE(game.form->Closed());
+    EXPECT_TRUE(game.form->FatalError().empty());
+    EXPECT_FALSE(game.form->dxdraw->NowOptions().Contains(doFullScreen)) << "full screen is left first";
+}
+
+TEST_F(ShellFixture, StartVolumesComeBackAtTheEnd) {
+    TestGame game(dir.Str());
+    const uint32_t full = 0xFFFFFFFFu;
+    game.form->settings.MusicVolume = 10;
+    game.form->settings.SoundsVolume = 20;
+    ApplyVolumes(*game.form);
+    uint32_t v = 0;
+    ASSERT_TRUE(game.platform.GetLineVolume(2, v));
+    EXPECT_EQ(v, 10u * 0x1000100u);
+    game.form->RestoreStartVolumes();
+    ASSERT_TRUE(game.platform.GetLineVolume(2, v));
+    EXPECT_EQ(v, 255u * 0x1000100u);
+    EXPECT_NE(v, full);
+    ASSERT_TRUE(game.platform.GetLineVolume(1, v));
+    EXPECT_EQ(v, 255u * 0x1000100u);
+}
+
+}  // namespace
+}  // namespace velmar

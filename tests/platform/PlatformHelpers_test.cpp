@@ -1,0 +1,100 @@
+// The SDL platform's conversions, checked without a window or sound device.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/KeyMapping.h"
+#include "platform/Platform.h"
+#include "platform/PlatformMath.h"
+#include "platform/TextEncoding.h"
+
+namespace velmar {
+namespace {
+
+// SDL key symbols for keys without a character are scancodes with bit 30 set.
+constexpr int32_t ScancodeKey(int scancode) { return scancode | (1 << 30); }
+
+TEST(PlatformKeyMapping, SdlKeysBecomeTheGamesVirtualKeys) {
+    struct Case {
+        int32_t sdl;
+        int expected;
+    };
+    const Case cases[] = {
+        {'a', 'A'},          {'p', 'P'},           {'z', 'Z'},
+        {'0', '0'},          {'9', '9'},           {27, vk::Escape},
+        {13, vk::Return},    {8, vk::Back},        {9, vk::Tab},
+        {ScancodeKey(82), vk::Up},                 // SDLK_UP
+        {ScancodeKey(58), vk::F1},                 // SDLK_F1
+        {ScancodeKey(59), vk::F2},                 // SDLK_F2
+        {ScancodeKey(225), vk::Shift},             // left shift
+        {ScancodeKey(229), vk::Shift},             // right shift
+        {ScancodeKey(224), vk::Control},           // left ctrl
+        {ScancodeKey(228), vk::Control},           // right ctrl
+        {ScancodeKey(88), vk::Return},             // keypad Enter
+        {ScancodeKey(80), 37},                     // left arrow
+        {' ', 32},
+        {ScancodeKey(127), 0},                     // mute: no code in the game
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyFromSdlKeycode(c.sdl), c.expected) << "SDL key " << c.sdl;
+    }
+}
+
+TEST(PlatformTextEncoding, TypedUtf8KeepsOnlyLatin1Characters) {
+    struct Case {
+        std::string utf8;
+        std::string latin1;
+    };
+    const Case cases[] = {
+        {"abc", "abc"},
+        {"\xC3\xA9", "\xE9"},                  // é
+        {"\xC3\xBF", "\xFF"},                  // ÿ, the last Latin-1 character
+        {"\xC4\x80", ""},                      // U+0100, just beyond
+        {"\xE2\x82\xAC", ""},                  // €
+        {"a\xF0\x9F\x98\x80" "b", "ab"},       // an emoji between letters
+        {"\xC1\x81", ""},                      // overlong 'A'
+        {"\xC0\x80", ""},                      // overlong NUL
+        {"\xC3", ""},                          // truncated sequence
+        {"\xA9x", "x"},                        // stray continuation byte
+        {"\xC3x", "x"},                        // lead byte followed by a plain letter
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Latin1FromUtf8(c.utf8), c.latin1) << "input of " << c.utf8.size() << " bytes";
+    }
+}
+
+TEST(PlatformTextEncoding, EveryLatin1ByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+    const std::string utf8 = Utf8FromLatin1(all);
+    EXPECT_EQ(utf8.size(), 127u + 2u * 128u);
+    EXPECT_EQ(Latin1FromUtf8(utf8), all);
+}
+
+TEST(PlatformMath, PointerPositionsArePinnedToTheSurface) {
+    EXPECT_EQ(ClampCoordinate(-5, 800), 0);
+    EXPECT_EQ(ClampCoordinate(0, 800), 0);
+    EXPECT_EQ(ClampCoordinate(799, 800), 799);
+    EXPECT_EQ(ClampCoordinate(800, 800), 799);
+    EXPECT_EQ(ClampCoordinate(5000, 600), 599);
+}
+
+TEST(PlatformMath, LineVolumeBecomesTheAverageMixerLevel) {
+    EXPECT_EQ(MixerLevelFromLineVolume(0xFFFFFFFFu), 128);
+    EXPECT_EQ(MixerLevelFromLineVolume(0), 0);
+    EXPECT_EQ(MixerLevelFromLineVolume(0x0000FFFFu), 64);  // left only: half
+    EXPECT_EQ(MixerLevelFromLineVolume(0xFFFF0000u), 64);  // right only: half
+    // The game writes both channels as v * 256 for v in 0..255.
+    int previous = -1;
+    for (uint32_t v = 0; v <= 255; ++v) {
+        const int level = MixerLevelFromLineVolume(v * 0x1000100u);
+        EXPECT_GE(level, previous) << v;
+        previous = level;
+    }
+    EXPECT_EQ(MixerLevelFromLineVolume(255u * 0x1000100u), 128);
+    EXPECT_EQ(MixerLevelFromLineVolume(128u * 0x1000100u), 64);
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,95 @@
+// velmar-drive: runs the real game on the headless platform from a script.
+//
+//   velmar-drive [--seed N] [--frame-ms N] GAME_DIR SCRIPT
+//
+// Exit status: 0 the script ran to its end (or the game left through its exit
+// screen), 1 bad arguments or script, 2 the game raised an error, 3 an expect
+// failed.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/MainForm.h"
+#include "app/ScriptRunner.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace {
+
+int Usage(const std::string& message) {
+    std::cerr << "velmar-drive: " << message << "\n"
+              << "usage: velmar-drive [--seed N] [--frame-ms N] GAME_DIR SCRIPT\n";
+    return 1;
+}
+
+bool ParseUnsigned(const std::string& text, uint32_t& value) {
+    try {
+        size_t used = 0;
+        const unsigned long long v = std::stoull(text, &used);
+        if (used != text.size() || v > 0xFFFFFFFFull || text[0] == '-') return false;
+        value = static_cast<uint32_t>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<uint32_t> seed;
+    uint32_t frameMs = 16;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed" || arg == "--frame-ms") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            uint32_t value = 0;
+            if (!ParseUnsigned(argv[++i], value)) return Usage("bad value for " + arg);
+            if (arg == "--seed") seed = value;
+            else if (value == 0) return Usage("--frame-ms must be at least 1");
+            else frameMs = value;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return Usage("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return Usage("expected GAME_DIR and SCRIPT");
+    const std::string gameDir = positional[0];
+    const std::string scriptPath = positional[1];
+
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (scriptPath != "-") {
+        file.open(scriptPath);
+        if (!file) return Usage("cannot read script " + scriptPath);
+        script = &file;
+    }
+
+    std::string dir = gameDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    velmar::HeadlessPlatform platform(dir + "fonts/");
+    try {
+        velmar::TMainForm form(platform, velmar::FormOptions{dir, seed, true});
+        form.FormCreate();
+        velmar::ScriptRunner runner(platform, form, frameMs);
+        runner.Run(*script);
+        if (!form.FatalError().empty()) {
+            std::cerr << form.FatalError() << "\n";
+            return 2;
+        }
+        return 0;
+    } catch (const velmar::ScriptError& error) {
+        std::cerr << "velmar-drive: " << error.what() << "\n";
+        return 1;
+    } catch (const velmar::ExpectFailed& error) {
+        std::cerr << "velmar-drive: " << error.what() << "\n";
+        return 3;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 2;
+    }
+}

@@ -1,0 +1,11 @@
+// The contact sheet: every image of an archive as a thumbnail with its name.
+#pragma once
+
+#include "display/ImageList.h"
+#include "display/Picture.h"
+
+namespace velmar::dxg {
+
+PictureData MakeContactSheet(const TPictureCollection& images);
+
+}  // namespace velmar::dxg
