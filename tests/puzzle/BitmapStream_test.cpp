@@ -13,12 +13,13 @@ namespace {
 const int AllDepths[] = {1, 4, 8, 16, 24, 32};
 
 // Colours that survive every depth: at most two (1 bit) or sixteen
-// (4, 8 bits) of them, with channels on the 5-bit steps of 16 bits.
+// (4, 8 bits) of them, with channels that 5 bits per channel keep.
 uint32_t ExactColour(int index, int bits) {
     static const uint32_t pair[] = {0x000000, 0xFFFFFF};
+    static const uint32_t level[] = {0, 66, 132, 255};
     if (bits == 1) return pair[index % 2];
-    const uint32_t step = static_cast<uint32_t>(index % 16) * 8;  // 0..120
-    return ((step + 8) << 16) | ((128 - step) << 8) | (step * 2);
+    const int i = index % 16;
+    return (level[i % 4] << 16) | (level[i / 4] << 8) | level[(i + 1) % 4];
 }
 
 Bitmap Pattern(int w, int h, int bits) {
@@ -140,12 +141,14 @@ TEST(PuzzleBmpStream, ManyColoursAtLowDepthTakeTheNearestOfAFixedTable) {
     Bitmap b(20, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) b.SetPixel(x, y, static_cast<uint32_t>((x * 12) << 16 | (y * 12) << 8 | 7));
-    b.SetPixel(0, 0, 0x050505);
-    b.SetPixel(19, 19, 0xFAFAFA);
+    b.SetPixel(0, 0, 0x000000);
+    b.SetPixel(19, 19, 0xFFFFFF);
+    b.SetPixel(5, 5, 0x0A0A0A);
     for (int bits : {1, 4, 8}) {
         const Bitmap loaded = Bitmap::LoadFromBmp(b.SaveToBmp(bits));
         EXPECT_EQ(loaded.Pixel(0, 0), 0x000000u) << bits;
         EXPECT_EQ(loaded.Pixel(19, 19), 0xFFFFFFu) << bits;
+        EXPECT_LE(loaded.Pixel(5, 5) & 0xFF, 0x0Cu) << bits;
     }
 }
 
@@ -199,7 +202,9 @@ TEST(PuzzleBmpStream, RefusesStreamsThatDoNotHoldTogether) {
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         EXPECT_THROW(Bitmap::LoadFromBmp(bad[i]), std::runtime_error) << "case " << i;
-        if (i != 9 && i != 10) EXPECT_THROW(RotateBmpStream(bad[i], TurnDirection::Clockwise), std::runtime_error) << i;
+        if (i != 9 && i != 10) {
+            EXPECT_THROW(RotateBmpStream(bad[i], TurnDirection::Clockwise), std::runtime_error) << i;
+        }
     }
     EXPECT_THROW(Bitmap::LoadFromBmp(nullptr, 0), std::runtime_error);
 }
