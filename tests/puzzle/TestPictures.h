@@ -2,6 +2,9 @@
 // texture, like a photograph, and never the outline or transparent colour.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "display/Picture.h"
 
 namespace velmar::test {
