@@ -16,9 +16,9 @@ namespace {
 using testing::FakePlatform;
 
 struct DisplayDXDrawTest : ::testing::Test {
+    std::vector<std::string> log;   // outlives the component, whose finalising is logged
     FakePlatform platform;
     TDXDraw dxdraw{platform};
-    std::vector<std::string> log;
 
     void Listen() {
         dxdraw.RegisterNotifyEvent(this, [this](TDXDraw& d, TDXDrawNotifyType t) {
