@@ -119,7 +119,7 @@ TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
 
 TEST(ShortStrings, EndOfFileKeepsTheOldValueAndLongStringsAreCut) {
     std::string dest = "old";
-    for (const std::string data : {std::string(), std::string("\x05" "ab", 3)}) {
+    for (const std::string& data : {std::string(), std::string("\x05" "ab", 3)}) {
         std::istringstream in(data);
         EXPECT_FALSE(ReadShortString(in, dest));
         EXPECT_EQ(dest, "old");

@@ -6,7 +6,7 @@
 
 namespace velmar::testing {
 
-void WriteMenuArchives(const std::string& dir) {
+std::vector<std::string> MenuImageNames() {
     std::vector<std::string> images = {"vodivezaved", "background", "piece01", "piece02", "piece03",
                                        "velmar4000", "velmarmic", "mouse", "credits", "creditsscreen",
                                        "options", "volume", "volumebar", "benable", "benables"};
@@ -20,7 +20,11 @@ void WriteMenuArchives(const std::string& dir) {
         images.push_back(grid);
         images.push_back(std::string(grid) + "sel");
     }
-    WriteArchives(dir, images, {"vodivezaved", "click", "click2", "pickup", "drop", "applause01"});
+    return images;
+}
+
+void WriteMenuArchives(const std::string& dir) {
+    WriteArchives(dir, MenuImageNames(), {"vodivezaved", "click", "click2", "pickup", "drop", "applause01"});
 }
 
 void WriteJpeg(const std::string& path, int w, int h, uint32_t rgb) {

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/TestGame.h"
 
 namespace velmar::testing {
 
+// Every image the menu screens draw.
+std::vector<std::string> MenuImageNames();
 void WriteMenuArchives(const std::string& dir);
 // A w x h JPEG of a flat colour (0x00RRGGBB).
 void WriteJpeg(const std::string& path, int w, int h, uint32_t rgb = 0x3080C0);

@@ -1,5 +1,7 @@
 #include "support/PlayGame.h"
 
+#include "support/MenuTestGame.h"
+
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -48,11 +50,14 @@ void WriteTestJpeg(const std::string& path, int width, int height) {
 }
 
 std::vector<std::string> PlayImageNames() {
-    return {
-        "vodivezaved", "t1", "t2", "t3", "t4", "mousep", "toolbar", "thint", "thintsel", "thintjos", "tmouse",
+    // The menus are drawn too: leaving the play screen shows the main menu.
+    std::vector<std::string> names = MenuImageNames();
+    names.insert(names.end(), {
+        "t1", "t2", "t3", "t4", "mousep", "toolbar", "thint", "thintsel", "thintjos", "tmouse",
         "tmousesel", "tmousejos", "trotateleft", "trotateleftsel", "trotateleftjos", "trotateright",
         "trotaterightsel", "trotaterightjos", "timage", "timagesel", "timagejos", "tmenu", "tmenusel", "tmenujos",
-        "ttime", "ttimec", "welldone", "pause", "finished01", "mouse", "mousehint", "mouseleft", "mouseright"};
+        "ttime", "ttimec", "welldone", "pause", "finished01", "mousehint", "mouseleft", "mouseright"});
+    return names;
 }
 
 std::vector<std::string> PlaySoundNames() {
