@@ -49,6 +49,7 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("SlotNames", Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1,
                                                                  form.records.SlotNames.end())));
     o.emplace_back("HighScores", HighScoreTable(form.records));
+    o.emplace_back("Notice", form.records.Notice);
     o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
     return o;
