@@ -9,7 +9,6 @@ void MainMenuFrame(TMainForm&, int32_t) {}
 void CreditsFrame(TMainForm&, int32_t) {}
 void NewGameFrame(TMainForm&, int32_t) {}
 void OptionsFrame(TMainForm&, int32_t) {}
-void PrepareMenuBackdrop(TMainForm&) {}
 void ScanPictures(TMainForm&, int32_t) {}
 void LoadConfig(TMainForm&) {}
 void SaveConfig(TMainForm&) {}

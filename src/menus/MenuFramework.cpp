@@ -1,0 +1,127 @@
+#include "menus/MenuFramework.h"
+
+#include <cmath>
+
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "display/DXDraw.h"
+#include "display/ImageList.h"
+#include "display/Sprite.h"
+#include "display/Surface.h"
+
+namespace velmar {
+
+namespace {
+int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+}  // namespace
+
+bool PointInRect(const TMainForm& form, int left, int top, int width, int height) {
+    const int x = form.input.MouseX, y = form.input.MouseY;
+    return left < x && x < left + width && top < y && y < top + height;
+}
+
+void MenuClick(TMainForm& form, int32_t action) {
+    auto& menu = form.menu;
+    if (menu.ClickTimer == 0 && !form.input.EscapePressed)
+        PlaySound(form, form.play.PlayVisited ? "click2" : "click");
+    menu.PendingAction = action;
+    menu.ClickTimer = 1000;
+}
+
+void PageClick(TMainForm& form, int32_t action) {
+    auto& menu = form.menu;
+    if (menu.PageTimer == 0 && !form.input.EscapePressed) PlaySound(form, "click2");
+    menu.PendingAction = action;
+    menu.PageTimer = 1000;
+}
+
+std::string ButtonLook(const TMainForm& form, const std::string& base, bool pointerOver) {
+    if (!pointerOver) return base;
+    return form.menu.ClickTimer > 700 ? base + "jos" : base + "sel";
+}
+
+bool SlideBottomButtons(TMainForm& form, double dt, double inRate, bool withOk) {
+    auto& menu = form.menu;
+    if (menu.ClickTimer == 0) {
+        if (menu.BackButtonX < BackRestX) {
+            menu.BackButtonX += inRate * dt;
+            if (menu.BackButtonX > BackRestX) menu.BackButtonX = BackRestX;
+        }
+        if (menu.OkButtonX > OkRestX) {
+            menu.OkButtonX -= inRate * dt;
+            if (menu.OkButtonX < OkRestX) menu.OkButtonX = OkRestX;
+        }
+        return false;
+    }
+    if (menu.ClickTimer >= 500) return false;  // the press phase: nothing moves
+    if (menu.BackButtonX > BackGoneX) menu.BackButtonX -= 1.2 * dt;
+    if (menu.OkButtonX < OkGoneX) menu.OkButtonX += 1.2 * dt;
+    // Back stops sliding at -150, so a screen without OK acts once it is
+    // there (a Back landing exactly on -150 must not leave the screen stuck).
+    return withOk ? menu.OkButtonX >= OkGoneX : menu.BackButtonX <= BackGoneX;
+}
+
+void FallMenuTimers(TMainForm& form, double dt) {
+    auto& menu = form.menu;
+    if (menu.ClickTimer >= 500) menu.ClickTimer -= 2 * dt;
+    if (menu.PageTimer >= 800) menu.PageTimer -= 3 * dt;
+}
+
+void EscapeAsBack(TMainForm& form, int32_t backAction) {
+    if (!form.input.EscapePressed) return;
+    MenuClick(form, backAction);  // silent: EscapePressed is still set
+    form.input.EscapePressed = false;
+}
+
+void DrawMenuBackdrop(TMainForm& form, int32_t dt) {
+    auto& engine = *form.DXMenuEngine;
+    engine.Move(dt);
+    engine.FreeMarked();
+    engine.Draw();
+}
+
+void DrawImage(TMainForm& form, const std::string& name, int x, int y) {
+    form.imglist->Items().Find(name).Draw(*form.dxdraw->Surface(), x, y, 0);
+}
+
+void DrawButton(TMainForm& form, const std::string& base, int x, int y, const HitRect& hit) {
+    DrawImage(form, ButtonLook(form, base, PointInRect(form, hit)), x, y);
+}
+
+namespace {
+TDirectDrawSurfaceCanvas& MenuCanvas(TMainForm& form, int size) {
+    auto& canvas = form.dxdraw->Surface()->Canvas();
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Name = "Arial";
+    canvas.Font.Bold = true;
+    canvas.Font.Size = size;
+    canvas.Font.Color = MenuTextColor;
+    return canvas;
+}
+}  // namespace
+
+void DrawMenuText(TMainForm& form, int x, int y, const std::string& text, int size) {
+    auto& canvas = MenuCanvas(form, size);
+    canvas.TextOut(x, y, text);
+    canvas.Release();
+}
+
+int MenuTextWidth(TMainForm& form, const std::string& text, int size) {
+    auto& canvas = MenuCanvas(form, size);
+    const int width = canvas.TextWidth(text);
+    canvas.Release();
+    return width;
+}
+
+void DrawSmallLogo(TMainForm& form) { DrawImage(form, "velmarmic", 10, 10); }
+
+void DrawTitle(TMainForm& form, int y) { DrawImage(form, "velmar4000", 187, y); }
+
+void DrawBottomButtons(TMainForm& form, const std::string& okBase) {
+    if (!okBase.empty()) DrawButton(form, okBase, Trunc(form.menu.OkButtonX), BottomButtonY, OkButtonRect);
+    DrawButton(form, "bback", Trunc(form.menu.BackButtonX), BottomButtonY, BackButtonRect);
+}
+
+void DrawPointer(TMainForm& form) { DrawImage(form, "mouse", form.input.MouseX, form.input.MouseY); }
+
+}  // namespace velmar
