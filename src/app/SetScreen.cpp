@@ -4,6 +4,7 @@
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "display/Sprite.h"
+#include "puzzle/BuildPuzzle.h"
 
 namespace velmar {
 
@@ -47,7 +48,15 @@ void TMainForm::SetScreen(uint8_t n) {
     case ScreenPlay:
         if (!play.GameInProgress) {
             DXSpriteEngine->Engine().FreeChildren();
-            BuildPuzzle(*this);
+            try {
+                BuildPuzzle(*this);
+            } catch (const PuzzleRefused&) {
+                // A picture that cannot become a puzzle starts no game: back
+                // to the main menu, where the player can choose another.
+                DXTimer.SetEnabled(true);
+                SetScreen(ScreenMainMenu);
+                return;
+            }
             play.GameInProgress = true;
             play.PlayTimeMs = 0;
             play.StageTrack = 2 + random.Random(5);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "play/Directions.h"
+
 namespace velmar {
 
 struct PlayState {
@@ -12,6 +14,19 @@ struct PlayState {
     uint32_t PlayTimeMs = 0;
     double FinishedTime = 0;
     int32_t StageTrack = 0;
+
+    // Playing time since the last completion test.
+    int32_t CompletionCheckMs = 0;
+    // Top-left corner of the assembled picture, fixed at completion.
+    int32_t PictureLeft = 0;
+    int32_t PictureTop = 0;
+
+    // A carried piece snapped in this frame's first move pass, and by how much.
+    bool SnapMoved = false;
+    int32_t SnapDX = 0;
+    int32_t SnapDY = 0;
+
+    Cos256Table Directions;
 };
 
 }  // namespace velmar

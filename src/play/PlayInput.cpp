@@ -1,0 +1,52 @@
+// The play screen's parts of the mouse handlers.
+#include "app/Audio.h"
+#include "app/Input.h"
+#include "app/MainForm.h"
+#include "display/Sprite.h"
+#include "play/PlayScreen.h"
+
+namespace velmar {
+
+void PlayPointerMoved(TMainForm& form) {
+    if (TImageP* preview = PreviewSprite(form)) ShowThumbnail(*preview);
+}
+
+void PlayLeftClick(TMainForm& form) {
+    auto& input = form.input;
+    if (!input.HoldingPiece) {
+        // The hovered sprite in front; among equal Z the one created first.
+        input.TargetSprite = nullptr;
+        int32_t best = -2;
+        TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+        for (int i = 0; i < engine.ChildCount(); ++i) {
+            auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+            if (sprite && sprite->HoverTicks > 0 && sprite->Z() > best) {
+                input.TargetSprite = sprite;
+                best = sprite->Z();
+            }
+        }
+    }
+    TImageP* target = input.TargetSprite;
+    if (!target) return;
+    auto* piece = dynamic_cast<TPieceP*>(target);
+    switch (input.CurrentTool) {
+    case 1:
+        target->ToggleHeld();
+        input.HoldingPiece = !input.HoldingPiece;
+        PlaySound(form, input.HoldingPiece ? "pickup" : "drop");
+        break;
+    case 2:
+        if (piece) ShowNeighbour(*piece);
+        break;
+    case 3:
+        if (piece) piece->Rotate(RotateLeft);
+        break;
+    case 4:
+        if (piece) piece->Rotate(RotateRight);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace velmar

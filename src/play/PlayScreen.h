@@ -1,0 +1,29 @@
+// The play screen's parts that other code reaches: the sprites' view of the
+// game and the completion test.
+#pragma once
+
+#include "play/PlaySprites.h"
+
+namespace velmar {
+
+class TMainForm;
+
+PlayContext MakePlayContext(TMainForm& form);
+
+// Every join of the solved picture made: the finished picture replaces the
+// pieces and the applause plays.
+void CheckCompletion(TMainForm& form);
+
+// The preview sprite (child 1 of the play engine), or null.
+TImageP* PreviewSprite(TMainForm& form);
+
+// The toolbar's buttons, 1 to 6.
+struct ToolbarButton {
+    const char* image;
+    int drawX, drawY;
+    int left, top, width, height;
+    bool turnTool;  // active only while pieces can be turned
+};
+const ToolbarButton& ToolbarButtonAt(int number);
+
+}  // namespace velmar

@@ -1,0 +1,92 @@
+#include "play/PlaySprites.h"
+
+#include <cmath>
+
+#include "app/InputState.h"
+#include "display/ImageList.h"
+#include "play/PlayState.h"
+#include "puzzle/PuzzleState.h"
+
+namespace velmar {
+
+void TImageP::Advance(int32_t elapsed) {
+    TImageSprite::Advance(elapsed);
+    if (HoverTicks > 0) --HoverTicks;
+    PixelHit = true;
+    if (Held) {
+        X = context_.input.MouseX - GrabX;
+        Y = context_.input.MouseY - GrabY;
+    }
+}
+
+void TImageP::ToggleHeld() {
+    Held = !Held;
+    GrabX = context_.input.MouseX - static_cast<int32_t>(std::trunc(X));
+    GrabY = context_.input.MouseY - static_cast<int32_t>(std::trunc(Y));
+    auto& topZ = context_.puzzle.TopZ;
+    if (Held && Z() < topZ) SetZ(++topZ);
+}
+
+void TMouseP::Advance(int32_t elapsed) {
+    TImageSprite::Advance(elapsed);
+    X = context_.input.MouseX;
+    Y = context_.input.MouseY;
+    CheckHits();
+}
+
+void TMouseP::HandleHit(TSprite* other, bool& stop) {
+    if (auto* image = dynamic_cast<TImageP*>(other)) image->MarkHovered();
+    stop = false;
+}
+
+void TSclipire::Advance(int32_t elapsed) {
+    TImageSprite::Advance(elapsed);
+    if (FramePos > 18) MarkFree();
+}
+
+void TPieceM::Advance(int32_t elapsed) {
+    TImageSprite::Advance(elapsed);
+    X += directions_.Cos256(Heading) * (Speed / 1000.0) * elapsed;
+    Y -= directions_.Sin256(Heading) * (Speed / 1000.0) * elapsed;
+    // Each test sees the heading the one before it left.
+    if (X < -100) {
+        if (Heading > 64 && Heading < 128) Heading -= 64;
+        if (Heading > 128 && Heading < 192) Heading += 64;
+    }
+    if (X > 800) {
+        if (Heading > 0 && Heading < 64) Heading += 64;
+        if (Heading > 192 && Heading < 256) Heading -= 64;
+    }
+    if (Y < -100) {
+        if (Heading > 0 && Heading < 64) Heading += 192;
+        if (Heading > 64 && Heading < 128) Heading += 64;
+    }
+    if (Y > 600) {
+        if (Heading > 128 && Heading < 192) Heading -= 64;
+        if (Heading > 192 && Heading < 256) Heading -= 192;
+    }
+}
+
+void ShowFullPicture(TImageP& preview) {
+    if (preview.ShowingFull) return;
+    const PlayContext& context = preview.Context();
+    auto& full = context.pieceImages.Items(0);
+    preview.Picture = &full;
+    full.SetTransparent(false);
+    preview.Width = full.Width();
+    preview.Height = full.Height();
+    auto& topZ = context.puzzle.TopZ;
+    if (preview.Z() < topZ) preview.SetZ(++topZ);
+    preview.ShowingFull = true;
+}
+
+void ShowThumbnail(TImageP& preview) {
+    if (!preview.ShowingFull) return;
+    auto& thumbnail = preview.Context().pieceImages.Items(1);
+    preview.Picture = &thumbnail;
+    preview.Width = thumbnail.Width();
+    preview.Height = thumbnail.Height();
+    preview.ShowingFull = false;
+}
+
+}  // namespace velmar

@@ -1,0 +1,122 @@
+// The game's own sprites: pieces that can be carried, snap and join; the
+// pointer probe that tells sprites they are hovered; the preview; sparkles
+// over a finished picture; and the pieces drifting behind the menus.
+#pragma once
+
+#include <cstdint>
+
+#include "display/Sprite.h"
+#include "play/Directions.h"
+
+namespace velmar {
+
+struct InputState;
+struct PuzzleState;
+struct PlayState;
+class TPictureCollection;
+
+// What the play sprites read and write besides themselves: the pointer, the
+// puzzle's grid and joins, the frame's snap and the piece images.
+struct PlayContext {
+    InputState& input;
+    PuzzleState& puzzle;
+    PlayState& play;
+    TPictureCollection& pieceImages;
+};
+
+// An image sprite the mouse can carry and that knows when it is under the
+// pointer. The preview and every piece are one.
+class TImageP : public TImageSprite {
+public:
+    TImageP(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+
+    void Advance(int32_t elapsed) override;
+    // Picks the sprite up or puts it down where it is.
+    virtual void ToggleHeld();
+    // The pointer probe touched the sprite in this frame.
+    virtual void MarkHovered() { HoverTicks = 2; }
+
+    bool Held = false;
+    int32_t GrabX = 0;
+    int32_t GrabY = 0;
+    int32_t HoverTicks = 0;
+    bool ShowingFull = false;
+
+    const PlayContext& Context() const { return context_; }
+
+protected:
+    PlayContext context_;
+};
+
+constexpr int32_t RotateLeft = 1;
+constexpr int32_t RotateRight = 2;
+
+// A puzzle piece: its cell in the solved picture, its turns, the hint flash.
+class TPieceP : public TImageP {
+public:
+    TPieceP(TSprite* parent, const PlayContext& context) : TImageP(parent, context) {}
+
+    void Advance(int32_t elapsed) override;
+    // Picks up or puts down the whole joined group; a piece put down joins
+    // the neighbours it lies exactly beside.
+    void ToggleHeld() override;
+    // A quarter turn of the image (RotateLeft anticlockwise, RotateRight
+    // clockwise); the piece comes to the front.
+    void Rotate(int32_t direction);
+
+    uint8_t Rotation = 0;
+    bool Visiting = false;
+    int32_t Row = 0;
+    int32_t Column = 0;
+    bool Blinking = false;
+    int32_t BlinkMs = 0;
+
+private:
+    void SearchSnap();
+    void GroupWalk();
+    void JoinNeighbours();
+};
+
+// The play screen's pointer probe: marks every image sprite under the pointer.
+class TMouseP : public TImageSprite {
+public:
+    TMouseP(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+    void Advance(int32_t elapsed) override;
+    void HandleHit(TSprite* other, bool& stop) override;
+
+private:
+    PlayContext context_;
+};
+
+// A sparkle over the finished picture; it removes itself after frame 18.
+class TSclipire : public TImageSprite {
+public:
+    explicit TSclipire(TSprite* parent) : TImageSprite(parent) {}
+    void Advance(int32_t elapsed) override;
+};
+
+// A piece drifting across the menu screens, turning back at the edges.
+class TPieceM : public TImageSprite {
+public:
+    // heading: 256ths of a full turn (0 right, 64 up); speed: pixels per second.
+    TPieceM(TSprite* parent, const Cos256Table& directions, int32_t heading = 0, int32_t speed = 0)
+        : TImageSprite(parent), Heading(heading), Speed(speed), directions_(directions) {}
+    void Advance(int32_t elapsed) override;
+
+    int32_t Heading;
+    int32_t Speed;
+
+private:
+    const Cos256Table& directions_;
+};
+
+// The hint: flashes the piece that belongs beside the side of this piece's
+// image under the pointer.
+void ShowNeighbour(TPieceP& piece);
+// One second of flashing; a piece already flashing goes on as it is.
+void StartBlink(TPieceP& piece);
+// The preview sprite's two views: the whole picture, or the thumbnail.
+void ShowFullPicture(TImageP& preview);
+void ShowThumbnail(TImageP& preview);
+
+}  // namespace velmar

@@ -1,0 +1,25 @@
+// Turning the chosen picture into the play screen's images and sprites: a new
+// puzzle (BuildPuzzle, declared with the screens) or the pieces of a saved one.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velmar {
+
+class TMainForm;
+
+// A picture that cannot become a puzzle: it does not decode, it is too small
+// for the grid, or the chosen index names no picture. Nothing of the play
+// engine is left half built when this is thrown.
+class PuzzleRefused : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Recreates the pieces of a saved game from the loaded GridSizeCode, picture
+// and EdgeGrid: every inner knob points right or down, the pieces lie at
+// (0, 0) with Z 0 and no turns, TopZ is 0 and JoinFlags is left as loaded.
+// Throws PuzzleRefused as BuildPuzzle does.
+void RebuildPuzzle(TMainForm& form);
+
+}  // namespace velmar
