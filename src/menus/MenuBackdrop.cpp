@@ -4,7 +4,7 @@
 #include "app/Screens.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "play/PieceM.h"
+#include "play/PlaySprites.h"
 
 namespace velmar {
 
@@ -23,7 +23,7 @@ void PrepareMenuBackdrop(TMainForm& form) {
 
     for (int r = 0; r <= 3; ++r) {
         for (int c = 0; c <= 4; ++c) {
-            auto* piece = new TPieceM(&engine);
+            auto* piece = new TPieceM(&engine, form.play.Directions);
             const int variant = random.Random(3);
             piece->Picture = &images.Find("piece0" + std::to_string(variant + 1));
             piece->X = random.Random(160) + 160 * c - 80;

@@ -1,10 +1,10 @@
 #include "menus/SlotFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
+
+#include "menus/BrennoUtil.h"
 
 namespace velmar {
 
@@ -94,11 +94,7 @@ size_t SlotFileSize(size_t pathLength, int gridN) {
            PieceEntryBytes * cells;
 }
 
-std::string SlotFileName(int slot) {
-    if (slot == 0) slot = 1;
-    const std::string digits = std::to_string(slot);
-    return "puzzle" + (slot < 10 ? "0" + digits : digits) + ".sav";
-}
+std::string SlotFileName(int slot) { return "puzzle" + TwoDigits(slot) + ".sav"; }
 
 std::vector<uint8_t> EncodeSavedGame(const SavedGame& game) {
     const size_t pathLength = std::min(game.PicturePath.size(), kMaxShortString);
@@ -186,24 +182,9 @@ std::vector<uint8_t> ReadSlotFile(const std::string& path) {
 }
 
 void WriteSlotFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            file.close();
-        }
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw SlotFileError("The game could not be saved");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    try {
+        WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+    } catch (const InOutError&) {
         throw SlotFileError("The game could not be saved");
     }
 }
