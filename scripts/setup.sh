@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  python3 python3-pil python3-numpy fluidsynth
 )
 missing=()
 for p in "${packages[@]}"; do

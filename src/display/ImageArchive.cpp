@@ -88,7 +88,9 @@ void TPictureCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
             if (p.name == "List.ColorTable") {
                 if (p.value.tag != vaBinary) throw EStreamError("Invalid stream format");
                 ColorTable.fill(0);
-                std::memcpy(ColorTable.data(), p.value.bytes.data(), std::min(p.value.bytes.size(), ColorTable.size()));
+                if (!p.value.bytes.empty())
+                    std::memcpy(ColorTable.data(), p.value.bytes.data(),
+                                std::min(p.value.bytes.size(), ColorTable.size()));
             } else if (p.name == "List") {
                 if (p.value.tag != vaCollection) throw EStreamError("Invalid stream format");
                 for (const auto& props : p.value.items) ReadItem(Add(), props);

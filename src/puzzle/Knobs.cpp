@@ -126,6 +126,15 @@ void VerticalSide(Bitmap& canvas, const EdgeShape& shape, bool right, int y0, in
     canvas.LineTo(edge, y0 + length);
 }
 
+// Shapes come back from saved games, so a side is drawn with its knob only
+// when the shape makes sense for this piece; otherwise it is drawn straight,
+// the same way by both neighbours.
+bool Drawable(const EdgeShape& e, int pieceSize) {
+    const int limit = 4 * pieceSize;
+    return e.KnobWidth > 0 && e.KnobHeight > 0 && e.NeckWidth >= 0 && e.KnobWidth <= limit &&
+           e.KnobHeight <= limit && e.NeckWidth <= limit && e.KnobCentre >= -limit && e.KnobCentre <= limit;
+}
+
 }  // namespace
 
 void GenerateKnobs(PuzzleState& state, int row, int column, GameRandom& random) {
@@ -143,7 +152,10 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
     canvas.SetPenColor(OutlineRgb);
 
     canvas.MoveTo(left, top);
-    if (r == 1) {
+    const int size = PieceBitmapWidth(s) + PieceBitmapHeight(s);
+    auto drawable = [size](const EdgeShape& e) { return Drawable(e, size); };
+
+    if (r == 1 || !drawable(s.Edges(r - 1, c).BottomEdge)) {
         canvas.LineTo(right, top);
     } else {
         const EdgeShape& e = s.Edges(r - 1, c).BottomEdge;
@@ -151,7 +163,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
     }
 
     canvas.MoveTo(right, top);
-    if (c == s.GridN) {
+    if (c == s.GridN || !drawable(s.Edges(r, c).RightEdge)) {
         canvas.LineTo(right, bottom);
     } else {
         const EdgeShape& e = s.Edges(r, c).RightEdge;
@@ -159,7 +171,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
     }
 
     canvas.MoveTo(left, bottom);
-    if (r == s.GridN) {
+    if (r == s.GridN || !drawable(s.Edges(r, c).BottomEdge)) {
         canvas.LineTo(right, bottom);
     } else {
         const EdgeShape& e = s.Edges(r, c).BottomEdge;
@@ -167,7 +179,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
     }
 
     canvas.MoveTo(left, top);
-    if (c == 1) {
+    if (c == 1 || !drawable(s.Edges(r, c - 1).RightEdge)) {
         canvas.LineTo(left, bottom);
     } else {
         const EdgeShape& e = s.Edges(r, c - 1).RightEdge;

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "display/ComponentStream.h"
+#include "display/DXDraw.h"
+#include "display/DisplayErrors.h"
+#include "display/Dib.h"
+#include "display/ImageList.h"
+#include "display/Jpeg.h"
+#include "display/DisplayFixtures.h"
+#include "support/FakePlatform.h"
+
+namespace velmar {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+Bytes InfoHeader(int w, int h, int bits, uint32_t compression, uint32_t used = 0) {
+    Bytes b;
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(bits));
+    Put32(b, compression);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, used);
+    Put32(b, 0);
+    return b;
+}
+
+Bytes CoreHeader(int w, int h, int bits) {
+    Bytes b;
+    Put32(b, 12);
+    Put16(b, static_cast<uint32_t>(w));
+    Put16(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(bits));
+    return b;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Colour table entries (B, G, R[, 0]).
+Bytes Palette(std::initializer_list<uint32_t> rgbs, bool core = false) {
+    Bytes b;
+    for (uint32_t c : rgbs) {
+        b.push_back(static_cast<uint8_t>(c));
+        b.push_back(static_cast<uint8_t>(c >> 8));
+        b.push_back(static_cast<uint8_t>(c >> 16));
+        if (!core) b.push_back(0);
+    }
+    return b;
+}
+
+constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, K = 0;
+
+struct DibCase {
+    const char* what;
+    Bytes data;
+    int width, height;
+    std::vector<uint32_t> pixels;   // top row first
+};
+
+TEST(DisplayDib, DecodesEveryLayout) {
+    // Rows are stored bottom-up unless the height is negative; rows pad to 4 bytes.
+    const DibCase cases[] = {
+        {"1 bit, info header", InfoHeader(3, 2, 1, 0) + Palette({K, W}) + Bytes{0xA0, 0, 0, 0, 0x40, 0, 0, 0}, 3, 2,
+         {K, W, K, W, K, W}},
+        {"1 bit, core header", CoreHeader(2, 1, 1) + Palette({R, G}, true) + Bytes{0x40, 0, 0, 0}, 2, 1, {R, G}},
+        {"4 bits with a short used-colour table", InfoHeader(3, 1, 4, 0, 3) + Palette({R, G, B}) + Bytes{0x12, 0x00, 0, 0},
+         3, 1, {G, B, R}},
+        {"8 bits, top-down", InfoHeader(2, -2, 8, 0, 2) + Palette({B, W}) + Bytes{1, 0, 0, 0, 0, 1, 0, 0}, 2, 2,
+         {W, B, B, W}},
+        {"16 bits 5-5-5", InfoHeader(2, 1, 16, 0) + Bytes{0x00, 0x7C, 0x1F, 0x00}, 2, 1, {R, B}},
+        {"16 bits 5-6-5 bit fields", InfoHeader(2, 1, 16, 3) + Bytes{0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0} +
+                                         Bytes{0xE0, 0x07, 0xFF, 0xFF}, 2, 1, {G, W}},
+        {"24 bits", InfoHeader(1, 2, 24, 0) + Bytes{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}, 1, 2, {R, B}},
+        {"24 bits, core header", CoreHeader(2, 1, 24) + Bytes{0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0}, 2, 1, {G, W}},
+        {"32 bits", InfoHeader(2, 1, 32, 0) + Bytes{0, 0, 0xFF, 0x80, 0xFF, 0, 0, 0}, 2, 1, {R, B}},
+        {"8-bit run-length", InfoHeader(4, 2, 8, 1, 3) + Palette({K, R, G}) +
+                                 Bytes{3, 1, 0, 0, /* row 1: */ 0, 3, 2, 1, 2, 0, 0, 1}, 4, 2,
+         {G, R, G, K, R, R, R, K}},
+        {"8-bit run-length with a delta", InfoHeader(3, 2, 8, 1, 2) + Palette({K, W}) + Bytes{0, 2, 1, 1, 2, 1, 0, 1},
+         3, 2, {K, W, W, K, K, K}},
+        {"4-bit run-length", InfoHeader(4, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{3, 0x12, 0, 0, 0, 1}, 4, 1,
+         {R, G, R, K}},
+        {"4-bit run-length, absolute run", InfoHeader(3, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{0, 3, 0x21, 0x20, 0, 1},
+         3, 1, {G, R, G}},
+    };
+    for (const auto& c : cases) {
+        PictureData p;
+        try {
+            p = DecodeDib(c.data.data(), c.data.size());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+            continue;
+        }
+        ASSERT_EQ(p.width, c.width) << c.what;
+        ASSERT_EQ(p.height, c.height) << c.what;
+        EXPECT_EQ(p.pixels, c.pixels) << c.what;
+    }
+}
+
+TEST(DisplayDib, RejectsWhatItCannotRead) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"other header size", Bytes{108, 0, 0, 0} + Bytes(104, 0)},
+        {"short header", Bytes{40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0}},
+        {"short rows", InfoHeader(2, 2, 24, 0) + Bytes(8, 0)},
+        {"short colour table", InfoHeader(1, 1, 8, 0) + Bytes(16, 0)},
+        {"bit count 2", InfoHeader(1, 1, 2, 0) + Bytes(64, 0)},
+        {"run-length with 24 bits", InfoHeader(1, 1, 24, 1) + Bytes(64, 0)},
+        {"unknown compression", InfoHeader(1, 1, 24, 7) + Bytes(64, 0)},
+        {"huge run-length picture from a few bytes", InfoHeader(60000, 60000, 8, 1, 1) + Palette({K}) + Bytes{0, 1}},
+        {"empty", Bytes{}},
+    };
+    for (const auto& [what, data] : cases) {
+        try {
+            DecodeDib(data.data(), data.size());
+            ADD_FAILURE() << what << ": no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "DIB is invalid") << what;
+        }
+    }
+}
+
+TEST(DisplayDib, EncodedPicturesDecodeToThemselves) {
+    const PictureData p = testing::GradientPicture(5, 3);   // 15-byte rows: padded
+    const Bytes dib = EncodeDib24(p);
+    const PictureData back = DecodeDib(dib.data(), dib.size());
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.pixels, p.pixels);
+}
+
+// A small JPEG made with libjpeg itself.
+Bytes EncodeJpeg(const PictureData& p, bool grey = false) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(p.width);
+    cinfo.image_height = static_cast<JDIMENSION>(p.height);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(p.width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = p.At(x, static_cast<int>(cinfo.next_scanline));
+            if (grey) {
+                row[x] = static_cast<uint8_t>(c);
+            } else {
+                row[3 * x] = static_cast<uint8_t>(c >> 16);
+                row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+                row[3 * x + 2] = static_cast<uint8_t>(c);
+            }
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes bytes(out, out + size);
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    return bytes;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+TEST(DisplayJpeg, DecodesFullAndScaledAndRejectsDamage) {
+    const PictureData flat = testing::FlatPicture(32, 16, 0xC08040);
+    const Bytes jpeg = EncodeJpeg(flat);
+    const PictureData full = DecodeJpeg(jpeg.data(), jpeg.size());
+    ASSERT_EQ(full.width, 32);
+    ASSERT_EQ(full.height, 16);
+    EXPECT_TRUE(Near(full.At(10, 10), 0xC08040, 6)) << std::hex << full.At(10, 10);
+    const PictureData quarter = DecodeJpegScaled(jpeg.data(), jpeg.size(), 4);
+    EXPECT_EQ(quarter.width, 8);
+    EXPECT_EQ(quarter.height, 4);
+    EXPECT_TRUE(Near(quarter.At(1, 1), 0xC08040, 6));
+    const Bytes grey = EncodeJpeg(testing::FlatPicture(8, 8, 0x808080), true);
+    EXPECT_TRUE(Near(DecodeJpeg(grey.data(), grey.size()).At(3, 3), 0x808080, 3));
+
+    EXPECT_THROW(DecodeJpegScaled(jpeg.data(), jpeg.size(), 3), std::invalid_argument);
+    const Bytes garbage{0xFF, 0xD8, 0x12, 0x34, 0x56};
+    EXPECT_THROW(DecodeJpeg(garbage.data(), garbage.size()), std::runtime_error);
+    EXPECT_THROW(DecodeJpeg(jpeg.data(), 0), std::runtime_error);
+    // Cut short anywhere: an error or a picture, never a crash.
+    for (size_t n = 1; n < jpeg.size(); n += 7) {
+        try {
+            DecodeJpeg(jpeg.data(), n);
+        } catch (const std::runtime_error&) {
+        }
+    }
+}
+
+// --- the archive ------------------------------------------------------------------
+
+struct DisplayArchiveTest : ::testing::Test {
+    testing::FakePlatform platform;
+    TDXDraw dxdraw{platform};
+    TDXImageList list{&dxdraw};
+};
+
+// An archive holding an image with every property set, one with defaults,
+// and one unnamed.
+Bytes SampleArchive() {
+    TPictureCollection images;
+    auto& a = images.Add();
+    a.SetName("piece01");
+    PictureData sheet = testing::GradientPicture(23, 5);
+    a.SetPicture(sheet);
+    a.SetPatternWidth(4);
+    a.SetPatternHeight(3);
+    a.SetSkipWidth(1);
+    a.SetSkipHeight(2);
+    a.SetSystemMemory(true);
+    a.SetTransparent(false);
+    a.SetTransparentColor(0x00FF00FF);
+    auto& b = images.Add();
+    b.SetName("Mouse");
+    b.SetPicture(testing::FlatPicture(3, 2, 0x102030));
+    images.Add().SetPicture(testing::FlatPicture(1, 1, 0xFFFFFF));
+    images.ColorTable[5] = 77;
+    return images.SaveToMemory();
+}
+
+TEST_F(DisplayArchiveTest, RoundTripKeepsEveryPropertyAndPixel) {
+    const Bytes bytes = SampleArchive();
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 10);
+    EXPECT_EQ(bytes[2], 0);
+    dxdraw.Initialize();
+    auto& items = list.Items();
+    items.LoadFromMemory(bytes);
+    ASSERT_EQ(items.Count(), 3);
+    auto& a = items.Find("PIECE01");
+    EXPECT_EQ(a.Index(), 0);
+    EXPECT_EQ(a.PatternWidth(), 4);
+    EXPECT_EQ(a.PatternHeight(), 3);
+    EXPECT_EQ(a.SkipWidth(), 1);
+    EXPECT_EQ(a.SkipHeight(), 2);
+    EXPECT_TRUE(a.SystemMemory());
+    EXPECT_FALSE(a.Transparent());
+    EXPECT_EQ(a.TransparentColor(), 0x00FF00FFu);
+    EXPECT_EQ(a.Picture().pixels, testing::GradientPicture(23, 5).pixels);
+    EXPECT_EQ(a.PatternCount(), 4);   // made at once: the display is up
+    auto& b = items.Find("mouse");
+    EXPECT_TRUE(b.Transparent());
+    EXPECT_EQ(b.TransparentColor(), 0u);
+    EXPECT_EQ(b.PatternWidth(), 0);
+    EXPECT_EQ(b.Picture().At(2, 1), 0x102030u);
+    EXPECT_EQ(items[2].Name(), "");
+    EXPECT_EQ(items.ColorTable[5], 77);
+    // Drawn as the picture converted to 565.
+    TDirectDrawSurface dst;
+    dst.SetSize(3, 2);
+    b.Draw(dst, 0, 0, 0);
+    EXPECT_EQ(dst.Pixel(1, 1), RgbTo565(0x102030));
+}
+
+TEST_F(DisplayArchiveTest, EveryTruncationIsAnErrorAndLeavesTheListEmpty) {
+    const Bytes bytes = SampleArchive();
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        list.Items().Add();
+        try {
+            list.Items().LoadFromMemory(cut);
+            ADD_FAILURE() << "no error at " << n;
+        } catch (const EStreamError&) {
+        } catch (const EInvalidGraphic&) {
+        }
+        ASSERT_EQ(list.Items().Count(), 0) << n;
+    }
+}
+
+TEST_F(DisplayArchiveTest, DamagedBytesNeverCrash) {
+    const Bytes bytes = SampleArchive();
+    // Every byte of the structure (not the pixels) set to a few hostile values.
+    for (size_t i = 0; i < std::min<size_t>(bytes.size(), 1400); ++i) {
+        for (uint8_t v : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+            Bytes bad = bytes;
+            bad[i] = v;
+            try {
+                list.Items().LoadFromMemory(bad);
+            } catch (const std::runtime_error&) {
+                EXPECT_EQ(list.Items().Count(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(DisplayArchiveTest, FileErrorsAndUnknownGraphicClasses) {
+    try {
+        list.Items().LoadFromFile("/nonexistent/velmar.dxg");
+        FAIL();
+    } catch (const EStreamError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file /nonexistent/velmar.dxg");
+    }
+    Bytes notAnArchive{'P', 'K', 3, 4, 0, 0};
+    try {
+        list.Items().LoadFromMemory(notAnArchive);
+        FAIL();
+    } catch (const EStreamError& e) {
+        EXPECT_STREQ(e.what(), "Invalid stream format");
+    }
+
+    // Hand-made items: an unknown class (left empty), a JPEG, a platform bitmap,
+    // and a colour stored as an identifier.
+    auto withClass = [](const std::string& cls, const Bytes& data) {
+        Bytes b{static_cast<uint8_t>(cls.size())};
+        b.insert(b.end(), cls.begin(), cls.end());
+        return b + data;
+    };
+    auto prefixed = [](const Bytes& data) {
+        Bytes b;
+        Put32(b, static_cast<uint32_t>(data.size()));
+        return b + data;
+    };
+    const Bytes jpeg = EncodeJpeg(testing::FlatPicture(16, 8, 0x4080C0));
+    Bytes bmp{'B', 'M'};
+    Put32(bmp, 0);
+    Put32(bmp, 0);
+    Put32(bmp, 54);
+    bmp = bmp + InfoHeader(1, 1, 24, 0) + Bytes{0x30, 0x20, 0x10, 0};
+    TComponentStream stream;
+    stream.resourceName = "TPICTURECOLLECTIONCOMPONENT";
+    stream.className = "TPictureCollectionComponent";
+    TStreamValue listValue;
+    listValue.tag = vaCollection;
+    TStreamValue ident;
+    ident.tag = vaIdent;
+    ident.text = "clFuchsia";
+    listValue.items.push_back({{"Name", StringValue("meta")}, {"Picture.Data", BinaryValue(withClass("TMetafile", Bytes{1, 2, 3}))}});
+    listValue.items.push_back({{"Name", StringValue("photo")}, {"Picture.Data", BinaryValue(withClass("TJPEGImage", prefixed(jpeg)))},
+                               {"TransparentColor", ident}});
+    listValue.items.push_back({{"Name", StringValue("bitmap")}, {"Picture.Data", BinaryValue(withClass("TBitmap", prefixed(bmp)))}});
+    stream.properties.push_back({"List", listValue});
+    list.Items().LoadFromMemory(WriteComponentStream(stream));
+    ASSERT_EQ(list.Items().Count(), 3);
+    EXPECT_TRUE(list.Items().Find("meta").Picture().Empty());
+    const auto& photo = list.Items().Find("photo");
+    EXPECT_EQ(photo.Picture().width, 16);
+    EXPECT_TRUE(Near(photo.Picture().At(4, 4), 0x4080C0, 6));
+    EXPECT_EQ(photo.TransparentColor(), 0xFF00FFu);
+    EXPECT_EQ(list.Items().Find("bitmap").Picture().At(0, 0), 0x102030u);
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "display/DXDraw.h"
+#include "display/DisplayErrors.h"
+#include "display/ImageList.h"
+#include "display/NameHash.h"
+#include "display/DisplayFixtures.h"
+#include "support/FakePlatform.h"
+
+namespace velmar {
+namespace {
+
+struct DisplayImageListTest : ::testing::Test {
+    testing::FakePlatform platform;
+    TDXDraw dxdraw{platform};
+    TDXImageList list{&dxdraw};
+    DisplayImageListTest() { dxdraw.Initialize(); }
+};
+
+TEST(DisplayNameHash, BucketsFollowLengthFirstAndSecondToLastCharacter) {
+    struct {
+        const char* name;
+        int bucket;
+    } cases[] = {
+        {"", 0},
+        {"a", 16},
+        {"ab", (32 + 'a' + 'a') % 256},
+        {"mouse", (80 + 'm' + 's') % 256},
+        {"MOUSE", (80 + 'm' + 's') % 256},
+        {"bnewgamesel", (176 + 'b' + 'e') % 256},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameHash(c.name), c.bucket) << c.name;
+}
+
+TEST_F(DisplayImageListTest, DefaultsOfAnAddedImage) {
+    auto& item = list.Items().Add();
+    EXPECT_EQ(item.Index(), 0);
+    EXPECT_EQ(item.Name(), "");
+    EXPECT_EQ(item.PatternWidth(), 0);
+    EXPECT_EQ(item.SkipHeight(), 0);
+    EXPECT_TRUE(item.Transparent());
+    EXPECT_EQ(item.TransparentColor(), 0u);
+    EXPECT_FALSE(item.SystemMemory());
+    EXPECT_TRUE(item.Picture().Empty());
+    item.Restore();   // nothing to make from an empty picture
+    EXPECT_EQ(item.PatternCount(), 0);
+    EXPECT_EQ(item.PatternRect(0), TRect{});
+    EXPECT_EQ(item.PatternSurface(0), nullptr);
+}
+
+TEST_F(DisplayImageListTest, FindIgnoresCaseAndTheLastNamedWins) {
+    auto& first = list.Items().Add();
+    first.SetName("Mouse");
+    auto& other = list.Items().Add();
+    other.SetName("bexit");
+    EXPECT_EQ(&list.Items().Find("MOUSE"), &first);
+    EXPECT_EQ(&list.Items().Find("mouse"), &first);
+    auto& second = list.Items().Add();
+    second.SetName("mouse");
+    EXPECT_EQ(&list.Items().Find("Mouse"), &second);
+    // Naming the first one again puts it back at the head of the chain.
+    first.SetName("MOUSE");
+    EXPECT_EQ(&list.Items().Find("mouse"), &first);
+    // Renamed away: no longer found under the old name.
+    first.SetName("pointer");
+    second.SetName("arrow");
+    try {
+        list.Items().Find("mouse");
+        FAIL() << "found a renamed image";
+    } catch (const ECollectionError& e) {
+        EXPECT_STREQ(e.what(), "Image 'mouse' not found");
+    }
+    list.Items().Clear();
+    EXPECT_EQ(list.Items().Count(), 0);
+    EXPECT_EQ(list.Items().FindOrNull("bexit"), nullptr);
+}
+
+TEST_F(DisplayImageListTest, PatternsCountRowByRowWithSkips) {
+    struct Case {
+        const char* what;
+        int picW, picH, pw, ph, sw, sh;
+        int count;
+        int probe;
+        TRect rect;
+    } cases[] = {
+        {"no pattern size: the whole picture", 30, 20, 0, 0, 0, 0, 1, 0, {0, 0, 30, 20}},
+        {"pattern equal to the picture", 30, 20, 30, 20, 0, 0, 1, 0, {0, 0, 30, 20}},
+        {"23-frame sheet in one row", 23 * 48, 48, 48, 0, 0, 0, 23, 22, {22 * 48, 0, 23 * 48, 48}},
+        {"grid, second row", 40, 30, 10, 10, 0, 0, 12, 5, {10, 10, 20, 20}},
+        {"skips between cells", 32, 22, 10, 10, 1, 2, 6, 4, {11, 12, 21, 22}},
+        {"the last skip may fall outside", 32, 20, 10, 10, 1, 0, 6, 5, {22, 10, 32, 20}},
+        {"a partial cell is no pattern", 25, 10, 10, 10, 0, 0, 2, 1, {10, 0, 20, 10}},
+        {"pattern larger than the picture", 10, 10, 20, 20, 0, 0, 0, 0, {0, 0, 0, 0}},
+        {"negative skip swallowing the cell", 10, 10, 5, 5, -5, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto& item = list.Items().Add();
+        item.SetPicture(testing::FlatPicture(c.picW, c.picH, 0x808080));
+        item.SetPatternWidth(c.pw);
+        item.SetPatternHeight(c.ph);
+        item.SetSkipWidth(c.sw);
+        item.SetSkipHeight(c.sh);
+        item.Restore();
+        EXPECT_EQ(item.PatternCount(), c.count) << c.what;
+        EXPECT_EQ(item.PatternRect(c.probe), c.rect) << c.what;
+        EXPECT_EQ(item.PatternRect(c.count), TRect{}) << c.what;
+        EXPECT_EQ(item.PatternRect(-1), TRect{}) << c.what;
+        EXPECT_EQ(item.Width(), c.pw > 0 ? c.pw : c.picW) << c.what;
+        EXPECT_EQ(item.Height(), c.ph > 0 ? c.ph : c.picH) << c.what;
+    }
+}
+
+TEST_F(DisplayImageListTest, DrawShowsThePatternAndKeysBlackByDefault) {
+    // A two-pattern sheet: left cell red with a black corner, right cell green.
+    PictureData sheet = testing::FlatPicture(4, 2, 0xFF0000);
+    sheet.At(0, 0) = 0;
+    for (int y = 0; y < 2; ++y) sheet.At(2, y) = sheet.At(3, y) = 0x00FF00;
+    auto& item = list.Items().Add();
+    item.SetPicture(sheet);
+    item.SetPatternWidth(2);
+    item.Restore();
+    TDirectDrawSurface dst;
+    dst.SetSize(4, 4);
+    dst.Fill(0x001F);
+    item.Draw(dst, 1, 1, 0);
+    EXPECT_EQ(dst.Pixel(1, 1), 0x001F);   // black is the key of a fresh image
+    EXPECT_EQ(dst.Pixel(2, 1), 0xF800);
+    item.Draw(dst, 0, 0, 1);
+    EXPECT_EQ(dst.Pixel(0, 0), 0x07E0);
+    // Out of range patterns and positions past the surface draw nothing.
+    dst.Fill(0x001F);
+    item.Draw(dst, 0, 0, 2);
+    item.Draw(dst, 0, 0, -1);
+    item.Draw(dst, 5, 0, 1);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(dst.Pixels()[i], 0x001F);
+    // A new transparent colour re-keys the made surface: now red is skipped.
+    item.SetTransparentColor(0x0000FF);
+    item.Draw(dst, 0, 0, 0);
+    EXPECT_EQ(dst.Pixel(0, 0), 0x0000);
+    EXPECT_EQ(dst.Pixel(1, 0), 0x001F);
+    item.SetTransparent(false);
+    item.Draw(dst, 0, 0, 0);
+    EXPECT_EQ(dst.Pixel(1, 0), 0xF800);
+}
+
+TEST_F(DisplayImageListTest, BlendAtFullAlphaEqualsAScaledKeyedCopy) {
+    auto& item = list.Items().Add();
+    PictureData pic = testing::GradientPicture(6, 4);
+    pic.At(2, 1) = 0;
+    item.SetPicture(pic);
+    item.Restore();
+    TDirectDrawSurface copy, blend;
+    copy.SetSize(10, 10);
+    blend.SetSize(10, 10);
+    copy.Fill(0x1111);
+    blend.Fill(0x1111);
+    item.Draw(copy, 3, 2, 0);
+    item.DrawAlpha(blend, Bounds(3, 2, 6, 4), 0, 255);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(copy.Pixels()[i], blend.Pixels()[i]) << i;
+    item.DrawAlpha(blend, Bounds(0, 0, 10, 10), 0, 0);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(copy.Pixels()[i], blend.Pixels()[i]) << i;
+}
+
+TEST(DisplayImageListUnbound, ImagesWaitForTheDisplay) {
+    testing::FakePlatform platform;
+    TDXDraw dxdraw(platform);
+    TDXImageList list(&dxdraw);
+    auto& item = list.Items().Add();
+    item.SetPicture(testing::FlatPicture(3, 3, 0xFFFFFF));
+    item.Restore();
+    EXPECT_FALSE(item.Initialized());
+    EXPECT_EQ(item.PatternCount(), 0);
+    EXPECT_THROW(list.Items().Initialize(), ECollectionError);
+    dxdraw.Initialize();   // the restore at the end makes the surfaces
+    EXPECT_TRUE(item.Initialized());
+    EXPECT_EQ(item.PatternCount(), 1);
+    dxdraw.Finalize();
+    EXPECT_EQ(item.PatternCount(), 0);
+    EXPECT_FALSE(item.Initialized());
+}
+
+}  // namespace
+}  // namespace velmar
