@@ -105,7 +105,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplyStartValues() {
     menu.MenuBackdropBuilt = false;
-    menu.PageLoaded.fill(false);
+    menu.PageLoaded.assign(1, false);
     play.GameInProgress = false;
     play.PlayVisited = false;
     input.CurrentTool = 1;

@@ -1,9 +1,40 @@
 // The configuration file velmar.cfg: settings, slot names and high scores.
+//
+// Layout (little-endian, no padding): "VLMR", version 256 as 2 bytes, the six
+// setting bytes (RotatePieces, GridSizeCode, MusicOn, MusicVolume, SoundsOn,
+// SoundsVolume, volumes as their low byte), the eight slot names as short
+// strings, then ten high-score records: PlayerName and PictureName as short
+// strings, Pieces (1 byte), TimeMs (4 bytes), Score (2 bytes).
+//
+// Fallbacks: a missing file gives the first-installed settings (every slot
+// "Empty Slot", empty scores, the mixer's volumes); the file is written at
+// exit. A file that ends early keeps what was read in full (a high-score
+// record counts only when complete) and the first-installed values for the
+// rest; it is copied aside as velmar.cfg.damaged and the player is told on
+// the main menu. A grid-size code outside 1..6 is brought into range. Magic
+// and version are not checked.
 #pragma once
+
+#include <istream>
+#include <string>
 
 namespace velmar {
 
 class TMainForm;
+struct Settings;
+struct RecordsState;
+
+constexpr const char* ConfigFileName = "velmar.cfg";
+constexpr const char* DamagedConfigSuffix = ".damaged";
+constexpr const char* EmptySlotName = "Empty Slot";
+
+// Slot names "Empty Slot", empty high-score table; the settings are left alone.
+void SetFirstInstalledRecords(RecordsState& records);
+
+// Reads the layout into the values; false when the data ended early.
+bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records);
+// The file's bytes for these values.
+std::string ConfigBytes(const Settings& settings, const RecordsState& records);
 
 void LoadConfig(TMainForm& form);
 void SaveConfig(TMainForm& form);

@@ -17,6 +17,14 @@ struct SettingsBackup {
     uint16_t SoundsVolume = 0;
 };
 
+struct PuzzleChoice {
+    std::string PicturePath;
+    std::string PictureName;  // the file name without its extension (score table)
+    int16_t PictureIndex = 0;
+    uint8_t GridSizeCode = 1;
+    bool RotatePieces = false;
+};
+
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
@@ -30,10 +38,23 @@ struct MenuState {
     SettingsBackup Backup;
 
     // New-game selection.
-    std::vector<std::string> PictureList;  // full paths
+    std::vector<std::string> PictureList;  // full paths, sorted by file name
     int16_t PictureIndex = 0;
     int32_t CurrentPage = 1;
-    std::array<bool, 101> PageLoaded{};  // 0: folder scanned; p: previews of page p built
+    int32_t PageCount = 0;
+    // [0]: the folder has been listed; [p]: the thumbnails of page p are made.
+    std::vector<bool> PageLoaded = std::vector<bool>(1, false);
+    // Image-list index of each picture's thumbnail, -1 while not made.
+    std::vector<int32_t> Thumbnails;
+
+    // The puzzle actually being played, fixed when Play is pressed, so that
+    // browsing the pictures during a game changes nothing about it.
+    PuzzleChoice GameChoice;
+
+    // A short message to the player (see MenuNotice.h).
+    std::string Notice;
+    double NoticeMs = 0;
+    double VolumeClickMs = 0;  // the sound slider's click accumulator
 };
 
 }  // namespace velmar

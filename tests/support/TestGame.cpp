@@ -76,7 +76,8 @@ void WriteArchives(const std::string& dir, const std::vector<std::string>& image
 }
 
 void WriteShellArchives(const std::string& dir) {
-    WriteArchives(dir, {"vodivezaved"}, {"vodivezaved"}, 800, 600);
+    // Entering any menu screen builds the backdrop, so its images are here too.
+    WriteArchives(dir, {"vodivezaved", "background", "piece01", "piece02", "piece03"}, {"vodivezaved"}, 800, 600);
 }
 
 TestGame::TestGame(const std::string& dir, uint32_t seed, bool create) : platform("") {

@@ -35,7 +35,8 @@ std::vector<uint8_t> MakeSilentWave(int milliseconds = 50);
 void WriteArchives(const std::string& dir, const std::vector<std::string>& imageNames,
                    const std::vector<std::string>& soundNames, int width = 16, int height = 16);
 
-// The names the shell itself needs: the intro's logo and sound.
+// The names the shell itself needs: the intro's logo and sound, and the
+// menu backdrop that SetScreen builds for every menu screen.
 void WriteShellArchives(const std::string& dir);
 
 // A started game: the form's constructor and FormCreate have run.

@@ -1,0 +1,123 @@
+// The hub of the game: two columns of buttons that slide in from both sides,
+// and the credits page.
+#include <cmath>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuFramework.h"
+#include "menus/MenuNotice.h"
+#include "platform/Platform.h"
+
+namespace velmar {
+
+namespace {
+
+// Where players find more free pictures for the Images folder.
+constexpr const char* kPicturesPage = "https://commons.wikimedia.org/wiki/Commons:Featured_pictures";
+
+struct MainButton {
+    const char* image;
+    bool right;  // slides in from the right
+};
+constexpr MainButton kButtons[10] = {
+    {"", false},           {"bnewgame", true},   {"bloadgame", false}, {"boptions", true},
+    {"bcredits", false},   {"bhighscores", true}, {"bgetpuzzles", false}, {"bexit", true},
+    {"bsavegame", false},  {"bresume", true},
+};
+
+int ButtonY(const TMainForm& form, int i) { return form.shell.MenuRowY[static_cast<size_t>(i)] + 223; }
+
+int ActiveButtons(const TMainForm& form) { return form.play.GameInProgress ? 9 : 7; }
+
+void CarryOut(TMainForm& form, int32_t action) {
+    switch (action) {
+    case 1: form.SetScreen(ScreenNewGame); break;
+    case 2: form.SetScreen(ScreenLoadGame); break;
+    case 3: form.SetScreen(ScreenOptions); break;
+    case 4: form.SetScreen(ScreenCredits); break;
+    case 5: form.SetScreen(ScreenHighScores); break;
+    case 7: form.SetScreen(ScreenExit); break;
+    case 8: form.SetScreen(ScreenSaveGame); break;
+    case 9: form.SetScreen(ScreenPlay); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool InMainMenuButton(const TMainForm& form, int x, int y) {
+    const int mx = form.input.MouseX, my = form.input.MouseY;
+    return x < mx && mx < x + 201 && y < my && my < y + 35;
+}
+
+void MainMenuFrame(TMainForm& form, int32_t dt) {
+    auto& menu = form.menu;
+    auto& shell = form.shell;
+    if (shell.TitleY < 10) {
+        shell.TitleY += 0.4 * dt;
+        if (shell.TitleY > 10) shell.TitleY = 10;
+    }
+    if (menu.ClickTimer == 0) {
+        if (menu.RightSlideX > 300) {
+            menu.RightSlideX -= 1.2 * dt;
+            if (menu.RightSlideX < 300) menu.RightSlideX = 300;
+        }
+        if (menu.LeftSlideX < 300) {
+            menu.LeftSlideX += 1.2 * dt;
+            if (menu.LeftSlideX > 300) menu.LeftSlideX = 300;
+        }
+    } else if (menu.ClickTimer < 500) {
+        if (menu.PendingAction == 6) {
+            // The browser opens beside the game; the menu stays where it is.
+            form.platform.OpenUrl(kPicturesPage);
+            menu.PendingAction = 0;
+            menu.ClickTimer = 0;
+        } else {
+            if (menu.RightSlideX < 850) menu.RightSlideX += 1.5 * dt;
+            if (menu.LeftSlideX > -250) menu.LeftSlideX -= 1.5 * dt;
+        }
+        if (menu.RightSlideX >= 850) {
+            CarryOut(form, menu.PendingAction);
+            return;
+        }
+    }
+    if (form.input.LeftButtonDown) {
+        for (int i = 1; i <= ActiveButtons(form); ++i)
+            if (InMainMenuButton(form, 300, ButtonY(form, i))) MenuClick(form, i);
+    }
+    FallMenuTimers(form, dt);
+    form.input.EscapePressed = false;  // the main menu never leaves on Escape
+    DrawMenuBackdrop(form, dt);
+    DrawTitle(form, static_cast<int>(std::trunc(shell.TitleY)));
+    for (int i = 1; i <= ActiveButtons(form); ++i) {
+        const auto& button = kButtons[i];
+        const double x = button.right ? menu.RightSlideX : menu.LeftSlideX;
+        const int y = ButtonY(form, i);
+        DrawImage(form, ButtonLook(form, button.image, InMainMenuButton(form, 300, y)),
+                  static_cast<int>(std::trunc(x)), y);
+    }
+    DrawMenuNotice(form, dt);
+    DrawPointer(form);
+}
+
+void CreditsFrame(TMainForm& form, int32_t dt) {
+    if (SlideBottomButtons(form, dt, 1.2, false)) {
+        if (form.menu.PendingAction == 1) {
+            form.SetScreen(ScreenMainMenu);
+            return;
+        }
+    }
+    if (form.input.LeftButtonDown && PointInRect(form, BackButtonRect)) MenuClick(form, 1);
+    FallMenuTimers(form, dt);
+    EscapeAsBack(form, 1);
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    DrawImage(form, "credits", 335, 150);
+    DrawImage(form, "creditsscreen", 50, 250);
+    DrawBottomButtons(form, "");
+    DrawPointer(form);
+}
+
+}  // namespace velmar

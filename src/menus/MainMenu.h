@@ -1,0 +1,10 @@
+// The main menu's hit test: 300 < MouseX < 501 and y < MouseY < y + 35.
+#pragma once
+
+namespace velmar {
+
+class TMainForm;
+
+bool InMainMenuButton(const TMainForm& form, int x, int y);
+
+}  // namespace velmar

@@ -1,0 +1,131 @@
+// The options screen: rotation, music and sounds switches and the two volume
+// sliders. It works on the live settings; OK keeps them, Back restores them.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "menus/MenuFramework.h"
+#include "menus/Options.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr HitRect kRotateRect{200, 270, 250, 35};
+constexpr HitRect kMusicRect{200, 305, 250, 35};
+constexpr HitRect kSoundsRect{200, 375, 250, 35};
+constexpr HitRect kMusicVolumeRect{410, 340, 220, 35};
+constexpr HitRect kSoundsVolumeRect{410, 410, 220, 35};
+
+void StepVolumeClick(TMainForm& form, double dt) {
+    form.menu.VolumeClickMs += dt;
+    if (form.menu.VolumeClickMs > 100) {
+        PlaySound(form, "click");
+        form.menu.VolumeClickMs -= 100;
+    }
+}
+
+void Clicks(TMainForm& form, double dt) {
+    auto& s = form.settings;
+    if (PointInRect(form, kRotateRect)) {
+        s.RotatePieces = !s.RotatePieces;
+        form.input.LeftButtonDown = false;
+    }
+    if (PointInRect(form, kMusicRect)) {
+        SetMusicOn(form, !s.MusicOn);
+        form.input.LeftButtonDown = false;
+    }
+    if (PointInRect(form, kSoundsRect)) {
+        SetSoundsOn(form, !s.SoundsOn);
+        form.input.LeftButtonDown = false;
+    }
+    if (PointInRect(form, kMusicVolumeRect)) {
+        s.MusicVolume = SliderVolume(form.input.MouseX);
+        ApplyVolumes(form);
+    }
+    if (PointInRect(form, kSoundsVolumeRect)) {
+        s.SoundsVolume = SliderVolume(form.input.MouseX);
+        ApplyVolumes(form);
+        StepVolumeClick(form, dt);
+    }
+    if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
+    if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+}
+
+void DrawRightAligned(TMainForm& form, int y, const std::string& text) {
+    DrawMenuText(form, 400 - MenuTextWidth(form, text, 14), y, text, 14);
+}
+
+}  // namespace
+
+uint16_t SliderVolume(int mouseX) {
+    const int v = static_cast<int>(std::trunc((mouseX - 420) * 256.0 / 200.0));
+    return static_cast<uint16_t>(std::clamp(v, 0, 255));
+}
+
+int SliderKnobX(uint16_t volume) { return 410 + static_cast<int>(std::trunc(volume * 200.0 / 256.0)); }
+
+void SetMusicOn(TMainForm& form, bool on) {
+    form.settings.MusicOn = on;
+    if (on)
+        PlayTrack(form, 1);
+    else
+        StopMusic(form);
+}
+
+void SetSoundsOn(TMainForm& form, bool on) {
+    form.settings.SoundsOn = on;
+    if (!on) return;
+    try {
+        form.DXWaveList1->ReleaseBuffers();
+        form.dxsound1->Initialize();
+        form.DXWaveList1->MakeBuffers();
+    } catch (const std::exception&) {
+        form.settings.SoundsOn = false;  // no sound device: stay silent
+    }
+}
+
+void OptionsFrame(TMainForm& form, int32_t dt) {
+    auto& menu = form.menu;
+    auto& s = form.settings;
+    if (SlideBottomButtons(form, dt)) {
+        StepVolumeClick(form, dt);
+        if (menu.PendingAction == 2) {
+            const auto& b = menu.Backup;
+            s.RotatePieces = b.RotatePieces;
+            s.MusicOn = b.MusicOn;
+            s.SoundsOn = b.SoundsOn;
+            s.MusicVolume = b.MusicVolume;
+            s.SoundsVolume = b.SoundsVolume;
+        }
+        ApplyVolumes(form);
+        if (menu.PendingAction == 2 && !s.MusicOn) StopMusic(form);
+        form.SetScreen(ScreenMainMenu);
+        return;
+    }
+    if (form.input.LeftButtonDown) Clicks(form, dt);
+    FallMenuTimers(form, dt);
+    EscapeAsBack(form, 2);
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    DrawImage(form, "options", 332, 170);
+    DrawRightAligned(form, 270, "Rotate pieces:");
+    DrawRightAligned(form, 305, "Music:");
+    DrawRightAligned(form, 340, "Music Volume:");
+    DrawRightAligned(form, 375, "Sounds:");
+    DrawRightAligned(form, 410, "Sounds Volume:");
+    DrawMenuText(form, 410, 270, s.RotatePieces ? "Yes" : "No", 14);
+    DrawMenuText(form, 410, 305, s.MusicOn ? "On" : "Off", 14);
+    DrawMenuText(form, 410, 375, s.SoundsOn ? "On" : "Off", 14);
+    DrawImage(form, "volume", 410, 345);
+    DrawImage(form, "volume", 410, 415);
+    DrawImage(form, "volumebar", SliderKnobX(s.MusicVolume), 335);
+    DrawImage(form, "volumebar", SliderKnobX(s.SoundsVolume), 405);
+    DrawBottomButtons(form, "bok");
+    DrawPointer(form);
+}
+
+}  // namespace velmar

@@ -1,0 +1,125 @@
+#include "menus/PictureScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/MainForm.h"
+#include "app/Screens.h"
+#include "display/ImageList.h"
+#include "display/Jpeg.h"
+
+namespace velmar {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
+    if (name.size() <= suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char suffixChar, char nameChar) { return std::tolower(static_cast<unsigned char>(nameChar)) == suffixChar; });
+}
+
+constexpr uint32_t kFrameRgb = 0xFFC791;  // RGB (255, 199, 145)
+
+void DrawFrame(Bitmap& bitmap, int left, int half, int H) {
+    bitmap.SetPenColor(kFrameRgb);
+    bitmap.MoveTo(left - 1, 0);
+    bitmap.LineTo(half + 51, 0);
+    bitmap.LineTo(half + 51, H + 1);
+    bitmap.LineTo(left - 1, H + 1);
+    bitmap.LineTo(left - 1, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> ListPictures(const std::string& imagesDir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(imagesDir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // hidden
+        if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() > MaxPictures) names.resize(MaxPictures);
+    std::string dir = imagesDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    for (auto& name : names) name = dir + name;
+    return names;
+}
+
+std::string PictureNameOf(const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.stem().string();
+}
+
+ThumbSize ThumbnailSize(int w, int h) {
+    if (w <= 0 || h <= 0) return {100, 80};
+    ThumbSize size{100, static_cast<int>(100LL * h / w)};
+    if (size.H > 80) {
+        size.H = 80;
+        size.W = static_cast<int>(80LL * w / h);
+    }
+    return size;
+}
+
+Bitmap MakeThumbnail(const PictureData& picture) {
+    if (picture.Empty()) return MakePlaceholderThumbnail();
+    const ThumbSize size = ThumbnailSize(picture.width, picture.height);
+    Bitmap bitmap(102, size.H + 2, ThumbTransparentRgb);
+    const int half = size.W / 2, left = 51 - half;
+    DrawFrame(bitmap, left, half, size.H);
+    bitmap.StretchDraw(left, 1, half + 51, size.H + 1, picture);
+    return bitmap;
+}
+
+Bitmap MakePlaceholderThumbnail() {
+    Bitmap bitmap(102, 82, ThumbTransparentRgb);
+    DrawFrame(bitmap, 1, 50, 80);
+    return bitmap;
+}
+
+PictureData LoadQuarterPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return DecodeJpegScaled(bytes.data(), bytes.size(), 4);
+    } catch (const std::exception&) {
+        return {};  // shown as an empty frame; Play tells the player
+    }
+}
+
+void ScanPictures(TMainForm& form, int32_t page) {
+    auto& menu = form.menu;
+    auto& images = form.imglist->Items();
+    if (!menu.PageLoaded[0]) {
+        menu.PictureList = ListPictures(form.shell.AppDir + "Images");
+        const int32_t count = static_cast<int32_t>(menu.PictureList.size());
+        menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
+        menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);
+        menu.PageLoaded[0] = true;
+        menu.Thumbnails.assign(menu.PictureList.size(), -1);
+    }
+    if (page < 1 || page > menu.PageCount || menu.PageLoaded[static_cast<size_t>(page)]) return;
+    const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
+    const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
+    for (size_t k = first; k < end; ++k) {
+        Bitmap thumb = MakeThumbnail(LoadQuarterPicture(menu.PictureList[k]));
+        auto& item = images.Add();
+        item.SetPicture(thumb.TakePicture());
+        item.SetTransparent(true);
+        item.SetTransparentColor(RgbToColor(ThumbTransparentRgb));
+        item.Restore();
+        menu.Thumbnails[k] = images.IndexOf(&item);
+    }
+    menu.PageLoaded[static_cast<size_t>(page)] = true;
+}
+
+}  // namespace velmar

@@ -1,0 +1,44 @@
+// The pictures of the Images folder and their thumbnails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/Picture.h"
+#include "puzzle/Bitmap.h"
+
+namespace velmar {
+
+class TMainForm;
+
+constexpr int PicturesPerPage = 15;
+// PictureIndex is a 16-bit value: a folder with more files shows the first ones.
+constexpr size_t MaxPictures = 32767;
+
+// Full paths of the folder's ordinary, visible files whose names end in
+// ".jpg" or ".jpeg" (any case), sorted by file name, at most MaxPictures.
+// A missing folder gives an empty list.
+std::vector<std::string> ListPictures(const std::string& imagesDir);
+
+// The file name without its folder and extension: the picture's name in the
+// score table.
+std::string PictureNameOf(const std::string& path);
+
+// W x H of a w x h picture fitted into 100 x 80 with its proportions.
+struct ThumbSize {
+    int W, H;
+};
+ThumbSize ThumbnailSize(int w, int h);
+
+// Cyan (transparent) bitmap 102 x H + 2 with the picture stretched into a
+// frame, centred; an undecodable picture gets the empty 100 x 80 frame.
+constexpr uint32_t ThumbTransparentRgb = 0x00FFFF;  // RGB (0, 255, 255)
+Bitmap MakeThumbnail(const PictureData& picture);
+Bitmap MakePlaceholderThumbnail();
+
+// Decodes one file at a quarter of its size; an empty picture when it
+// cannot be read or decoded.
+PictureData LoadQuarterPicture(const std::string& path);
+
+}  // namespace velmar

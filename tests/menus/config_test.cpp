@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "menus/BrennoUtil.h"
+#include "menus/Config.h"
+#include "menus/Options.h"
+#include "app/Audio.h"
+#include "support/MenuTestGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::RunFrame;
+using testing::TempDir;
+using testing::TestGame;
+
+// Known values and the file the layout gives for them, written out by hand.
+void KnownValues(Settings& s, RecordsState& r) {
+    s = Settings{true, 4, false, 200, true, 17};
+    for (size_t i = 1; i <= 8; ++i) r.SlotNames[i] = i == 2 ? "Ab" : "";
+    r.HighScores = {};
+    r.HighScores[1] = HighScoreEntry{"Zoe", "Lake", 36, 0x01020304, 0x0506};
+}
+
+std::string KnownFile() {
+    std::string f = "VLMR";
+    f += std::string("\x00\x01", 2);
+    f += std::string("\x01\x04\x00\xC8\x01\x11", 6);
+    f += std::string("\x00\x02" "Ab\x00\x00\x00\x00\x00\x00", 10);
+    f += std::string("\x03" "Zoe" "\x04" "Lake" "\x24" "\x04\x03\x02\x01" "\x06\x05", 16);
+    for (int i = 2; i <= 10; ++i) f += std::string(9, '\0');
+    return f;
+}
+
+TEST(ConfigFile, WritesTheLayoutByteForByteAndReadsItBack) {
+    Settings s;
+    RecordsState r;
+    KnownValues(s, r);
+    EXPECT_EQ(ConfigBytes(s, r), KnownFile());
+
+    Settings read;
+    RecordsState readRecords;
+    std::istringstream in(KnownFile());
+    ASSERT_TRUE(ReadConfig(in, read, readRecords));
+    EXPECT_EQ(ConfigBytes(read, readRecords), KnownFile());
+    EXPECT_EQ(read.GridSizeCode, 4);
+    EXPECT_EQ(read.MusicVolume, 200);
+    EXPECT_EQ(readRecords.SlotNames[2], "Ab");
+    EXPECT_EQ(readRecords.HighScores[1].TimeMs, 0x01020304u);
+}
+
+TEST(ConfigFile, OtherMagicIsAcceptedAndGridCodesAreBroughtIntoRange) {
+    for (const auto& [code, expected] : {std::pair{0, 1}, std::pair{9, 6}, std::pair{3, 3}}) {
+        std::string f = KnownFile();
+        f.replace(0, 6, "ABCDEF");
+        f[7] = static_cast<char>(code);
+        Settings s;
+        RecordsState r;
+        std::istringstream in(f);
+        EXPECT_TRUE(ReadConfig(in, s, r));
+        EXPECT_EQ(s.GridSizeCode, expected);
+    }
+}
+
+TEST(ConfigFile, AFileCutAnywhereKeepsWhatWasReadAndDefaultsTheRest) {
+    const std::string full = KnownFile();
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        Settings s;
+        RecordsState r;
+        SetFirstInstalledRecords(r);
+        std::istringstream in(full.substr(0, cut));
+        EXPECT_FALSE(ReadConfig(in, s, r)) << cut;
+        EXPECT_EQ(s.GridSizeCode, cut > 7 ? 4 : 1) << cut;
+        EXPECT_EQ(r.SlotNames[2], cut >= 16 ? "Ab" : EmptySlotName) << cut;
+        // A high-score record counts only when complete.
+        EXPECT_EQ(r.HighScores[1].PlayerName, cut >= 38 ? "Zoe" : "") << cut;
+    }
+}
+
+struct ConfigGame : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { testing::WriteMenuArchives(dir.Str()); }
+    std::string CfgPath() const { return dir.Str() + ConfigFileName; }
+};
+
+TEST_F(ConfigGame, MissingFileStartsWithFirstInstalledValuesAndIsWrittenAtExit) {
+    {
+        TestGame game(dir.Str());
+        EXPECT_EQ(game.form->records.SlotNames[1], "Empty Slot");
+        EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
+        EXPECT_TRUE(game.form->menu.Notice.empty());
+        game.form->settings.GridSizeCode = 5;
+        game.form->records.SlotNames[3] = "Mine";
+        game.form->LeaveProgram();
+    }
+    TestGame again(dir.Str());
+    EXPECT_EQ(again.form->settings.GridSizeCode, 5);
+    EXPECT_EQ(again.form->records.SlotNames[3], "Mine");
+    EXPECT_FALSE(std::filesystem::exists(CfgPath() + ".tmp"));
+}
+
+TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
+    const std::string cut = KnownFile().substr(0, 20);
+    std::ofstream(CfgPath(), std::ios::binary) << cut;
+    TestGame game(dir.Str());
+    EXPECT_FALSE(game.form->Closed());
+    EXPECT_EQ(game.form->settings.GridSizeCode, 4);
+    EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
+    EXPECT_FALSE(game.form->menu.Notice.empty());
+    std::ifstream kept(CfgPath() + ".damaged", std::ios::binary);
+    const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptBytes, cut);
+}
+
+TEST(ShortStrings, EndOfFileKeepsTheOldValueAndLongStringsAreCut) {
+    std::string dest = "old";
+    for (const std::string data : {std::string(), std::string("\x05" "ab", 3)}) {
+        std::istringstream in(data);
+        EXPECT_FALSE(ReadShortString(in, dest));
+        EXPECT_EQ(dest, "old");
+    }
+    std::ostringstream out;
+    WriteShortString(out, std::string(300, 'x'));
+    EXPECT_EQ(out.str().size(), 256u);
+    EXPECT_EQ(static_cast<uint8_t>(out.str()[0]), 255);
+    EXPECT_EQ(TwoDigits(0), "01");
+    EXPECT_EQ(TwoDigits(1), "01");
+    EXPECT_EQ(TwoDigits(9), "09");
+    EXPECT_EQ(TwoDigits(10), "10");
+}
+
+TEST(OptionsSlider, MapsTwoHundredPixelsToTheVolumeRange) {
+    for (const auto& [x, v] : {std::pair{300, 0}, std::pair{419, 0}, std::pair{420, 0}, std::pair{421, 1},
+                               std::pair{619, 254}, std::pair{620, 255}, std::pair{700, 255}})
+        EXPECT_EQ(SliderVolume(x), v) << x;
+    EXPECT_EQ(SliderKnobX(0), 410);
+    EXPECT_EQ(SliderKnobX(255), 609);
+}
+
+TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
+    TestGame game(dir.Str());
+    auto& form = *game.form;
+    form.settings.MusicVolume = 100;
+    form.SetScreen(ScreenOptions);
+    form.input.MouseX = 520;  // music volume 128
+    form.input.MouseY = 350;
+    form.input.LeftButtonDown = true;
+    RunFrame(form, 10);
+    EXPECT_EQ(form.settings.MusicVolume, 128);
+    uint32_t line = 0;
+    ASSERT_TRUE(game.platform.GetLineVolume(2, line));
+    EXPECT_EQ(line, 128u * 0x1000100u);
+    form.input.LeftButtonDown = false;
+    form.input.EscapePressed = true;
+    for (int i = 0; i < 100 && form.shell.CurrentScreen == ScreenOptions; ++i) RunFrame(form, 10);
+    EXPECT_EQ(form.settings.MusicVolume, 100);
+    ASSERT_TRUE(game.platform.GetLineVolume(2, line));
+    EXPECT_EQ(line, 100u * 0x1000100u);
+}
+
+TEST_F(ConfigGame, MusicAndSoundSwitches) {
+    std::filesystem::create_directories(dir.Path() / "Music");
+    std::ofstream(dir.Path() / "Music" / "menu.mid") << "MThd";
+    TestGame game(dir.Str());
+    auto& form = *game.form;
+    SetMusicOn(form, false);
+    EXPECT_EQ(form.audio.CurrentTrack, 0);
+    SetMusicOn(form, true);
+    EXPECT_EQ(form.audio.CurrentTrack, 1);
+    SetSoundsOn(form, false);
+    game.platform.SetAudioAvailable(false);
+    SetSoundsOn(form, true);
+    EXPECT_FALSE(form.settings.SoundsOn);
+    game.platform.SetAudioAvailable(true);
+    SetSoundsOn(form, true);
+    EXPECT_TRUE(form.settings.SoundsOn);
+    EXPECT_TRUE(form.dxsound1->Initialized());
+}
+
+}  // namespace
+}  // namespace velmar

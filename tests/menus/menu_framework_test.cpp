@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuFramework.h"
+#include "menus/Options.h"
+#include "play/PieceM.h"
+#include "display/Sprite.h"
+#include "support/MenuTestGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::RunFrame;
+using testing::TempDir;
+using testing::TestGame;
+
+int CountOf(const TMainForm& form, const std::string& name) {
+    const auto& s = form.audio.SoundsPlayed;
+    return static_cast<int>(std::count(s.begin(), s.end(), name));
+}
+
+struct MenuFixture : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<TestGame> game;
+    TMainForm* form = nullptr;
+    void SetUp() override {
+        testing::WriteMenuArchives(dir.Str());
+        game = std::make_unique<TestGame>(dir.Str());
+        form = game->form.get();
+    }
+    void Mouse(int x, int y, bool down) {
+        form->input.MouseX = x;
+        form->input.MouseY = y;
+        form->input.LeftButtonDown = down;
+    }
+};
+
+TEST_F(MenuFixture, PointInRectIsStrictOnAllFourSides) {
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    // Rectangle 62, 549, 89, 24: columns 63..150 and rows 550..572.
+    for (const Case c : {Case{62, 560, false}, Case{63, 560, true}, Case{150, 560, true}, Case{151, 560, false},
+                         Case{100, 549, false}, Case{100, 550, true}, Case{100, 572, true}, Case{100, 573, false}}) {
+        Mouse(c.x, c.y, false);
+        EXPECT_EQ(PointInRect(*form, BackButtonRect), c.inside) << c.x << "," << c.y;
+    }
+    Mouse(300, 224, false);
+    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
+    Mouse(301, 224, false);
+    EXPECT_TRUE(InMainMenuButton(*form, 300, 223));
+    Mouse(501, 224, false);
+    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
+}
+
+TEST_F(MenuFixture, ButtonLooksFollowPointerAndPress) {
+    EXPECT_EQ(ButtonLook(*form, "bok", false), "bok");
+    EXPECT_EQ(ButtonLook(*form, "bok", true), "boksel");
+    form->menu.ClickTimer = 701;
+    EXPECT_EQ(ButtonLook(*form, "bok", true), "bokjos");
+    form->menu.ClickTimer = 700;
+    EXPECT_EQ(ButtonLook(*form, "bok", true), "boksel");
+}
+
+// Holding OK keeps the press; the action comes after release, press phase
+// (250 ms) plus slide-out, and fires once with one click sound.
+TEST_F(MenuFixture, HeldOkActsOnceAfterReleasePressAndSlide) {
+    form->SetScreen(ScreenOptions);
+    Mouse(630, 555, false);
+    for (int i = 0; i < 60; ++i) RunFrame(*form, 10);  // slide in
+    EXPECT_EQ(form->menu.OkButtonX, 628);
+    Mouse(630, 555, true);
+    for (int i = 0; i < 30; ++i) {
+        RunFrame(*form, 10);
+        EXPECT_EQ(form->shell.CurrentScreen, ScreenOptions);
+    }
+    EXPECT_EQ(CountOf(*form, "click"), 1);
+    EXPECT_EQ(form->menu.OkButtonX, 628);
+    form->input.LeftButtonDown = false;
+    int frames = 0;
+    while (form->shell.CurrentScreen == ScreenOptions && frames < 200) {
+        RunFrame(*form, 10);
+        ++frames;
+    }
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    // 1000 -> below 500 at 2/ms takes 250 ms (+ the frame that armed it), then 628 -> 850 at 1.2/ms.
+    EXPECT_GE(frames, 25 + 18);
+    EXPECT_LE(frames, 25 + 21);
+    EXPECT_EQ(CountOf(*form, "click"), 1);
+}
+
+TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
+    form->SetScreen(ScreenOptions);
+    const uint16_t oldVolume = form->settings.MusicVolume;
+    for (int i = 0; i < 60; ++i) RunFrame(*form, 10);  // slide in
+    Mouse(630, 555, true);
+    RunFrame(*form, 10);
+    form->input.LeftButtonDown = false;
+    for (int i = 0; i < 30; ++i) RunFrame(*form, 10);  // now sliding out
+    ASSERT_LT(form->menu.ClickTimer, 500);
+    ASSERT_GT(form->menu.OkButtonX, 628);
+    form->settings.MusicVolume = static_cast<uint16_t>(oldVolume == 0 ? 7 : oldVolume - 7);
+    Mouse(70, 555, true);  // Back
+    RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.ClickTimer, 980);  // re-armed at 1000, fell this frame
+    EXPECT_EQ(form->menu.PendingAction, 2);
+    const double stoppedAt = form->menu.OkButtonX;
+    form->input.LeftButtonDown = false;
+    RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.OkButtonX, stoppedAt);
+    for (int i = 0; i < 100 && form->shell.CurrentScreen == ScreenOptions; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form->settings.MusicVolume, oldVolume);  // Back restored it
+}
+
+TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
+    for (uint8_t screen : {ScreenOptions, ScreenCredits, ScreenNewGame}) {
+        form->SetScreen(screen);
+        form->audio.SoundsPlayed.clear();
+        Mouse(400, 100, false);
+        form->input.EscapePressed = true;
+        for (int i = 0; i < 100 && form->shell.CurrentScreen == screen; ++i) RunFrame(*form, 10);
+        EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(screen);
+        EXPECT_EQ(CountOf(*form, "click"), 0) << int(screen);
+        EXPECT_FALSE(form->input.EscapePressed);
+    }
+    form->input.EscapePressed = true;
+    for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_FALSE(form->input.EscapePressed);
+}
+
+TEST_F(MenuFixture, MainMenuButtonsEightAndNineOnlyDuringAGame) {
+    form->SetScreen(ScreenMainMenu);
+    Mouse(400, 511 + 10, true);  // button 9, resume
+    RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.ClickTimer, 0);
+    Mouse(400, 475 + 10, true);  // button 8, save
+    RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.ClickTimer, 0);
+    form->play.GameInProgress = true;
+    RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.PendingAction, 8);
+    form->input.LeftButtonDown = false;
+    for (int i = 0; i < 100 && form->shell.CurrentScreen == ScreenMainMenu; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenSaveGame);
+}
+
+TEST_F(MenuFixture, PicturesButtonOpensThePageAndTheMenuStays) {
+    form->SetScreen(ScreenMainMenu);
+    for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
+    Mouse(400, 403 + 10, true);
+    RunFrame(*form, 10);
+    form->input.LeftButtonDown = false;
+    for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
+    ASSERT_EQ(game->platform.Urls().size(), 1u);
+    EXPECT_NE(game->platform.Urls()[0].find("https://"), std::string::npos);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form->menu.ClickTimer, 0);
+    EXPECT_EQ(form->menu.RightSlideX, 300);
+}
+
+TEST_F(MenuFixture, TitleDropsOnlyOnTheFirstVisit) {
+    form->SetScreen(ScreenMainMenu);
+    RunFrame(*form, 100);
+    EXPECT_DOUBLE_EQ(form->shell.TitleY, -160);
+    for (int i = 0; i < 20; ++i) RunFrame(*form, 100);
+    EXPECT_EQ(form->shell.TitleY, 10);
+    form->SetScreen(ScreenMainMenu);
+    EXPECT_EQ(form->shell.TitleY, 10);
+}
+
+TEST_F(MenuFixture, BackdropHasABackgroundAndTwentyDriftingPiecesBuiltOnce) {
+    form->SetScreen(ScreenCredits);
+    form->SetScreen(ScreenOptions);
+    EXPECT_EQ(form->DXMenuEngine->Engine().ChildCount(), 21);
+}
+
+TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
+    TSpriteEngine engine;
+    struct Case {
+        double x, y;
+        int32_t heading, expected;
+    };
+    for (const Case c : {Case{-150, 300, 100, 36}, Case{-150, 300, 150, 214}, Case{900, 300, 30, 94},
+                         Case{900, 300, 220, 156}, Case{300, -150, 30, 222}, Case{300, -150, 100, 164},
+                         Case{300, 700, 150, 86}, Case{300, 700, 220, 28}, Case{-150, 300, 128, 128}}) {
+        auto* piece = new TPieceM(&engine);
+        piece->X = c.x;
+        piece->Y = c.y;
+        piece->Heading = c.heading;
+        piece->Speed = 0;
+        piece->Advance(10);
+        EXPECT_EQ(piece->Heading, c.expected) << c.x << "," << c.y << " " << c.heading;
+    }
+    auto* mover = new TPieceM(&engine);
+    mover->Speed = 10;
+    mover->Heading = 64;  // up
+    mover->Advance(1000);
+    EXPECT_NEAR(mover->X, 0, 1e-9);
+    EXPECT_NEAR(mover->Y, -10, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmar

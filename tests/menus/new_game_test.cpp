@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "display/ImageList.h"
+#include "menus/PictureScan.h"
+#include "support/MenuTestGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::RunFrame;
+using testing::TempDir;
+using testing::TestGame;
+
+void Touch(const std::filesystem::path& p, const std::string& content = "x") { std::ofstream(p) << content; }
+
+TEST(ScanPictures, ListsVisibleJpegFilesSortedByName) {
+    TempDir dir;
+    const auto images = dir.Path() / "Images";
+    std::filesystem::create_directories(images / "folder.jpg");
+    for (const char* name : {"b.JPG", "a.jpeg", "c.Jpg", "notes.txt", ".hidden.jpg", "jpg", "x.jpg.bak", ".jpg"})
+        Touch(images / name);
+    const auto list = ListPictures(images.string());
+    const std::vector<std::string> expected = {(images / "a.jpeg").string(), (images / "b.JPG").string(),
+                                               (images / "c.Jpg").string()};
+    EXPECT_EQ(list, expected);
+    EXPECT_TRUE(ListPictures((dir.Path() / "missing").string()).empty());
+    EXPECT_EQ(PictureNameOf("/game/Images/Sunset at sea.jpeg"), "Sunset at sea");
+}
+
+TEST(Thumbnails, FitIn100By80AndKeepTheirProportions) {
+    struct Case {
+        int w, h, W, H;
+    };
+    for (const Case c : {Case{200, 100, 100, 50}, Case{100, 200, 40, 80}, Case{100, 80, 100, 80}, Case{120, 100, 96, 80}}) {
+        const ThumbSize size = ThumbnailSize(c.w, c.h);
+        EXPECT_EQ(size.W, c.W) << c.w << "x" << c.h;
+        EXPECT_EQ(size.H, c.H) << c.w << "x" << c.h;
+    }
+    PictureData tall{100, 200, std::vector<uint32_t>(20000, 0x102030)};
+    const Bitmap thumb = MakeThumbnail(tall);
+    EXPECT_EQ(thumb.Width(), 102);
+    EXPECT_EQ(thumb.Height(), 82);
+    EXPECT_EQ(thumb.Pixel(29, 40), ThumbTransparentRgb);  // outside the frame
+    EXPECT_EQ(thumb.Pixel(30, 40), 0xFFC791u);             // frame at left - 1
+    EXPECT_EQ(thumb.Pixel(31, 40), 0x102030u);             // picture from left = 31
+    EXPECT_EQ(thumb.Pixel(70, 40), 0x102030u);
+    EXPECT_EQ(thumb.Pixel(71, 40), 0xFFC791u);             // frame at half + 51
+    const Bitmap empty = MakeThumbnail(PictureData{});
+    EXPECT_EQ(empty.Width(), 102);
+    EXPECT_EQ(empty.Height(), 82);
+    EXPECT_EQ(empty.Pixel(50, 40), ThumbTransparentRgb);
+}
+
+struct NewGameFixture : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<TestGame> game;
+    TMainForm* form = nullptr;
+    void Start(int pictures, bool broken = false) {
+        testing::WriteMenuArchives(dir.Str());
+        std::filesystem::create_directories(dir.Path() / "Images");
+        for (int i = 0; i < pictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%02d.jpg", i);
+            testing::WriteJpeg((dir.Path() / "Images" / name).string(), 80, 40);
+        }
+        if (broken) Touch(dir.Path() / "Images" / "zz-broken.jpg", "not a jpeg at all");
+        game = std::make_unique<TestGame>(dir.Str());
+        form = game->form.get();
+        form->SetScreen(ScreenNewGame);
+        for (int i = 0; i < 80; ++i) RunFrame(*form, 10);  // slide in
+    }
+    void Mouse(int x, int y, bool down) {
+        form->input.MouseX = x;
+        form->input.MouseY = y;
+        form->input.LeftButtonDown = down;
+    }
+    // A press of n frames and a release, then time to act.
+    void Press(int x, int y, int frames = 1) {
+        Mouse(x, y, true);
+        for (int i = 0; i < frames; ++i) RunFrame(*form, 10);
+        form->input.LeftButtonDown = false;
+        for (int i = 0; i < 10; ++i) RunFrame(*form, 10);
+    }
+    int Count(const std::string& sound) const {
+        const auto& s = form->audio.SoundsPlayed;
+        return static_cast<int>(std::count(s.begin(), s.end(), sound));
+    }
+};
+
+TEST_F(NewGameFixture, FifteenPicturesMakeOnePageSixteenMakeTwo) {
+    Start(15);
+    EXPECT_EQ(form->menu.PageCount, 1);
+    Press(640, 505);  // Next on the last page: nothing but the sound
+    EXPECT_EQ(form->menu.CurrentPage, 1);
+    EXPECT_EQ(Count("click2"), 1);
+}
+
+TEST_F(NewGameFixture, HoldingNextTurnsOnePageAfterRelease) {
+    Start(16);
+    EXPECT_EQ(form->menu.PageCount, 2);
+    Mouse(640, 505, true);
+    for (int i = 0; i < 50; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.CurrentPage, 1);
+    form->input.LeftButtonDown = false;
+    for (int i = 0; i < 20; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->menu.CurrentPage, 2);
+    EXPECT_EQ(Count("click2"), 1);
+    EXPECT_GE(form->menu.Thumbnails[15], 0);  // the second page's one thumbnail
+    Press(550, 505);                         // Previous
+    EXPECT_EQ(form->menu.CurrentPage, 1);
+}
+
+TEST_F(NewGameFixture, ThumbnailCellsChooseAndEmptyCellsDoNothing) {
+    Start(16);
+    Press(99 + 120 + 5, 211 + 95 + 5);  // column 1, row 1: picture 4
+    EXPECT_EQ(form->menu.PictureIndex, 4);
+    Press(640, 505);  // page 2
+    Press(99 + 5, 211 + 5);
+    EXPECT_EQ(form->menu.PictureIndex, 15);
+    Press(99 + 5, 211 + 95 + 5);  // empty cell of the last page
+    EXPECT_EQ(form->menu.PictureIndex, 15);
+}
+
+TEST_F(NewGameFixture, GridAndRotationButtonsActOncePerPress) {
+    Start(1);
+    struct Case {
+        int x, y, code;
+    };
+    for (const Case c : {Case{190, 530, 1}, Case{230, 530, 2}, Case{270, 530, 3}, Case{190, 560, 4},
+                         Case{230, 560, 5}, Case{270, 560, 6}}) {
+        const int before = Count("pickup");
+        Press(c.x, c.y, 20);
+        EXPECT_EQ(form->settings.GridSizeCode, c.code);
+        EXPECT_EQ(Count("pickup"), before + 1);
+    }
+    const bool rotate = form->settings.RotatePieces;
+    Press(400, 560, 20);
+    EXPECT_EQ(form->settings.RotatePieces, !rotate);
+}
+
+TEST_F(NewGameFixture, ABrokenPictureHasAnEmptyFrameAndCannotBePlayed) {
+    Start(1, true);
+    ASSERT_EQ(form->menu.PictureList.size(), 2u);
+    const int thumb = form->menu.Thumbnails[1];
+    ASSERT_GE(thumb, 0);
+    EXPECT_EQ(form->imglist->Items().Items(thumb).Width(), 102);
+    Press(99 + 5, 211 + 95 + 5);  // the broken one
+    EXPECT_EQ(form->menu.PictureIndex, 1);
+    Press(640, 555);
+    for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_FALSE(form->menu.Notice.empty());
+}
+
+TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
+    Start(0);
+    EXPECT_EQ(form->menu.PageCount, 0);
+    Press(640, 555);
+    for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_NE(form->menu.Notice.find("no pictures"), std::string::npos);
+    EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
+}
+
+}  // namespace
+}  // namespace velmar
