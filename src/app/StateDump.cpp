@@ -1,6 +1,8 @@
 #include "app/StateDump.h"
 
 #include "app/MainForm.h"
+#include "display/Sprite.h"
+#include "play/PlaySprites.h"
 
 namespace velmar {
 
@@ -21,6 +23,39 @@ JsonValue HighScoreTable(const RecordsState& records) {
                                            {"Pieces", static_cast<int>(e.Pieces)},
                                            {"TimeMs", e.TimeMs},
                                            {"Score", static_cast<int>(e.Score)}});
+    }
+    return out;
+}
+
+// Rows and columns 1..GridN, each cell its four flags: right, left, above, below.
+JsonValue JoinFlagTable(const PuzzleState& puzzle) {
+    JsonValue::Array rows;
+    for (int r = 1; r <= puzzle.GridN; ++r) {
+        JsonValue::Array cells;
+        for (int c = 1; c <= puzzle.GridN; ++c) {
+            const auto& f = puzzle.JoinFlags[r][c];
+            cells.emplace_back(JsonValue::Array{static_cast<int>(f.JoinedRight), static_cast<int>(f.JoinedLeft),
+                                                static_cast<int>(f.JoinedAbove), static_cast<int>(f.JoinedBelow)});
+        }
+        rows.emplace_back(std::move(cells));
+    }
+    return rows;
+}
+
+// The play engine's pieces in creation order.
+JsonValue PieceTable(TMainForm& form) {
+    JsonValue::Array out;
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i) {
+        const auto* piece = dynamic_cast<const TPieceP*>(engine.Child(i));
+        if (!piece) continue;
+        out.emplace_back(JsonValue::Object{{"Row", piece->Row},
+                                           {"Column", piece->Column},
+                                           {"X", piece->X},
+                                           {"Y", piece->Y},
+                                           {"Z", piece->Z()},
+                                           {"Rotation", static_cast<int>(piece->Rotation)},
+                                           {"Held", piece->Held}});
     }
     return out;
 }
@@ -50,6 +85,15 @@ JsonValue DumpState(TMainForm& form) {
                                                                  form.records.SlotNames.end())));
     o.emplace_back("HighScores", HighScoreTable(form.records));
     o.emplace_back("Notice", form.records.Notice);
+    o.emplace_back("GridN", static_cast<int>(form.puzzle.GridN));
+    o.emplace_back("CellWidth", form.puzzle.CellWidth);
+    o.emplace_back("CellHeight", form.puzzle.CellHeight);
+    o.emplace_back("MarginX", form.puzzle.MarginX);
+    o.emplace_back("MarginY", form.puzzle.MarginY);
+    o.emplace_back("SnapDistance", form.puzzle.SnapDistance);
+    o.emplace_back("TopZ", form.puzzle.TopZ);
+    o.emplace_back("JoinFlags", JoinFlagTable(form.puzzle));
+    o.emplace_back("Pieces", PieceTable(form));
     o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
     return o;

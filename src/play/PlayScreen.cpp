@@ -102,14 +102,9 @@ void AddSparkle(TMainForm& form) {
 
 void DrawClock(TMainForm& form) {
     DrawImage(form, "ttime", 701, 573);
-    const uint32_t s = form.play.PlayTimeMs / 1000;
-    const uint32_t m = s / 60;
-    const int tens = static_cast<int>((m / 10) % 10);
-    if (tens > 0) DrawImage(form, "ttimec", 708, 577, tens);
-    DrawImage(form, "ttimec", 718, 577, static_cast<int>(m % 10));
-    DrawImage(form, "ttimec", 728, 577, 10);
-    DrawImage(form, "ttimec", 738, 577, static_cast<int>((s % 60) / 10));
-    DrawImage(form, "ttimec", 748, 577, static_cast<int>(s % 10));
+    const std::array<int, 5> patterns = ClockPatterns(form.play.PlayTimeMs);
+    for (size_t i = 0; i < patterns.size(); ++i)
+        if (patterns[i] >= 0) DrawImage(form, "ttimec", 708 + 10 * static_cast<int>(i), 577, patterns[i]);
 }
 
 void DrawPointer(TMainForm& form) {
@@ -127,6 +122,14 @@ void DrawPointer(TMainForm& form) {
 }
 
 }  // namespace
+
+std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
+    const uint32_t s = playTimeMs / 1000;
+    const uint32_t m = s / 60;
+    const int tens = static_cast<int>((m / 10) % 10);
+    return {tens > 0 ? tens : -1, static_cast<int>(m % 10), 10, static_cast<int>((s % 60) / 10),
+            static_cast<int>(s % 10)};
+}
 
 const ToolbarButton& ToolbarButtonAt(int number) { return kButtons.at(static_cast<size_t>(number - 1)); }
 

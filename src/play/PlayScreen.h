@@ -2,6 +2,9 @@
 // game and the completion test.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "play/PlaySprites.h"
 
 namespace velmar {
@@ -16,6 +19,10 @@ void CheckCompletion(TMainForm& form);
 
 // The preview sprite (child 1 of the play engine), or null.
 TImageP* PreviewSprite(TMainForm& form);
+
+// The "ttimec" patterns of the clock's five places (minutes tens and units,
+// the colon, seconds tens and units); -1 where nothing is drawn.
+std::array<int, 5> ClockPatterns(uint32_t playTimeMs);
 
 // The toolbar's buttons, 1 to 6.
 struct ToolbarButton {

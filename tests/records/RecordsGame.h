@@ -24,7 +24,8 @@ inline std::vector<std::string> RecordsImageNames() {
         "sageata02",   "loadgame",   "savegame",  "gamesaved",      "caret",      "highscores", "bestscoretabel",
         "toolbar",     "ttime",      "ttimec",    "pause",          "welldone",   "finished01", "t1",
         "t2",          "t3",         "t4"};
-    for (const char* base : {"bok", "bback", "thint", "tmouse", "trotateleft", "trotateright", "timage", "tmenu"})
+    for (const char* base : {"bok", "bback", "bnewgame", "bresume", "bloadgame", "bsavegame", "boptions",
+                             "bhighscores", "bcredits", "bexit", "bgetpuzzles", "thint", "tmouse", "trotateleft", "trotateright", "timage", "tmenu"})
         for (const char* look : {"", "sel", "jos"}) names.push_back(std::string(base) + look);
     return names;
 }

@@ -14,6 +14,7 @@
 
 #include "app/MainForm.h"
 #include "app/ScriptRunner.h"
+#include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         velmar::TMainForm form(platform, velmar::FormOptions{dir, seed, true});
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
+        velmar::RegisterPlaySteps(runner);
         runner.Run(*script);
         if (!form.FatalError().empty()) {
             std::cerr << form.FatalError() << "\n";

@@ -1,0 +1,262 @@
+// The solver reads where the pieces lie, which way they are turned and which
+// are joined, as a player reads the screen, and acts only through input
+// events: it turns every piece upright with Shift or Ctrl held, then grows
+// the group of piece (1, 1) by carrying the whole group onto the exact spot
+// beside a loose neighbour, so the join is made on put-down.
+#include "play/SolveStep.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/ScriptRunner.h"
+#include "display/Sprite.h"
+#include "play/PlaySprites.h"
+
+namespace velmar {
+
+namespace {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+class Solver {
+public:
+    explicit Solver(ScriptRunner& runner) : runner_(runner), form_(runner.Form()) {}
+
+    void Solve() {
+        if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
+            throw ScriptError("solve: no puzzle is being played");
+        ReleaseCarriedPieces();
+        for (int guard = 0; guard < 400 && !AllUpright(); ++guard) TurnOnePieceUpright();
+        if (!AllUpright()) throw ScriptError("solve: a piece could not be turned upright");
+        const int total = form_.puzzle.GridN * form_.puzzle.GridN;
+        for (int guard = 0; guard < 8 * total && !form_.play.PuzzleComplete; ++guard) {
+            if (!JoinOneNeighbour()) break;
+        }
+        // The completion test runs every 500 ms of play.
+        for (int i = 0; i < 100 && !form_.play.PuzzleComplete && Playing(); ++i) Do("frames 1");
+        if (!form_.play.PuzzleComplete) throw ScriptError("solve: the puzzle could not be completed");
+    }
+
+private:
+    void Do(const std::string& line) { runner_.Step(line); }
+    bool Playing() const { return form_.shell.CurrentScreen == ScreenPlay && !form_.Closed(); }
+
+    std::vector<TPieceP*> Pieces() const {
+        std::vector<TPieceP*> out;
+        TSpriteEngine& engine = form_.DXSpriteEngine->Engine();
+        for (int i = 0; i < engine.ChildCount(); ++i)
+            if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
+        return out;
+    }
+
+    TPieceP* PieceAt(int row, int column) const {
+        for (TPieceP* p : Pieces())
+            if (p->Row == row && p->Column == column) return p;
+        return nullptr;
+    }
+
+    bool AllUpright() const {
+        for (TPieceP* p : Pieces())
+            if (p->Rotation != 0) return false;
+        return true;
+    }
+
+    static bool Usable(Point p) {
+        if (p.x < 1 || p.y < 1 || p.x > 798 || p.y > 598) return false;
+        return !(p.x > 460 && p.y > 564);  // the toolbar
+    }
+
+    // The sprite a click at the pointer would act on, as the game chooses it.
+    TImageP* HoveredTarget() const {
+        TImageP* target = nullptr;
+        int32_t best = -2;
+        TSpriteEngine& engine = form_.DXSpriteEngine->Engine();
+        for (int i = 0; i < engine.ChildCount(); ++i) {
+            auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+            if (sprite && sprite->HoverTicks > 0 && sprite->Z() > best) {
+                target = sprite;
+                best = sprite->Z();
+            }
+        }
+        return target;
+    }
+
+    void MoveTo(Point p) {
+        Do("move " + std::to_string(p.x) + " " + std::to_string(p.y));
+        Do("frames 1");
+    }
+
+    void Click() {
+        Do("down left");
+        Do("frames 1");
+        Do("up");
+        Do("frames 1");
+    }
+
+    // Points of the piece's cell as it is drawn now, the centre first: the
+    // cell's middle is always inside the outline.
+    std::vector<Point> CellPoints(const TPieceP& piece) const {
+        const auto& s = form_.puzzle;
+        const bool across = piece.Rotation % 2 == 1;
+        const double hx = (across ? s.CellHeight : s.CellWidth) / 2.0;
+        const double hy = (across ? s.CellWidth : s.CellHeight) / 2.0;
+        const double cx = piece.X + piece.Width / 2, cy = piece.Y + piece.Height / 2;
+        static constexpr std::array<double, 5> kSteps{0, 0.45, -0.45, 0.8, -0.8};
+        std::vector<Point> points;
+        for (double fy : kSteps)
+            for (double fx : kSteps)
+                points.push_back({static_cast<int>(std::trunc(cx + fx * hx)), static_cast<int>(std::trunc(cy + fy * hy))});
+        return points;
+    }
+
+    // Puts the pointer where a click acts on one of the wanted pieces and
+    // moved by `delta` stays usable; returns the point or nothing.
+    std::optional<Point> Aim(const std::vector<TPieceP*>& wanted, Point delta = {}) {
+        const std::set<TImageP*> set(wanted.begin(), wanted.end());
+        for (TPieceP* piece : wanted)
+            for (Point p : CellPoints(*piece)) {
+                if (!Usable(p) || !Usable({p.x + delta.x, p.y + delta.y})) continue;
+                MoveTo(p);
+                if (set.count(HoveredTarget())) return p;
+            }
+        return std::nullopt;
+    }
+
+    void ReleaseCarriedPieces() {
+        if (!form_.input.HoldingPiece) return;
+        Do("keyup Shift");
+        Do("keyup Ctrl");
+        Do("key z");
+        Click();
+    }
+
+    // Whatever lies on top of the piece's middle is carried a piece's width
+    // aside, so the piece can be reached.
+    void Uncover(TPieceP& piece) {
+        const Point centre = CellPoints(piece).front();
+        if (!Usable(centre)) throw ScriptError("solve: a piece lies where the pointer cannot reach");
+        MoveTo(centre);
+        TImageP* cover = HoveredTarget();
+        if (!cover || cover == &piece) return;
+        const int w = piece.Width, h = piece.Height;
+        for (Point d : {Point{w, 0}, Point{-w, 0}, Point{0, -h}, Point{0, h}}) {
+            const Point to{centre.x + d.x, centre.y + d.y};
+            if (!Usable(to)) continue;
+            Do("key z");
+            Click();  // picks up the cover
+            MoveTo(to);
+            Click();  // puts it down aside
+            return;
+        }
+    }
+
+    void TurnOnePieceUpright() {
+        for (TPieceP* piece : Pieces()) {
+            if (piece->Rotation == 0) continue;
+            const uint8_t before = piece->Rotation;
+            std::optional<Point> at = Aim({piece});
+            if (!at) {
+                Uncover(*piece);
+                return;
+            }
+            // One turn back the shorter way: Shift turns left, Ctrl right.
+            const std::string key = before == 3 ? "Ctrl" : "Shift";
+            Do("keydown " + key);
+            Do("frames 1");
+            Click();
+            Do("keyup " + key);
+            Do("frames 1");
+            if (piece->Rotation == before) throw ScriptError("solve: a turn did not take");
+            return;
+        }
+    }
+
+    // The pieces joined, directly or through others, to piece (1, 1).
+    std::vector<TPieceP*> RootGroup() const {
+        const auto& flags = form_.puzzle.JoinFlags;
+        const int n = form_.puzzle.GridN;
+        std::vector<std::pair<int, int>> open{{1, 1}};
+        std::set<std::pair<int, int>> seen{{1, 1}};
+        while (!open.empty()) {
+            auto [r, c] = open.back();
+            open.pop_back();
+            const auto& f = flags[r][c];
+            const std::array<std::pair<int, int>, 4> next{{{r, c + 1}, {r, c - 1}, {r - 1, c}, {r + 1, c}}};
+            const std::array<bool, 4> joined{f.JoinedRight != 0, f.JoinedLeft != 0, f.JoinedAbove != 0,
+                                             f.JoinedBelow != 0};
+            for (size_t k = 0; k < 4; ++k) {
+                const auto cell = next[k];
+                if (!joined[k] || cell.first < 1 || cell.second < 1 || cell.first > n || cell.second > n) continue;
+                if (seen.insert(cell).second) open.push_back(cell);
+            }
+        }
+        std::vector<TPieceP*> group;
+        for (TPieceP* p : Pieces())
+            if (seen.count({p->Row, p->Column})) group.push_back(p);
+        return group;
+    }
+
+    // Carries the group of (1, 1) so that it lies exactly beside one loose
+    // neighbour, and puts it down there.
+    bool JoinOneNeighbour() {
+        const auto& s = form_.puzzle;
+        const std::vector<TPieceP*> group = RootGroup();
+        std::set<std::pair<int, int>> inGroup;
+        for (TPieceP* p : group) inGroup.insert({p->Row, p->Column});
+        TPieceP* root = PieceAt(1, 1);
+        if (!root) return false;
+
+        for (TPieceP* loose : Pieces()) {
+            if (inGroup.count({loose->Row, loose->Column})) continue;
+            const bool besideGroup = inGroup.count({loose->Row - 1, loose->Column}) ||
+                                     inGroup.count({loose->Row + 1, loose->Column}) ||
+                                     inGroup.count({loose->Row, loose->Column - 1}) ||
+                                     inGroup.count({loose->Row, loose->Column + 1});
+            if (!besideGroup) continue;
+            // Where (1, 1) lies when the loose piece is in its place.
+            const double ox = loose->X - (loose->Column - 1) * s.CellWidth;
+            const double oy = loose->Y - (loose->Row - 1) * s.CellHeight;
+            const Point delta{static_cast<int>(std::lrint(ox - root->X)), static_cast<int>(std::lrint(oy - root->Y))};
+            std::optional<Point> at = Aim(group, delta);
+            if (!at) continue;
+            Do("key z");
+            Click();  // the whole group comes up
+            if (!form_.input.HoldingPiece) continue;
+            MoveTo({at->x + delta.x, at->y + delta.y});
+            Do("frames 1");
+            Click();  // and goes down beside the loose piece
+            return true;
+        }
+        // Nothing reachable: bring the group up and down where it is, which
+        // raises it above anything that covered it.
+        std::optional<Point> at = Aim(group);
+        if (!at) return false;
+        Do("key z");
+        Click();
+        Click();
+        return true;
+    }
+
+    ScriptRunner& runner_;
+    TMainForm& form_;
+};
+
+}  // namespace
+
+void RegisterPlaySteps(ScriptRunner& runner) {
+    runner.AddStep("solve", [](ScriptRunner& r, const std::string& arguments) {
+        if (!arguments.empty()) throw ScriptError("'solve' takes no arguments");
+        Solver(r).Solve();
+    });
+}
+
+}  // namespace velmar

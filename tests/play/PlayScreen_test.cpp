@@ -1,0 +1,193 @@
+// The play screen on a built 3x3 puzzle: clock, toolbar timing, clicks,
+// completion, the finish countdown and leaving for the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/Input.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "display/ImageList.h"
+#include "display/Sprite.h"
+#include "play/PlayScreen.h"
+#include "support/PlayGame.h"
+
+namespace velmar::testing {
+namespace {
+
+PlatformEvent Move(int x, int y) {
+    PlatformEvent e;
+    e.type = PlatformEvent::Type::MouseMove;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+PlatformEvent Button(PlatformEvent::Type type) {
+    PlatformEvent e;
+    e.type = type;
+    e.button = MouseButton::Left;
+    return e;
+}
+PlatformEvent Typed(char c) {
+    PlatformEvent e;
+    e.type = PlatformEvent::Type::KeyPress;
+    e.ch = static_cast<unsigned char>(c);
+    return e;
+}
+PlatformEvent EscapeDown() {
+    PlatformEvent e;
+    e.type = PlatformEvent::Type::KeyDown;
+    e.key = vk::Escape;
+    return e;
+}
+
+int CountSound(TMainForm& form, const std::string& name) {
+    const auto& s = form.audio.SoundsPlayed;
+    return static_cast<int>(std::count(s.begin(), s.end(), name));
+}
+
+void JoinEverything(TMainForm& form) {
+    for (int r = 1; r <= form.puzzle.GridN; ++r)
+        for (int c = 1; c <= form.puzzle.GridN; ++c) form.puzzle.JoinFlags[r][c] = {1, 1, 1, 1};
+}
+
+TEST(PlayClock, ShowsMinutesAndSeconds) {
+    struct Case {
+        uint32_t ms;
+        std::array<int, 5> patterns;
+    };
+    for (const Case c : {Case{0, {-1, 0, 10, 0, 0}}, Case{65'000, {-1, 1, 10, 0, 5}},
+                         Case{599'999, {-1, 9, 10, 5, 9}}, Case{600'000, {1, 0, 10, 0, 0}},
+                         Case{5'999'000, {9, 9, 10, 5, 9}}, Case{6'000'000, {-1, 0, 10, 0, 0}}})
+        EXPECT_EQ(ClockPatterns(c.ms), c.patterns) << c.ms;
+}
+
+TEST(PlayToolbar, HintButtonActsAboutTwoHundredMillisecondsAfterItsRelease) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    game.platform.Push(Move(520, 580));
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame(16);
+    game.platform.Push(Button(PlatformEvent::Type::MouseUp));
+    EXPECT_EQ(CountSound(form, "click2"), 1);
+    EXPECT_EQ(form.menu.PendingAction, 1);
+    game.Frames(11, 16);  // 176 ms: the timer is still above 600
+    EXPECT_EQ(form.input.CurrentTool, 1);
+    game.Frames(3, 16);
+    EXPECT_EQ(form.input.CurrentTool, 2);
+    EXPECT_EQ(form.menu.ClickTimer, 0);
+}
+
+TEST(PlayToolbar, TurnButtonsDoNothingWithoutRotation) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    game.platform.Push(Move(590, 580));
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frames(30, 16);
+    EXPECT_EQ(play.Form().menu.PendingAction, 0);
+    EXPECT_EQ(play.Form().input.CurrentTool, 1);
+}
+
+TEST(PlayClick, NothingUnderThePointerDoesNothing) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    game.platform.Push(Move(790, 10));
+    game.Frame();
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame();
+    EXPECT_EQ(play.Form().input.TargetSprite, nullptr);
+    EXPECT_FALSE(play.Form().input.HoldingPiece);
+    EXPECT_EQ(CountSound(play.Form(), "pickup"), 0);
+}
+
+TEST(PlayClick, PicksUpTheHoveredPieceAndPutsItDown) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    TPieceP* piece = play.PieceAt(2, 2);
+    const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
+    game.platform.Push(Move(x, y));
+    game.Frame();
+    auto* target = form.input.TargetSprite;
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame();
+    target = form.input.TargetSprite;
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->Held);
+    EXPECT_EQ(target->Z(), form.puzzle.TopZ);
+    EXPECT_EQ(CountSound(form, "pickup"), 1);
+    game.platform.Push(Button(PlatformEvent::Type::MouseUp));
+    game.platform.Push(Move(x + 40, y - 30));
+    game.Frame();
+    EXPECT_EQ(target->X, x + 40 - target->GrabX);
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame();
+    EXPECT_FALSE(target->Held);
+    EXPECT_EQ(CountSound(form, "drop"), 1);
+}
+
+TEST(PlayCompletion, FinishedPictureWithinHalfASecondThenFourSecondsToTheScores) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    game.Frames(3, 100);
+    JoinEverything(form);
+    const uint32_t joinedAt = form.play.PlayTimeMs;
+    for (int i = 0; i < 10 && !form.play.PuzzleComplete; ++i) game.Frame(100);
+    ASSERT_TRUE(form.play.PuzzleComplete);
+    EXPECT_LE(form.play.PlayTimeMs - joinedAt, 600u);
+    EXPECT_EQ(CountSound(form, "applause01"), 1);
+    const uint32_t stopped = form.play.PlayTimeMs;
+    game.Frame(100);
+    EXPECT_TRUE(play.Pieces().empty());
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    auto* picture = dynamic_cast<TImageP*>(engine.Child(engine.ChildCount() - 1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Picture, &form.imgpiese->Items().Items(0));
+
+    game.Frames(38, 100);  // 3.9 s shown
+    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    game.Frame(100);
+    EXPECT_NE(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.play.PlayTimeMs, stopped);
+}
+
+TEST(PlayCompletion, PauseHoldsTheFinishedPicture) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    game.platform.Push(Typed('p'));
+    JoinEverything(form);
+    game.Frames(20, 100);
+    ASSERT_TRUE(form.play.PuzzleComplete);
+    game.Frames(100, 100);
+    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.play.FinishedTime, 0);
+    game.platform.Push(Typed('P'));
+    game.Frames(39, 100);
+    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    game.Frame(100);
+    EXPECT_NE(form.shell.FrameHandler, &PlayFrame);
+}
+
+TEST(PlayEscape, BackToTheMenuWithThePuzzleKept) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    game.Frames(10, 100);
+    const auto pieces = play.Pieces();
+    game.platform.Push(EscapeDown());
+    game.Frame(100);
+    EXPECT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_FALSE(form.play.PlayVisited);
+    EXPECT_TRUE(form.play.GameInProgress);
+    const uint32_t time = form.play.PlayTimeMs;
+    game.Frames(10, 100);
+    form.SetScreen(ScreenPlay);
+    EXPECT_EQ(play.Pieces(), pieces);
+    EXPECT_EQ(form.play.PlayTimeMs, time);
+}
+
+}  // namespace
+}  // namespace velmar::testing

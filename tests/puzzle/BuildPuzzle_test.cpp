@@ -1,0 +1,122 @@
+// The puzzle build and rebuild wired into the play engine and the piece images.
+#include <gtest/gtest.h>
+
+#include "app/ScreenIds.h"
+#include "display/ComponentStream.h"
+#include "display/ImageList.h"
+#include "display/Sprite.h"
+#include "play/PlaySprites.h"
+#include "puzzle/BuildPuzzle.h"
+#include "support/PlayGame.h"
+
+namespace velmar::testing {
+namespace {
+
+TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
+    PlayGame play({2, true, 77, 480, 360});
+    TMainForm& form = play.Form();
+    const int n = 4;
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    ASSERT_EQ(engine.ChildCount(), n * n + 3);
+    EXPECT_NE(dynamic_cast<TBackgroundSprite*>(engine.Child(0)), nullptr);
+    auto* preview = dynamic_cast<TImageP*>(engine.Child(1));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(dynamic_cast<TPieceP*>(preview), nullptr);
+    EXPECT_EQ(preview->Picture, &form.imgpiese->Items().Items(1));
+    EXPECT_NE(dynamic_cast<TMouseP*>(engine.Child(2)), nullptr);
+    EXPECT_EQ(form.imgpiese->Items().Count(), n * n + 2);
+    EXPECT_EQ(form.puzzle.TopZ, n * n);
+    for (int i = 0; i < n * n; ++i) {
+        auto* piece = dynamic_cast<TPieceP*>(engine.Child(3 + i));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->Row, i / n + 1);
+        EXPECT_EQ(piece->Column, i % n + 1);
+        EXPECT_EQ(piece->Z(), i + 1);
+        EXPECT_EQ(piece->Picture, &form.imgpiese->Items().Items(2 + i));
+        EXPECT_EQ(piece->Width, form.puzzle.CellWidth + 2 * form.puzzle.MarginX);
+    }
+    // A new build after a finished or abandoned one clears every join.
+    form.puzzle.JoinFlags[2][3].JoinedLeft = 1;
+    form.play.GameInProgress = false;
+    form.SetScreen(ScreenPlay);
+    EXPECT_EQ(form.puzzle.JoinFlags[2][3].JoinedLeft, 0);
+    EXPECT_EQ(engine.ChildCount(), n * n + 3);
+}
+
+TEST(BuildPuzzle, ASeedGivesTheSamePuzzle) {
+    auto layout = [](uint32_t seed) {
+        PlayGame play({3, true, seed, 480, 360});
+        std::vector<std::tuple<double, double, int>> out;
+        for (TPieceP* p : play.Pieces()) out.emplace_back(p->X, p->Y, p->Rotation);
+        return out;
+    };
+    EXPECT_EQ(layout(5), layout(5));
+    EXPECT_NE(layout(5), layout(6));
+}
+
+TEST(BuildPuzzle, TurnsAPieceAboutItsCentreAndBringsItToTheFront) {
+    PlayGame play({1, false, 3, 480, 360});
+    TMainForm& form = play.Form();
+    TPieceP& piece = *play.PieceAt(1, 2);
+    const int w = piece.Width, h = piece.Height;
+    piece.Rotate(RotateLeft);
+    EXPECT_EQ(piece.Rotation, 3);
+    EXPECT_EQ(piece.Z(), 10);
+    EXPECT_EQ(form.puzzle.TopZ, 10);
+    const PictureData& turned = piece.Picture->Picture();
+    EXPECT_EQ(turned.width, h);
+    EXPECT_EQ(turned.height, w);
+    EXPECT_EQ(piece.Width, w);
+    for (int x = 0; x < turned.width; ++x) EXPECT_EQ(turned.At(x, 0), TransparentRgb);
+    for (int y = 0; y < turned.height; ++y) EXPECT_EQ(turned.At(0, y), TransparentRgb);
+    piece.Rotate(RotateRight);
+    EXPECT_EQ(piece.Rotation, 0);
+    EXPECT_EQ(form.puzzle.TopZ, 10);  // already in front
+    piece.Rotate(RotateRight);
+    piece.Rotate(RotateRight);
+    piece.Rotate(RotateRight);
+    piece.Rotate(RotateRight);
+    EXPECT_EQ(piece.Rotation, 0);
+}
+
+TEST(BuildPuzzle, PicturesThatCannotBeCutStartNoGame) {
+    for (const bool undecodable : {true, false}) {
+        PlayGame play({1, false, 3, 480, 360});
+        TMainForm& form = play.Form();
+        if (undecodable) WriteWholeFile(play.picturePath, {0xFF, 0xD8, 0x01, 0x02, 0x03});
+        else WriteTestJpeg(play.picturePath, 60, 300);  // cells 20 pixels wide
+        form.play.GameInProgress = false;
+        form.SetScreen(ScreenPlay);
+        EXPECT_FALSE(form.play.GameInProgress);
+        EXPECT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+        EXPECT_EQ(form.DXSpriteEngine->Engine().ChildCount(), 0);
+        EXPECT_FALSE(form.Closed());
+        play.game->Frames(3);
+        EXPECT_TRUE(form.FatalError().empty());
+    }
+}
+
+TEST(RebuildPuzzle, PiecesUnplacedAndJoinsAsLoaded) {
+    PlayGame play({1, true, 11, 480, 360});
+    TMainForm& form = play.Form();
+    form.puzzle.JoinFlags[1][1].JoinedRight = 1;
+    form.puzzle.JoinFlags[1][2].JoinedLeft = 1;
+    RebuildPuzzle(form);
+    EXPECT_EQ(form.puzzle.TopZ, 0);
+    EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
+    EXPECT_EQ(form.DXSpriteEngine->Engine().ChildCount(), 12);
+    int index = 0;
+    for (TPieceP* p : play.Pieces()) {
+        EXPECT_EQ(p->Row, index / 3 + 1);
+        EXPECT_EQ(p->Column, index % 3 + 1);
+        EXPECT_EQ(p->X, 0);
+        EXPECT_EQ(p->Y, 0);
+        EXPECT_EQ(p->Z(), 0);
+        EXPECT_EQ(p->Rotation, 0);
+        ++index;
+    }
+    EXPECT_EQ(index, 9);
+}
+
+}  // namespace
+}  // namespace velmar::testing
