@@ -10,6 +10,7 @@
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "menus/Config.h"
+#include "menus/Notice.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -165,6 +166,7 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!dxdraw->CanDraw()) return;
     if (shell.FrameHandler) shell.FrameHandler(*this, lagCount);
     if (shell.Closed || !dxdraw->Initialized()) return;
+    DrawNotice(*this, lagCount);
     auto& canvas = dxdraw->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Color = 0xFFFFFF;

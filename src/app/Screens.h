@@ -25,6 +25,8 @@ void ScanPictures(TMainForm& form, int32_t page);
 // The work of switching to the finished screen: scores the puzzle and either
 // installs the name-entry handler or goes on to the main menu.
 void EnterFinishedScreen(TMainForm& form);
+// The finished screen while the player types a name for a new high score.
+void NameEntryFrame(TMainForm& form, int32_t lagCount);
 
 // Play (src/play, src/puzzle).
 void PlayFrame(TMainForm& form, int32_t lagCount);

@@ -84,6 +84,7 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("SlotNames", Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1,
                                                                  form.records.SlotNames.end())));
     o.emplace_back("HighScores", HighScoreTable(form.records));
+    o.emplace_back("Notice", form.records.Notice);
     o.emplace_back("GridN", static_cast<int>(form.puzzle.GridN));
     o.emplace_back("CellWidth", form.puzzle.CellWidth);
     o.emplace_back("CellHeight", form.puzzle.CellHeight);

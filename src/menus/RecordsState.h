@@ -28,6 +28,10 @@ struct RecordsState {
     HighScoreEntry NewEntry;
     int32_t NewEntryRank = 0;
     bool EnteringName = false;
+
+    // A trouble the player is told about over the current screen.
+    std::string Notice;
+    double NoticeMs = 0;
 };
 
 }  // namespace velmar

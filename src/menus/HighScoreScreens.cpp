@@ -1,0 +1,107 @@
+// The finish of a puzzle (score, place in the table, the player's name) and
+// the table of the eight best scores.
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "menus/MenuFramework.h"
+#include "menus/Scores.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr int kNameMaxWidth = 200;
+
+void DrawHighScoreTable(TMainForm& form) {
+    DrawImage(form, "highscores", 303, 93);
+    DrawImage(form, "bestscoretabel", 46, 154);
+    for (int i = 1; i <= RankedHighScores; ++i) {
+        const HighScoreEntry& e = form.records.HighScores[static_cast<size_t>(i)];
+        const int y = i * 38 + 170;
+        DrawMenuText(form, 65, y, e.PlayerName);
+        DrawMenuText(form, 280, y, e.PictureName);
+        DrawMenuText(form, 518, y, std::to_string(e.Pieces));
+        DrawMenuText(form, 600, y, FormatPlayTime(e.TimeMs));
+        const std::string score = std::to_string(e.Score);
+        DrawMenuText(form, 730 - MenuTextWidth(form, score), y, score);
+    }
+}
+
+// Slide, clicks, timers and Escape shared by the name entry and the table:
+// OK and Back both lead back to the main menu. True when the screen is left.
+bool TableScreenInput(TMainForm& form, int32_t dt) {
+    if (SlideBottomButtons(form, dt)) {
+        if (form.menu.PendingAction == 1 || form.menu.PendingAction == 2) {
+            form.records.EnteringName = false;
+            form.SetScreen(ScreenMainMenu);
+            return true;
+        }
+    }
+    if (form.input.LeftButtonDown) {
+        if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+    }
+    FallMenuTimers(form, dt);
+    EscapeAsBack(form, 2);
+    return false;
+}
+
+}  // namespace
+
+void EnterFinishedScreen(TMainForm& form) {
+    auto& menu = form.menu;
+    auto& records = form.records;
+    menu.BackButtonX = -100;
+    menu.OkButtonX = 800;
+    menu.ClickTimer = 0;
+    PrepareMenuBackdrop(form);
+
+    HighScoreEntry& entry = records.NewEntry;
+    const auto& list = menu.PictureList;
+    const int index = menu.PictureIndex;
+    entry.PictureName =
+        index >= 0 && static_cast<size_t>(index) < list.size() ? PictureNameFromPath(list[static_cast<size_t>(index)])
+                                                              : std::string();
+    entry.TimeMs = form.play.PlayTimeMs;
+    form.play.GameInProgress = false;
+    entry.Pieces = static_cast<uint8_t>(form.puzzle.GridN * form.puzzle.GridN);
+    entry.Score = ComputeScore(entry.Pieces, entry.TimeMs);
+
+    const int rank = HighScoreRank(records, entry.Score);
+    if (rank == 0) {
+        form.SetScreen(ScreenMainMenu);
+        return;
+    }
+    InsertHighScore(records, entry, rank);
+    records.NewEntryRank = rank;
+    records.EnteringName = true;
+    form.shell.FrameHandler = NameEntryFrame;
+}
+
+void NameEntryFrame(TMainForm& form, int32_t dt) {
+    auto& records = form.records;
+    if (TableScreenInput(form, dt)) return;
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    std::string& name = records.HighScores[static_cast<size_t>(records.NewEntryRank)].PlayerName;
+    while (!name.empty() && MenuTextWidth(form, name) > kNameMaxWidth) name.pop_back();
+    DrawHighScoreTable(form);
+    if (records.EnteringName) {
+        records.CaretClock += dt;
+        if (static_cast<int64_t>(records.CaretClock) / 400 % 2 == 0)
+            DrawImage(form, "caret", MenuTextWidth(form, name) + 66, records.NewEntryRank * 38 + 166);
+    }
+    DrawBottomButtons(form);
+    DrawPointer(form);
+}
+
+void HighScoresFrame(TMainForm& form, int32_t dt) {
+    if (TableScreenInput(form, dt)) return;
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    DrawHighScoreTable(form);
+    DrawBottomButtons(form);
+    DrawPointer(form);
+}
+
+}  // namespace velmar

@@ -1,0 +1,18 @@
+// A short line of text shown over whatever screen is on, for troubles the
+// game can go on from (a saved game that cannot be loaded or written).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmar {
+
+class TMainForm;
+
+constexpr int32_t NoticeShowMs = 2500;
+
+void ShowNotice(TMainForm& form, std::string text);
+// Called by the frame loop after the screen's handler has drawn.
+void DrawNotice(TMainForm& form, int32_t dt);
+
+}  // namespace velmar

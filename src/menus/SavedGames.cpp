@@ -1,0 +1,171 @@
+#include "menus/SavedGames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "display/ComponentStream.h"
+#include "display/Jpeg.h"
+#include "display/Sprite.h"
+#include "menus/Notice.h"
+#include "menus/SlotFile.h"
+#include "play/PlaySprites.h"
+#include "puzzle/BuildPuzzle.h"
+
+namespace velmar {
+
+namespace {
+
+std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
+
+std::vector<TPieceP*> PlayPieces(TMainForm& form) {
+    std::vector<TPieceP*> pieces;
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i)
+        if (auto* piece = dynamic_cast<TPieceP*>(engine.Child(i))) pieces.push_back(piece);
+    return pieces;
+}
+
+SavedGame CaptureGame(TMainForm& form) {
+    SavedGame game;
+    const auto& list = form.menu.PictureList;
+    const int index = form.menu.PictureIndex;
+    if (index >= 0 && static_cast<size_t>(index) < list.size()) game.PicturePath = list[static_cast<size_t>(index)];
+    const int n = form.puzzle.GridN;
+    game.GridSizeCode = static_cast<uint8_t>(n - 2);
+    game.PictureIndex = form.menu.PictureIndex;
+    game.PlayTimeMs = form.play.PlayTimeMs;
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) game.Edges.push_back(form.puzzle.Edges(r, c));
+    game.JoinFlags = form.puzzle.JoinFlags;
+    for (TPieceP* piece : PlayPieces(form))
+        game.Pieces.push_back({static_cast<int16_t>(static_cast<int32_t>(std::trunc(piece->X))),
+                               static_cast<int16_t>(static_cast<int32_t>(std::trunc(piece->Y))),
+                               static_cast<int16_t>(piece->Z()), piece->Rotation});
+    return game;
+}
+
+// Decodes the saved picture once before anything changes, so that a picture
+// that went missing or cannot be cut is refused while the old game still
+// stands. Gives the picture's width.
+int CheckSavedPicture(const SavedGame& game) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(game.PicturePath);
+    } catch (const std::exception&) {
+        throw SlotFileError("The picture of the saved game is missing");
+    }
+    PictureData picture;
+    try {
+        picture = DecodeJpeg(bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+        throw SlotFileError("The picture of the saved game cannot be read");
+    }
+    if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
+        throw SlotFileError("The picture of the saved game is too small for its puzzle");
+    return picture.width;
+}
+
+// The file's bytes of each record replace those in memory; the rest (the
+// upper bytes of the bottom knob's centre, its direction) stays as it was.
+void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
+    const int n = game.GridN();
+    const int32_t cellWidth = pictureWidth / n;
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) {
+            const EdgeRecord& saved = game.Edges[static_cast<size_t>((r - 1) * n + (c - 1))];
+            EdgeRecord& cell = puzzle.Edges(r, c);
+            cell.RightEdge = saved.RightEdge;
+            const int32_t keptCentre = cell.BottomEdge.KnobCentre;
+            cell.BottomEdge.KnobWidth = saved.BottomEdge.KnobWidth;
+            cell.BottomEdge.KnobHeight = saved.BottomEdge.KnobHeight;
+            cell.BottomEdge.NeckWidth = saved.BottomEdge.NeckWidth;
+            cell.BottomEdge.KnobCentre = ResolveBottomKnobCentre(static_cast<uint8_t>(saved.BottomEdge.KnobCentre),
+                                                                 keptCentre, cellWidth, saved.BottomEdge.NeckWidth);
+        }
+}
+
+// Nothing of the old puzzle may reach into the new one: no carried piece,
+// no target, no completion or finish under way.
+void ForgetPlayInProgress(TMainForm& form) {
+    form.input.HoldingPiece = false;
+    form.input.TargetSprite = nullptr;
+    form.input.FinishPaused = false;
+    form.play.PuzzleComplete = false;
+    form.play.FinishedTime = 0;
+    form.play.CompletionCheckMs = 0;
+    form.play.SnapMoved = false;
+}
+
+void PlacePieces(TMainForm& form, const SavedGame& game) {
+    auto& topZ = form.puzzle.TopZ;
+    topZ = 0;
+    const std::vector<TPieceP*> pieces = PlayPieces(form);
+    const size_t count = std::min(pieces.size(), game.Pieces.size());
+    for (size_t i = 0; i < count; ++i) {
+        const SavedPiece& saved = game.Pieces[i];
+        TPieceP& piece = *pieces[i];
+        topZ = std::max<int32_t>(topZ, saved.Z);
+        piece.X = saved.X;
+        piece.Y = saved.Y;
+        piece.SetZ(saved.Z);
+        piece.Rotation = 0;
+        for (int k = 0; k < saved.Rotation; ++k) piece.Rotate(RotateRight);
+    }
+}
+
+void Load(TMainForm& form, int32_t slot) {
+    const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    const int pictureWidth = CheckSavedPicture(game);
+
+    form.settings.GridSizeCode = game.GridSizeCode;
+    form.menu.PictureIndex = game.PictureIndex;
+    auto& list = form.menu.PictureList;
+    if (list.size() <= static_cast<size_t>(game.PictureIndex)) list.resize(static_cast<size_t>(game.PictureIndex) + 1);
+    list[static_cast<size_t>(game.PictureIndex)] = game.PicturePath;
+    form.play.PlayTimeMs = game.PlayTimeMs;
+    MergeEdges(form.puzzle, game, pictureWidth);
+    form.puzzle.JoinFlags = game.JoinFlags;
+    ForgetPlayInProgress(form);
+    try {
+        RebuildPuzzle(form);
+    } catch (const PuzzleRefused& refused) {
+        // The picture changed between the check and the rebuild: the old
+        // puzzle is gone already, so the game is over rather than broken.
+        form.play.GameInProgress = false;
+        if (form.shell.CurrentScreen == ScreenPlay) form.SetScreen(ScreenMainMenu);
+        throw SlotFileError(refused.what());
+    }
+    PlacePieces(form, game);
+    form.play.GameInProgress = true;
+}
+
+}  // namespace
+
+bool SaveGame(TMainForm& form, int32_t slot) {
+    if (!form.play.GameInProgress || form.play.PuzzleComplete) return false;
+    try {
+        const SavedGame game = CaptureGame(form);
+        if (game.GridSizeCode < 1 || game.GridSizeCode > 6 || game.Pieces.size() != game.Edges.size())
+            throw SlotFileError("The game could not be saved");
+        WriteSlotFile(SlotPath(form, slot), EncodeSavedGame(game));
+        return true;
+    } catch (const SlotFileError& error) {
+        ShowNotice(form, error.what());
+        return false;
+    }
+}
+
+bool LoadGame(TMainForm& form, int32_t slot) {
+    try {
+        Load(form, slot);
+        return true;
+    } catch (const SlotFileError& error) {
+        ShowNotice(form, error.what());
+        return false;
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,43 @@
+#include "menus/Scores.h"
+
+#include <cmath>
+
+namespace velmar {
+
+uint16_t ComputeScore(uint8_t pieces, uint32_t timeMs) {
+    const double seconds = static_cast<double>(timeMs == 0 ? 1 : timeMs) / 1000.0;
+    const double p = pieces;
+    const double score = (p / seconds) * 1500.0 * (p / 32.0 + 1.0);
+    return static_cast<uint16_t>(static_cast<uint64_t>(std::trunc(score)) & 0xFFFF);
+}
+
+int HighScoreRank(const RecordsState& records, uint16_t score) {
+    if (score <= records.HighScores[RankedHighScores].Score) return 0;
+    for (int i = 1; i <= RankedHighScores; ++i)
+        if (records.HighScores[static_cast<size_t>(i)].Score < score) return i;
+    return 0;
+}
+
+void InsertHighScore(RecordsState& records, const HighScoreEntry& entry, int rank) {
+    if (rank < 1 || rank > RankedHighScores) return;
+    const HighScoreEntry copy = entry;
+    auto& table = records.HighScores;
+    for (int i = RankedHighScores - 1; i >= rank; --i) table[static_cast<size_t>(i) + 1] = table[static_cast<size_t>(i)];
+    table[static_cast<size_t>(rank)] = copy;
+}
+
+std::string FormatPlayTime(uint32_t timeMs) {
+    const uint32_t s = timeMs / 1000;
+    const uint32_t sec = s % 60;
+    return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
+}
+
+std::string PictureNameFromPath(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 255) name.resize(255);
+    name.resize(name.size() > 4 ? name.size() - 4 : 0);
+    return name;
+}
+
+}  // namespace velmar

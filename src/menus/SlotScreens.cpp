@@ -1,0 +1,139 @@
+// The load and save screens: eight named slots, the selection arrows, the
+// slot name typed on the save screen and the saved-game notice.
+#include "app/MainForm.h"
+#include "app/ScreenIds.h"
+#include "app/Screens.h"
+#include "menus/MenuFramework.h"
+#include "menus/SavedGames.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr const char* kEmptySlot = "Empty Slot";
+constexpr int kSlotCount = 8;
+constexpr int kSlotNameMaxWidth = 510;
+
+int SlotTop(int slot) { return slot * 38 + 170; }
+
+std::string& SelectedName(TMainForm& form) {
+    return form.records.SlotNames[static_cast<size_t>(form.records.SelectedSlot)];
+}
+
+// The frames, the names and the arrows beside the selected slot.
+void DrawSlots(TMainForm& form) {
+    for (int i = 1; i <= kSlotCount; ++i) DrawImage(form, "loc", 138, SlotTop(i));
+    for (int i = 1; i <= kSlotCount; ++i)
+        DrawMenuText(form, 145, i * 38 + 178, form.records.SlotNames[static_cast<size_t>(i)]);
+    const int arrowY = form.records.SelectedSlot * 38 + 167;
+    DrawImage(form, "sageata01", 115, arrowY);
+    DrawImage(form, "sageata02", 665, arrowY);
+}
+
+bool PointInSlot(const TMainForm& form, int slot) { return PointInRect(form, 138, SlotTop(slot), 523, 33); }
+
+// Selecting a slot to name it: an emptied "Empty Slot" gets its name back
+// first, and a slot still named "Empty Slot" is cleared for typing.
+void SelectSlotForNaming(TMainForm& form, int slot) {
+    auto& records = form.records;
+    if (!records.SlotNameBackup.empty()) SelectedName(form) = records.SlotNameBackup;
+    records.SelectedSlot = slot;
+    records.EditingSlotName = true;
+    std::string& name = SelectedName(form);
+    if (name == kEmptySlot) {
+        name.clear();
+        records.SlotNameBackup = kEmptySlot;
+    } else {
+        records.SlotNameBackup.clear();
+    }
+}
+
+}  // namespace
+
+void LoadGameFrame(TMainForm& form, int32_t dt) {
+    auto& records = form.records;
+    if (SlideBottomButtons(form, dt)) {
+        if (form.menu.PendingAction == 1) {
+            // A slot that cannot be loaded leaves its notice and the player
+            // back on this screen, with whatever game was in progress.
+            form.SetScreen(LoadGame(form, records.SelectedSlot) ? ScreenPlay : ScreenLoadGame);
+        } else if (form.menu.PendingAction == 2) {
+            form.SetScreen(ScreenMainMenu);
+        }
+        return;
+    }
+    if (form.input.LeftButtonDown) {
+        for (int i = 1; i <= kSlotCount; ++i)
+            if (PointInSlot(form, i)) records.SelectedSlot = i;
+        if (PointInRect(form, OkButtonRect) && SelectedName(form) != kEmptySlot) MenuClick(form, 1);
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+    }
+    FallMenuTimers(form, dt);
+    EscapeAsBack(form, 2);
+
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    DrawImage(form, "loadgame", 303, 125);
+    DrawSlots(form);
+    DrawBottomButtons(form);
+    DrawPointer(form);
+}
+
+void SaveGameFrame(TMainForm& form, int32_t dt) {
+    auto& records = form.records;
+    auto& menu = form.menu;
+    // While the notice is up the buttons stay where the press left them.
+    if (menu.ClickTimer == 0 || !records.SavedNoticeShown) {
+        if (SlideBottomButtons(form, dt)) {
+            if (menu.PendingAction == 1) SaveGame(form, records.SelectedSlot);
+            if (menu.PendingAction == 2 && !records.SlotNameBackup.empty())
+                SelectedName(form) = records.SlotNameBackup;
+            records.EditingSlotName = false;
+            if (menu.PendingAction > 0) {
+                form.SetScreen(ScreenMainMenu);
+                return;
+            }
+        }
+    }
+    if (form.input.LeftButtonDown && !records.SavedNoticeShown) {
+        for (int i = 1; i <= kSlotCount; ++i)
+            if (PointInSlot(form, i)) SelectSlotForNaming(form, i);
+        if (PointInRect(form, OkButtonRect)) {
+            // A slot saved into without being clicked first still reads
+            // "Empty Slot"; left so, the load screen would never offer it.
+            std::string& name = SelectedName(form);
+            if (name.empty() || name == kEmptySlot) name = "Save " + std::to_string(records.SelectedSlot);
+            records.SavedNoticeShown = true;
+            menu.ClickTimer = 1000;
+            records.EditingSlotName = false;
+        }
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+    }
+    FallMenuTimers(form, dt);
+    EscapeAsBack(form, 2);
+
+    DrawMenuBackdrop(form, dt);
+    DrawSmallLogo(form);
+    DrawImage(form, "savegame", 303, 125);
+    std::string& name = SelectedName(form);
+    while (!name.empty() && MenuTextWidth(form, name) > kSlotNameMaxWidth) name.pop_back();
+    DrawSlots(form);
+
+    if (records.SavedNoticeShown) {
+        DrawImage(form, "gamesaved", 264, 300);
+        records.SavedNoticeMs += dt;
+        if (records.SavedNoticeMs > 1000) {
+            MenuClick(form, 1);
+            records.SavedNoticeShown = false;
+        }
+    }
+    if (records.EditingSlotName) {
+        records.CaretClock += dt;
+        if (static_cast<int64_t>(records.CaretClock) / 400 % 2 == 0)
+            DrawImage(form, "caret", MenuTextWidth(form, name) + 146, records.SelectedSlot * 38 + 174);
+    }
+    DrawBottomButtons(form);
+    DrawPointer(form);
+}
+
+}  // namespace velmar

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "app/Screens.h"
+#include "menus/MenuFramework.h"
+#include "menus/SlotFile.h"
+#include "records/RecordsGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::RecordsGame;
+using testing::TempDir;
+
+constexpr int OkX = 700, OkY = 560, BackX = 100, BackY = 560;
+int SlotY(int slot) { return slot * 38 + 185; }
+
+struct RecordsScreensFixture : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { testing::PrepareRecordsFolder(dir.Str()); }
+    bool SlotFileExists(int slot) { return std::filesystem::exists(dir.Str() + SlotFileName(slot)); }
+    // Frames until the screen changes (at most two seconds).
+    static void RunUntilLeft(RecordsGame& game, uint8_t screen) {
+        for (int i = 0; i < 200 && game.form->shell.CurrentScreen == screen; ++i) game.Frame(16);
+    }
+};
+
+TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
+    struct Case {
+        const char* typed;
+        bool back;
+        const char* name;
+        bool written;
+    };
+    const Case cases[] = {
+        {"", false, "Save 3", true},
+        {"abc", false, "abc", true},
+        {"abc", true, "Empty Slot", false},
+        {"ab\bc", false, "ac", true},
+    };
+    for (const Case& c : cases) {
+        TempDir run;
+        testing::PrepareRecordsFolder(run.Str());
+        RecordsGame game(run.Str());
+        game.StartPuzzle(1, false);
+        game.form->SetScreen(ScreenSaveGame);
+        game.Frames(30, 16);
+        game.Click(200, SlotY(3));
+        EXPECT_EQ(game.form->records.SelectedSlot, 3);
+        EXPECT_TRUE(game.form->records.EditingSlotName);
+        EXPECT_EQ(game.form->records.SlotNames[3], "");
+        game.Type(c.typed);
+        game.Frame(16);
+        if (c.back)
+            game.Click(BackX, BackY);
+        else
+            game.Click(OkX, OkY);
+        RunUntilLeft(game, ScreenSaveGame);
+        EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu) << c.typed;
+        EXPECT_EQ(game.form->records.SlotNames[3], c.name) << c.typed;
+        EXPECT_EQ(std::filesystem::exists(run.Str() + "puzzle03.sav"), c.written) << c.typed;
+    }
+}
+
+TEST_F(RecordsScreensFixture, EscapeDuringTheSavedNoticeStillSaves) {
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(1, false);
+    game.form->SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(OkX, OkY);
+    EXPECT_TRUE(game.form->records.SavedNoticeShown);
+    game.Key(vk::Escape);
+    RunUntilLeft(game, ScreenSaveGame);
+    EXPECT_TRUE(SlotFileExists(1));
+    EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "a slot saved without a click is not left as Empty Slot";
+}
+
+TEST_F(RecordsScreensFixture, MovingOffAnEmptySlotGivesItsNameBack) {
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(1, false);
+    game.form->records.SlotNames[5] = "kept";
+    game.form->SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(2));
+    game.Type("xy");
+    game.Click(200, SlotY(5));
+    EXPECT_EQ(game.form->records.SlotNames[2], "Empty Slot");
+    EXPECT_EQ(game.form->records.SlotNames[5], "kept");
+    EXPECT_EQ(game.form->records.SelectedSlot, 5);
+}
+
+TEST_F(RecordsScreensFixture, LoadScreenIgnoresOkOnAnEmptySlotAndLoadsANamedOne) {
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(1, false);
+    game.form->SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(4));
+    game.Click(OkX, OkY);
+    RunUntilLeft(game, ScreenSaveGame);
+    ASSERT_TRUE(SlotFileExists(4));
+
+    RecordsGame next(dir.Str());
+    next.form->records.SlotNames[4] = "Save 4";
+    next.form->SetScreen(ScreenLoadGame);
+    next.Frames(30, 16);
+    next.Click(200, SlotY(2));
+    next.Click(OkX, OkY);
+    next.Frames(60, 16);
+    EXPECT_EQ(next.form->shell.CurrentScreen, ScreenLoadGame) << "slot 2 is an Empty Slot";
+    next.Click(200, SlotY(4));
+    next.Click(OkX, OkY);
+    RunUntilLeft(next, ScreenLoadGame);
+    EXPECT_EQ(next.form->shell.CurrentScreen, ScreenPlay);
+    EXPECT_TRUE(next.form->play.GameInProgress);
+    EXPECT_EQ(next.Pieces().size(), 9u);
+}
+
+TEST_F(RecordsScreensFixture, ALoadThatFailsStaysOnTheLoadScreen) {
+    RecordsGame game(dir.Str());
+    game.form->records.SlotNames[6] = "gone";  // named, but its file is missing
+    game.form->SetScreen(ScreenLoadGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(6));
+    game.Click(OkX, OkY);
+    game.Frames(60, 16);
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenLoadGame);
+    EXPECT_FALSE(game.form->play.GameInProgress);
+    EXPECT_FALSE(game.form->records.Notice.empty());
+}
+
+// A finished 3x3 puzzle in 30 s scores 576.
+void Finish(RecordsGame& game, uint32_t ms = 30000) {
+    game.StartPuzzle(1, false);
+    game.form->play.PlayTimeMs = ms;
+    game.form->SetScreen(ScreenFinished);
+}
+
+TEST_F(RecordsScreensFixture, FinishEntersTheTableAndTakesAName) {
+    RecordsGame game(dir.Str());
+    auto& records = game.form->records;
+    records.HighScores[1].Score = 600;
+    records.HighScores[2].Score = 576;
+    records.HighScores[9].Score = 9999;
+    Finish(game);
+    EXPECT_EQ(game.form->shell.FrameHandler, &NameEntryFrame);
+    EXPECT_EQ(records.NewEntryRank, 3) << "an equal score ranks below";
+    EXPECT_EQ(records.HighScores[3].Score, 576);
+    EXPECT_EQ(records.HighScores[9].Score, 9999);
+    game.Frame(16);
+    game.Type("Ann");
+    game.Frame(16);
+    EXPECT_EQ(records.HighScores[3].PlayerName, "Ann");
+    game.Type(std::string(80, 'W'));
+    game.Frame(16);
+    const std::string trimmed = records.HighScores[3].PlayerName;
+    EXPECT_LT(trimmed.size(), 83u);
+    EXPECT_LE(MenuTextWidth(*game.form, trimmed), 200);
+    EXPECT_GT(MenuTextWidth(*game.form, trimmed + "W"), 200);
+    game.Click(OkX, OkY);
+    RunUntilLeft(game, ScreenFinished);
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_FALSE(records.EnteringName);
+    game.Type("zz");
+    game.Frame(16);
+    EXPECT_EQ(records.HighScores[3].PlayerName, trimmed) << "the name is closed once the screen is left";
+}
+
+TEST_F(RecordsScreensFixture, AScoreEqualToTheEighthGoesStraightToTheMenu) {
+    RecordsGame game(dir.Str());
+    for (int i = 1; i <= 8; ++i) game.form->records.HighScores[static_cast<size_t>(i)].Score = 576;
+    Finish(game);
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_FALSE(game.form->records.EnteringName);
+    EXPECT_FALSE(game.form->play.GameInProgress);
+}
+
+TEST_F(RecordsScreensFixture, EnterEndsTheNameButKeepsTheScreen) {
+    RecordsGame game(dir.Str());
+    Finish(game);
+    game.Type("Bo\r");
+    game.Frame(16);
+    game.Type("x");
+    game.Frame(16);
+    EXPECT_FALSE(game.form->records.EnteringName);
+    EXPECT_EQ(game.form->records.HighScores[1].PlayerName, "Bo");
+    EXPECT_EQ(game.form->shell.FrameHandler, &NameEntryFrame);
+}
+
+}  // namespace
+}  // namespace velmar

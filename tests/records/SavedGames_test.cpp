@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "menus/SavedGames.h"
+#include "menus/SlotFile.h"
+#include "records/RecordsGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::FolderContents;
+using testing::RecordsGame;
+using testing::TempDir;
+
+struct PieceState {
+    double x, y;
+    int z, rotation;
+};
+
+std::vector<PieceState> Snapshot(RecordsGame& game) {
+    std::vector<PieceState> out;
+    for (TPieceP* p : game.Pieces()) out.push_back({p->X, p->Y, p->Z(), p->Rotation});
+    return out;
+}
+
+struct SavedGamesFixture : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { testing::PrepareRecordsFolder(dir.Str()); }
+    std::string SlotPath(int slot) { return dir.Str() + SlotFileName(slot); }
+};
+
+TEST_F(SavedGamesFixture, SaveAndLoadRestoreEveryPieceInANewRun) {
+    std::vector<PieceState> saved;
+    std::vector<EdgeRecord> edges;
+    JoinTable joins{};
+    {
+        RecordsGame game(dir.Str());
+        game.StartPuzzle(1, true);
+        auto pieces = game.Pieces();
+        ASSERT_EQ(pieces.size(), 9u);
+        pieces[0]->X = -12.7;  // truncated towards zero: -12
+        pieces[0]->Y = 345.9;
+        pieces[4]->Rotate(RotateRight);
+        pieces[8]->SetZ(300);
+        game.form->puzzle.JoinFlags[1][1].JoinedRight = 1;
+        game.form->puzzle.JoinFlags[1][2].JoinedLeft = 1;
+        game.form->play.PlayTimeMs = 98765;
+        ASSERT_TRUE(SaveGame(*game.form, 3));
+        saved = Snapshot(game);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) edges.push_back(game.form->puzzle.Edges(r, c));
+        joins = game.form->puzzle.JoinFlags;
+    }
+    const auto bytes = ReadSlotFile(SlotPath(3));
+    const std::string picture = dir.Str() + "Images/pic.jpg";
+    ASSERT_EQ(bytes.size(), SlotFileSize(picture.size(), 3));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VLSV");
+    EXPECT_EQ(bytes[4], picture.size());
+    const SavedGame file = DecodeSavedGame(bytes);
+    EXPECT_EQ(file.Pieces[0].X, -12);
+    EXPECT_EQ(file.Pieces[0].Y, 345);
+    EXPECT_EQ(file.Pieces[8].Z, 300);
+    EXPECT_EQ(file.PlayTimeMs, 98765u);
+
+    RecordsGame game(dir.Str(), 99);
+    // whatever the last run left in memory, a loaded knob stays on its edge
+    for (auto& row : game.form->puzzle.EdgeGrid)
+        for (auto& cell : row) cell.BottomEdge.KnobCentre = 0x7FFF0000;
+    game.form->settings.GridSizeCode = 4;
+    ASSERT_TRUE(LoadGame(*game.form, 3));
+    TMainForm& f = *game.form;
+    EXPECT_TRUE(f.play.GameInProgress);
+    EXPECT_EQ(f.settings.GridSizeCode, 1);
+    EXPECT_EQ(f.puzzle.GridN, 3);
+    EXPECT_EQ(f.play.PlayTimeMs, 98765u);
+    EXPECT_EQ(f.menu.PictureList[0], picture);
+    const auto loaded = Snapshot(game);
+    ASSERT_EQ(loaded.size(), 9u);
+    int maxZ = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(loaded[i].x, std::trunc(saved[i].x)) << i;
+        EXPECT_EQ(loaded[i].y, std::trunc(saved[i].y)) << i;
+        EXPECT_EQ(loaded[i].rotation, saved[i].rotation) << i;
+        if (saved[i].rotation == 0) {
+            EXPECT_EQ(loaded[i].z, saved[i].z) << i;
+        }
+        maxZ = std::max(maxZ, saved[i].z);
+    }
+    EXPECT_GE(f.puzzle.TopZ, maxZ);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) EXPECT_EQ(f.puzzle.JoinFlags[r][c].JoinedRight, joins[r][c].JoinedRight);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const EdgeRecord& was = edges[static_cast<size_t>((r - 1) * 3 + (c - 1))];
+            const EdgeRecord& now = f.puzzle.Edges(r, c);
+            EXPECT_EQ(now.RightEdge.KnobCentre, was.RightEdge.KnobCentre);
+            EXPECT_EQ(now.BottomEdge.NeckWidth, was.BottomEdge.NeckWidth);
+            EXPECT_EQ(now.BottomEdge.KnobCentre & 0xFF, was.BottomEdge.KnobCentre & 0xFF);
+            EXPECT_GE(now.BottomEdge.KnobCentre, now.BottomEdge.NeckWidth / 2);
+            EXPECT_LE(now.BottomEdge.KnobCentre, f.puzzle.CellWidth - now.BottomEdge.NeckWidth / 2);
+        }
+}
+
+// Joins for a solved 3x3 picture.
+void JoinAll(PuzzleState& puzzle, int n) {
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) {
+            auto& f = puzzle.JoinFlags[r][c];
+            f.JoinedRight = c < n;
+            f.JoinedLeft = c > 1;
+            f.JoinedAbove = r > 1;
+            f.JoinedBelow = r < n;
+        }
+}
+
+TEST_F(SavedGamesFixture, ALoadedSolvedPuzzleFinishesAndScores) {
+    {
+        RecordsGame game(dir.Str());
+        game.StartPuzzle(1, false);
+        JoinAll(game.form->puzzle, 3);
+        game.form->play.PlayTimeMs = 30000;
+        ASSERT_TRUE(SaveGame(*game.form, 1));
+    }
+    RecordsGame game(dir.Str());
+    game.Key(vk::F2);
+    game.Frame(16);
+    ASSERT_TRUE(game.form->play.GameInProgress);
+    game.form->SetScreen(ScreenPlay);
+    game.Frames(40, 16);
+    EXPECT_TRUE(game.form->play.PuzzleComplete);
+    game.Frames(300, 16);
+    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenFinished);
+    const HighScoreEntry& top = game.form->records.HighScores[1];
+    EXPECT_EQ(top.PictureName, "pic");
+    EXPECT_EQ(top.Pieces, 9);
+    EXPECT_GE(top.TimeMs, 30500u);
+    EXPECT_TRUE(game.form->records.EnteringName);
+    EXPECT_FALSE(game.form->play.GameInProgress);
+}
+
+TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
+    std::vector<uint8_t> good;
+    {
+        RecordsGame game(dir.Str());
+        game.StartPuzzle(1, false);
+        ASSERT_TRUE(SaveGame(*game.form, 2));
+        good = ReadSlotFile(SlotPath(2));
+    }
+    std::filesystem::remove(SlotPath(2));
+    const size_t codeAt = 4 + 1 + good[4];
+    auto with = [&](size_t at, uint8_t value) {
+        auto b = good;
+        b[at] = value;
+        return b;
+    };
+    auto otherPicture = [&](const std::string& path) {
+        SavedGame g = DecodeSavedGame(good);
+        g.PicturePath = path;
+        return EncodeSavedGame(g);
+    };
+    std::ofstream(dir.Str() + "Images/broken.jpg") << "not a picture";
+    struct Case {
+        const char* what;
+        bool present;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"missing", false, {}},
+        {"empty", true, {}},
+        {"short", true, std::vector<uint8_t>(good.begin(), good.end() - 7)},
+        {"grid code 0", true, with(codeAt, 0)},
+        {"grid code 7", true, with(codeAt, 7)},
+        {"4x4 code in a 3x3 file", true, with(codeAt, 2)},
+        {"negative picture index", true, with(codeAt + 2, 0xFF)},
+        {"picture gone", true, otherPicture(dir.Str() + "Images/gone.jpg")},
+        {"picture undecodable", true, otherPicture(dir.Str() + "Images/broken.jpg")},
+    };
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(2, true);
+    game.form->play.PlayTimeMs = 777;
+    game.Frame(16);
+    for (const Case& c : cases) {
+        if (c.present) {
+            std::ofstream(SlotPath(1), std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        const auto files = FolderContents(dir.Str());
+        const auto pieces = Snapshot(game);
+        const uint32_t time = game.form->play.PlayTimeMs;
+        game.form->records.Notice.clear();
+        game.Key(vk::F2);
+        game.Frame(0);
+        TMainForm& f = *game.form;
+        EXPECT_FALSE(f.records.Notice.empty()) << c.what;
+        EXPECT_FALSE(f.Closed()) << c.what;
+        EXPECT_TRUE(f.FatalError().empty()) << c.what;
+        EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay) << c.what;
+        EXPECT_TRUE(f.play.GameInProgress) << c.what;
+        EXPECT_EQ(f.settings.GridSizeCode, 2) << c.what;
+        EXPECT_EQ(f.puzzle.GridN, 4) << c.what;
+        EXPECT_GE(f.play.PlayTimeMs, time) << c.what << ": the clock goes on from where it was";
+        const auto after = Snapshot(game);
+        ASSERT_EQ(after.size(), pieces.size()) << c.what;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].x, pieces[i].x) << c.what;
+            EXPECT_EQ(after[i].rotation, pieces[i].rotation) << c.what;
+        }
+        EXPECT_EQ(FolderContents(dir.Str()), files) << c.what;
+        std::filesystem::remove(SlotPath(1));
+    }
+}
+
+TEST_F(SavedGamesFixture, QuickSaveNeedsAGameInProgress) {
+    RecordsGame game(dir.Str());
+    game.form->SetScreen(ScreenMainMenu);
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    game.StartPuzzle(1, false);
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
+}
+
+TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(1, false);
+    game.Key(vk::F1);
+    game.Frame(16);
+    TMainForm& f = *game.form;
+    TPieceP* carried = game.Pieces()[2];
+    carried->ToggleHeld();
+    f.input.HoldingPiece = true;
+    f.input.TargetSprite = carried;
+    f.play.PuzzleComplete = true;
+    f.play.FinishedTime = 2500;
+    f.input.FinishPaused = true;
+    game.Key(vk::F2);
+    game.Frame(16);
+    EXPECT_FALSE(f.input.HoldingPiece);
+    EXPECT_EQ(f.input.TargetSprite, nullptr);
+    EXPECT_FALSE(f.play.PuzzleComplete);
+    EXPECT_EQ(f.play.FinishedTime, 0);
+    for (TPieceP* p : game.Pieces()) EXPECT_FALSE(p->Held);
+    EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay);
+    game.Frames(20, 16);
+    EXPECT_FALSE(f.play.PuzzleComplete) << "the loaded puzzle is not solved";
+}
+
+}  // namespace
+}  // namespace velmar
