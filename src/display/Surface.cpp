@@ -53,11 +53,15 @@ bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
     return true;
 }
 
-void TDirectDrawSurface::Fill(uint16_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+void TDirectDrawSurface::Fill(uint16_t pixel) {
+    std::fill(pixels_.begin(), pixels_.end(), pixel);
+    CountDrawn(width_, height_);
+}
 
 void TDirectDrawSurface::FillRect(const TRect& rect, uint16_t pixel) {
     const TRect r = IntersectRect(rect, ClientRect());
     if (r.Empty()) return;
+    CountDrawn(r.Width(), r.Height());
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint16_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
         std::fill(row + r.Left, row + r.Right, pixel);
@@ -92,6 +96,7 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
     if (y + src.Height() > height_) src.Bottom = src.Top + (height_ - y);
     if (src.Empty()) return;
     const int w = src.Width();
+    CountDrawn(w, src.Height());
     const uint16_t key = source.colorKey_;
     for (int row = 0; row < src.Height(); ++row) {
         const uint16_t* s = source.pixels_.data() + static_cast<size_t>(src.Top + row) * source.width_ + src.Left;
@@ -116,6 +121,7 @@ void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& 
     const int64_t stepY = (static_cast<int64_t>(src.Height()) << 16) / dest.Height();
     const TRect clip = IntersectRect(dest, ClientRect());
     if (clip.Empty()) return;
+    CountDrawn(clip.Width(), clip.Height());
     const uint16_t key = source.colorKey_;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const int sy = src.Top + static_cast<int>(((y - dest.Top) * stepY) >> 16);
@@ -165,6 +171,7 @@ void TDirectDrawSurfaceCanvas::TextOut(int x, int y, const std::string& text) {
         surface_.FillRect(Bounds(x, y, mask.width, mask.height), ColorTo565(Brush.Color));
     const uint16_t ink = ColorTo565(Font.Color);
     const TRect clip = IntersectRect(Bounds(x, y, mask.width, mask.height), surface_.ClientRect());
+    if (!clip.Empty()) surface_.CountDrawn(clip.Width(), clip.Height());
     for (int py = clip.Top; py < clip.Bottom; ++py) {
         const uint8_t* cov = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
         uint16_t* row = surface_.Pixels() + static_cast<size_t>(py) * surface_.PitchPixels();
