@@ -1,6 +1,9 @@
 #include "display/Surface.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/Color565.h"
 #include "display/DXDraw.h"
@@ -16,6 +19,31 @@ inline uint16_t Blend565(uint16_t src, uint16_t dst, int alpha) {
     const int g = (((src >> 5) & 0x3F) * alpha + ((dst >> 5) & 0x3F) * inv + 127) / 255;
     const int b = ((src & 0x1F) * alpha + (dst & 0x1F) * inv + 127) / 255;
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+// Copies one row, leaving the destination alone wherever the source holds
+// the key. Eight pixels at a time: runs wholly transparent (the corners
+// around a piece) are skipped and runs wholly opaque are stored as they are.
+void CopyKeyedRow(uint16_t* d, const uint16_t* s, int w, uint16_t key) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    for (; i + 8 <= w; i += 8) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i isKey = _mm_cmpeq_epi16(src, keys);
+        const int mask = _mm_movemask_epi8(isKey);
+        if (mask == 0xFFFF) continue;
+        __m128i* dst = reinterpret_cast<__m128i*>(d + i);
+        if (mask == 0) {
+            _mm_storeu_si128(dst, src);
+            continue;
+        }
+        const __m128i old = _mm_loadu_si128(dst);
+        _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, src)));
+    }
+#endif
+    for (; i < w; ++i)
+        if (s[i] != key) d[i] = s[i];
 }
 
 }  // namespace
@@ -104,8 +132,7 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
         if (!transparent) {
             std::copy(s, s + w, d);
         } else {
-            for (int i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = s[i];
+            CopyKeyedRow(d, s, w, key);
         }
     }
 }
