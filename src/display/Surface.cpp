@@ -46,6 +46,29 @@ void CopyKeyedRow(uint16_t* d, const uint16_t* s, int w, uint16_t key) {
         if (s[i] != key) d[i] = s[i];
 }
 
+// One row of 0x00RRGGBB words to RGB565, eight pixels at a time.
+void ConvertRowTo565(uint16_t* dst, const uint32_t* src, int w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i red = _mm_set1_epi32(0xF800), green = _mm_set1_epi32(0x07E0), blue = _mm_set1_epi32(0x001F);
+    // The signed pack saturates: the words are moved into its range and back.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
+    auto four = [&](const uint32_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i c = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red),
+                                                    _mm_and_si128(_mm_srli_epi32(v, 5), green)),
+                                       _mm_and_si128(_mm_srli_epi32(v, 3), blue));
+        return _mm_sub_epi32(c, bias32);
+    };
+    for (; x + 8 <= w; x += 8) {
+        const __m128i packed = _mm_packs_epi32(four(src + x), four(src + x + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_xor_si128(packed, bias16));
+    }
+#endif
+    for (; x < w; ++x) dst[x] = RgbTo565(src[x]);
+}
+
 }  // namespace
 
 TDirectDrawSurface::TDirectDrawSurface(TDXDraw* owner) : owner_(owner) {}
@@ -106,7 +129,7 @@ void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect
     for (int y = 0; y < height_; ++y) {
         const uint32_t* src = picture.pixels.data() + static_cast<size_t>(r.Top + y) * picture.width + r.Left;
         uint16_t* dst = pixels_.data() + static_cast<size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) dst[x] = RgbTo565(src[x]);
+        ConvertRowTo565(dst, src, width_);
     }
 }
 

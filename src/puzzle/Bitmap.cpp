@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmar {
@@ -224,42 +225,89 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     }
 }
 
+namespace {
+
+// The fill works on one byte per pixel: open, filled or border. Runs are
+// found a machine word (eight pixels) at a time, since the fill covers most
+// of a piece's bitmap and its rows are long stretches of one kind.
+constexpr uint8_t kOpen = 0, kFilled = 1, kBorder = 2;
+
+uint64_t LoadWord(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether any byte of v is zero.
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
+
+// The first open pixel in [from, to), or to.
+int NextOpen(const uint8_t* row, int from, int to) {
+    while (from < to && (reinterpret_cast<uintptr_t>(row + from) & 7) != 0) {
+        if (row[from] == kOpen) return from;
+        ++from;
+    }
+    while (from + 8 <= to && !HasZeroByte(LoadWord(row + from))) from += 8;
+    while (from < to && row[from] != kOpen) ++from;
+    return from;
+}
+
+// The first pixel in [from, to) that is not open, or to.
+int NextClosed(const uint8_t* row, int from, int to) {
+    while (from < to && (reinterpret_cast<uintptr_t>(row + from) & 7) != 0) {
+        if (row[from] != kOpen) return from;
+        ++from;
+    }
+    while (from + 8 <= to && LoadWord(row + from) == 0) from += 8;
+    while (from < to && row[from] == kOpen) ++from;
+    return from;
+}
+
+}  // namespace
+
 void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached) {
     std::vector<uint8_t> ownMask;
     std::vector<uint8_t>& mask = reached ? *reached : ownMask;
     const int w = Width();
     const int h = Height();
-    mask.assign(static_cast<size_t>(w) * h, 0);
-    if (!Contains(x, y) || Pixel(x, y) == border) return;
-
+    const size_t count = static_cast<size_t>(w) * h;
+    if (!Contains(x, y) || Pixel(x, y) == border) {
+        mask.assign(count, 0);
+        return;
+    }
+    mask.resize(count);
     uint32_t* pixels = data_.pixels.data();
-    auto open = [&](size_t index) { return !mask[index] && pixels[index] != border; };
+    uint8_t* state = mask.data();
+    for (size_t i = 0; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
+
     std::vector<std::pair<int, int>> seeds;
     seeds.emplace_back(x, y);
     while (!seeds.empty()) {
         auto [sx, sy] = seeds.back();
         seeds.pop_back();
         const size_t rowStart = static_cast<size_t>(sy) * w;
-        if (!open(rowStart + sx)) continue;
+        uint8_t* row = state + rowStart;
+        if (row[sx] != kOpen) continue;
         int lx = sx;
-        while (lx > 0 && open(rowStart + lx - 1)) --lx;
-        int rx = sx;
-        while (rx + 1 < w && open(rowStart + rx + 1)) ++rx;
-        for (int i = lx; i <= rx; ++i) {
-            mask[rowStart + i] = 1;
-            pixels[rowStart + i] = fill;
-        }
+        while (lx > 0 && row[lx - 1] == kOpen) --lx;
+        const int rx = NextClosed(row, sx + 1, w) - 1;
+        std::memset(row + lx, kFilled, static_cast<size_t>(rx - lx + 1));
+        std::fill(pixels + rowStart + lx, pixels + rowStart + rx + 1, fill);
+        // A seed for every run of open pixels beside the span, above and below.
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            const size_t neighbourStart = static_cast<size_t>(ny) * w;
-            bool inRun = false;
-            for (int i = lx; i <= rx; ++i) {
-                const bool o = open(neighbourStart + i);
-                if (o && !inRun) seeds.emplace_back(i, ny);
-                inRun = o;
+            const uint8_t* neighbour = state + static_cast<size_t>(ny) * w;
+            int i = lx;
+            while (true) {
+                i = NextOpen(neighbour, i, rx + 1);
+                if (i > rx) break;
+                seeds.emplace_back(i, ny);
+                i = NextClosed(neighbour, i + 1, rx + 1);
             }
         }
     }
+    // Border pixels read as not reached.
+    for (size_t i = 0; i < count; ++i) state[i] &= kFilled;
 }
 
 }  // namespace velmar

@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "display/ComponentStream.h"
 #include "perf/GameBench.h"
 
 namespace velmar::perf {
@@ -74,6 +76,11 @@ private:
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory-child") == 0)
         return velmar::perf::RunPeakMemoryChild(argv[2], argv[3]);
+    // For profiling by hand: the same photograph-like pictures the figures use.
+    if (argc == 5 && std::strcmp(argv[1], "--write-photo") == 0) {
+        velmar::WriteWholeFile(argv[4], velmar::perf::MakePhotoJpeg(std::atoi(argv[2]), std::atoi(argv[3]), 1));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     velmar::perf::Scenes scenes;
