@@ -5,8 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmar {
+
+namespace {
+
+// std::fill of 32-bit words, four at a time (the compiler leaves it a loop).
+void FillWords(uint32_t* p, size_t n, uint32_t value) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = value;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, uint32_t fill) {
     if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
@@ -31,7 +48,7 @@ void Bitmap::SetBitsPerPixel(int bits) {
     bitsPerPixel_ = bits;
 }
 
-void Bitmap::Fill(uint32_t rgb) { std::fill(data_.pixels.begin(), data_.pixels.end(), rgb); }
+void Bitmap::Fill(uint32_t rgb) { FillWords(data_.pixels.data(), data_.pixels.size(), rgb); }
 
 void Bitmap::FillRect(int x1, int y1, int x2, int y2, uint32_t rgb) {
     x1 = std::max(x1, 0);
@@ -263,6 +280,25 @@ int NextClosed(const uint8_t* row, int from, int to) {
     return from;
 }
 
+// state[i] := kBorder where pixels[i] is the border colour, else kOpen.
+void MarkBorder(uint8_t* state, const uint32_t* pixels, size_t count, uint32_t border) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(static_cast<int>(border));
+    const __m128i two = _mm_set1_epi8(kBorder);
+    auto eq = [&](size_t k) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), b);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(eq(i), eq(i + 4));
+        const __m128i high = _mm_packs_epi32(eq(i + 8), eq(i + 12));
+        const __m128i bytes = _mm_and_si128(_mm_packs_epi16(low, high), two);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(state + i), bytes);
+    }
+#endif
+    for (; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
+}
+
 }  // namespace
 
 void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached) {
@@ -278,7 +314,7 @@ void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector
     mask.resize(count);
     uint32_t* pixels = data_.pixels.data();
     uint8_t* state = mask.data();
-    for (size_t i = 0; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
+    MarkBorder(state, pixels, count, border);
 
     std::vector<std::pair<int, int>> seeds;
     seeds.emplace_back(x, y);
@@ -292,7 +328,7 @@ void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector
         while (lx > 0 && row[lx - 1] == kOpen) --lx;
         const int rx = NextClosed(row, sx + 1, w) - 1;
         std::memset(row + lx, kFilled, static_cast<size_t>(rx - lx + 1));
-        std::fill(pixels + rowStart + lx, pixels + rowStart + rx + 1, fill);
+        FillWords(pixels + rowStart + lx, static_cast<size_t>(rx - lx + 1), fill);
         // A seed for every run of open pixels beside the span, above and below.
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
@@ -307,7 +343,13 @@ void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector
         }
     }
     // Border pixels read as not reached.
-    for (size_t i = 0; i < count; ++i) state[i] &= kFilled;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t v = LoadWord(state + i);
+        v &= 0x0101010101010101ull;
+        std::memcpy(state + i, &v, sizeof v);
+    }
+    for (; i < count; ++i) state[i] &= kFilled;
 }
 
 }  // namespace velmar
