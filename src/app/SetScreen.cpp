@@ -60,6 +60,8 @@ void TMainForm::SetScreen(uint8_t n) {
                 return;
             }
             play.GameInProgress = true;
+            menu.GamePicturePath = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
+            menu.GamePictureIndex = menu.PictureIndex;
             play.PlayTimeMs = 0;
             play.StageTrack = 2 + random.Random(5);
             PlayTrack(*this, play.StageTrack);
