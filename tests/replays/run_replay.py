@@ -19,9 +19,12 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST_CONFIG = os.path.join(HERE, "..", "..", "assets", "config", "make_config.py")
@@ -98,23 +101,61 @@ def digest(work, dump):
     for name in sorted(os.listdir(work)):
         if name == "velmar.cfg" or name.endswith(".sav") or name.endswith(".damaged"):
             with open(os.path.join(work, name), "rb") as f:
-                files[name] = hashlib.sha256(f.read()).hexdigest()
+                data = f.read()
+            # A saved game names its picture by full path (a short string):
+            # the folder of this run is not part of what must not change.
+            data = re.sub(rb"[\x00-\xff]" + re.escape(work.encode()), b"<game>", data)
+            files[name] = hashlib.sha256(data).hexdigest()
     out["Files"] = files
     return out
 
 
 def read_png(path):
-    from PIL import Image
-    return Image.open(path).convert("RGB")
+    """The driver's shots: 8-bit RGB or RGBA, not interlaced. Returns (size, RGB bytes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 3
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(f"{path}: only 8-bit RGB(A) pictures are compared")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line) if channels == 3 else bytes(b for j, b in enumerate(line) if j % 4 != 3))
+        previous = line
+    return (width, height), b"".join(rows)
 
 
 def compare_picture(actual_path, reference_path):
     if not os.path.exists(reference_path):
         return f"no reference picture {reference_path} (make it with scripts/replays.sh --regenerate)"
-    actual, reference = read_png(actual_path), read_png(reference_path)
-    if actual.size != reference.size:
-        return f"{actual_path}: size {actual.size} differs from the reference's {reference.size}"
-    a, r = actual.tobytes(), reference.tobytes()
+    (actual_size, a), (reference_size, r) = read_png(actual_path), read_png(reference_path)
+    if actual_size != reference_size:
+        return f"{actual_path}: size {actual_size} differs from the reference's {reference_size}"
     differing = 0
     for i in range(0, len(a), 3):
         if (abs(a[i] - r[i]) > CHANNEL_TOLERANCE or abs(a[i + 1] - r[i + 1]) > CHANNEL_TOLERANCE
