@@ -154,12 +154,12 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
         size_t index = 0;
         while (index < list.size() && fs::path(list[index]).filename() != name) ++index;
         ASSERT_LT(index, list.size());
-        Form().menu.Notice.clear();
+        Form().records.Notice.clear();
         ClickPicture(index);
         ASSERT_EQ(Form().menu.PictureIndex, static_cast<int32_t>(index));
         Steps("click 670 560\nwait 2500\n");
         EXPECT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
-        EXPECT_FALSE(Form().menu.Notice.empty());
+        EXPECT_FALSE(Form().records.Notice.empty());
         EXPECT_FALSE(Form().play.GameInProgress);
     }
     size_t truncated = 0;
