@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3 python3-pil python3-numpy fluidsynth
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

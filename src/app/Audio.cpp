@@ -1,11 +1,11 @@
 #include "app/Audio.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 #include "app/MainForm.h"
 #include "display/DisplayErrors.h"
+#include "menus/BrennoUtil.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -145,8 +145,7 @@ void PlayTrack(TMainForm& form, int32_t track) {
     form.audio.CurrentTrack = track;
     if (track < 1 || track > 10 || form.audio.MusicFiles[static_cast<size_t>(track)].empty()) return;
     const std::string path = form.shell.AppDir + form.audio.MusicFiles[static_cast<size_t>(track)];
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    if (!FileExistsReadable(path)) return;
     auto& player = *form.mediap;
     player.FileName = path;
     player.Wait = false;

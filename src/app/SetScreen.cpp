@@ -4,6 +4,7 @@
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "display/Sprite.h"
+#include "play/PlaySprites.h"
 #include "puzzle/BuildPuzzle.h"
 
 namespace velmar {
@@ -48,6 +49,7 @@ void TMainForm::SetScreen(uint8_t n) {
     case ScreenPlay:
         if (!play.GameInProgress) {
             DXSpriteEngine->Engine().FreeChildren();
+            input.TargetSprite = nullptr;
             try {
                 BuildPuzzle(*this);
             } catch (const PuzzleRefused&) {
@@ -58,6 +60,8 @@ void TMainForm::SetScreen(uint8_t n) {
                 return;
             }
             play.GameInProgress = true;
+            menu.GamePicturePath = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
+            menu.GamePictureIndex = menu.PictureIndex;
             play.PlayTimeMs = 0;
             play.StageTrack = 2 + random.Random(5);
             PlayTrack(*this, play.StageTrack);
@@ -67,7 +71,9 @@ void TMainForm::SetScreen(uint8_t n) {
         input.EscapePressed = false;
         play.PlayVisited = true;
         play.PuzzleComplete = false;
-        input.HoldingPiece = false;
+        // A piece carried when play was left still follows the pointer on
+        // return, so the next click must put it down, not pick it up again.
+        input.HoldingPiece = input.TargetSprite != nullptr && input.TargetSprite->Held;
         play.FinishedTime = 0;
         shell.FrameHandler = PlayFrame;
         break;

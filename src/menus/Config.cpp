@@ -7,7 +7,7 @@
 
 #include "app/MainForm.h"
 #include "menus/BrennoUtil.h"
-#include "menus/MenuNotice.h"
+#include "menus/Notice.h"
 
 namespace velmar {
 
@@ -76,7 +76,7 @@ void LoadConfig(TMainForm& form) {
     std::error_code ec;
     std::filesystem::copy_file(path, path + DamagedConfigSuffix,
                                std::filesystem::copy_options::overwrite_existing, ec);
-    ShowMenuNotice(form, ec ? std::string("The settings file was damaged; defaults are used.")
+    ShowNotice(form, ec ? std::string("The settings file was damaged; defaults are used.")
                             : std::string("The settings file was damaged; a copy is kept as ") + ConfigFileName +
                                   DamagedConfigSuffix + ".");
 }

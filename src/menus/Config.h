@@ -10,8 +10,8 @@
 // "Empty Slot", empty scores, the mixer's volumes); the file is written at
 // exit. A file that ends early keeps what was read in full (a high-score
 // record counts only when complete) and the first-installed values for the
-// rest; it is copied aside as velmar.cfg.damaged and the player is told on
-// the main menu. A grid-size code outside 1..6 is brought into range. Magic
+// rest; it is copied aside as velmar.cfg.damaged and the player is told with
+// a notice. A grid-size code outside 1..6 is brought into range. Magic
 // and version are not checked.
 #pragma once
 

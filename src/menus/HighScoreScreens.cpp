@@ -57,11 +57,7 @@ void EnterFinishedScreen(TMainForm& form) {
     PrepareMenuBackdrop(form);
 
     HighScoreEntry& entry = records.NewEntry;
-    const auto& list = menu.PictureList;
-    const int index = menu.PictureIndex;
-    entry.PictureName =
-        index >= 0 && static_cast<size_t>(index) < list.size() ? PictureNameFromPath(list[static_cast<size_t>(index)])
-                                                              : std::string();
+    entry.PictureName = PictureNameFromPath(menu.GamePicturePath);
     entry.TimeMs = form.play.PlayTimeMs;
     form.play.GameInProgress = false;
     entry.Pieces = static_cast<uint8_t>(form.puzzle.GridN * form.puzzle.GridN);

@@ -7,7 +7,6 @@
 #include "app/Screens.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFramework.h"
-#include "menus/MenuNotice.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -98,7 +97,6 @@ void MainMenuFrame(TMainForm& form, int32_t dt) {
         DrawImage(form, ButtonLook(form, button.image, InMainMenuButton(form, 300, y)),
                   static_cast<int>(std::trunc(x)), y);
     }
-    DrawMenuNotice(form, dt);
     DrawPointer(form);
 }
 

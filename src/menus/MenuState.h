@@ -17,14 +17,6 @@ struct SettingsBackup {
     uint16_t SoundsVolume = 0;
 };
 
-struct PuzzleChoice {
-    std::string PicturePath;
-    std::string PictureName;  // the file name without its extension (score table)
-    int16_t PictureIndex = 0;
-    uint8_t GridSizeCode = 1;
-    bool RotatePieces = false;
-};
-
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
@@ -47,13 +39,13 @@ struct MenuState {
     // Image-list index of each picture's thumbnail, -1 while not made.
     std::vector<int32_t> Thumbnails;
 
-    // The puzzle actually being played, fixed when Play is pressed, so that
-    // browsing the pictures during a game changes nothing about it.
-    PuzzleChoice GameChoice;
+    // The picture of the puzzle actually being played, fixed when it is built
+    // or loaded: browsing the pictures during a game, or the folder listing
+    // that follows a quick load, must not change what a save or the score
+    // table records.
+    std::string GamePicturePath;
+    int16_t GamePictureIndex = 0;
 
-    // A short message to the player (see MenuNotice.h).
-    std::string Notice;
-    double NoticeMs = 0;
     double VolumeClickMs = 0;  // the sound slider's click accumulator
 };
 

@@ -13,7 +13,7 @@
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "menus/MenuFramework.h"
-#include "menus/MenuNotice.h"
+#include "menus/Notice.h"
 #include "menus/PictureScan.h"
 #include "puzzle/PuzzleState.h"
 
@@ -61,17 +61,11 @@ void StartPuzzle(TMainForm& form) {
     const std::string reason = CannotPlayReason(form);
     if (!reason.empty()) {
         // The screen stays: the buttons come back and the player is told why.
-        ShowMenuNotice(form, reason);
+        ShowNotice(form, reason);
         form.menu.ClickTimer = 0;
         form.menu.PendingAction = 0;
         return;
     }
-    auto& choice = form.menu.GameChoice;
-    choice.PictureIndex = form.menu.PictureIndex;
-    choice.PicturePath = form.menu.PictureList[static_cast<size_t>(choice.PictureIndex)];
-    choice.PictureName = PictureNameOf(choice.PicturePath);
-    choice.GridSizeCode = form.settings.GridSizeCode;
-    choice.RotatePieces = form.settings.RotatePieces;
     form.play.GameInProgress = false;
     form.SetScreen(ScreenPlay);
 }
@@ -214,7 +208,6 @@ void NewGameFrame(TMainForm& form, int32_t dt) {
         DrawImage(form, name, button.x, y0 + button.dy);
     }
     DrawImage(form, form.settings.RotatePieces ? "benables" : "benable", 337, y0 + 34);
-    DrawMenuNotice(form, dt);
     DrawPointer(form);
 }
 

@@ -1,5 +1,6 @@
-// A short line of text shown over whatever screen is on, for troubles the
-// game can go on from (a saved game that cannot be loaded or written).
+// The one short line of text shown over whatever screen is on, for troubles
+// the game can go on from: a picture that cannot be played, a saved game
+// that cannot be loaded or written, a damaged settings file.
 #pragma once
 
 #include <cstdint>

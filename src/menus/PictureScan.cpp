@@ -54,11 +54,6 @@ std::vector<std::string> ListPictures(const std::string& imagesDir) {
     return names;
 }
 
-std::string PictureNameOf(const std::string& path) {
-    const std::filesystem::path p(path);
-    return p.stem().string();
-}
-
 ThumbSize ThumbnailSize(int w, int h) {
     if (w <= 0 || h <= 0) return {100, 80};
     ThumbSize size{100, static_cast<int>(100LL * h / w)};

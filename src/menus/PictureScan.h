@@ -21,10 +21,6 @@ constexpr size_t MaxPictures = 32767;
 // A missing folder gives an empty list.
 std::vector<std::string> ListPictures(const std::string& imagesDir);
 
-// The file name without its folder and extension: the picture's name in the
-// score table.
-std::string PictureNameOf(const std::string& path);
-
 // W x H of a w x h picture fitted into 100 x 80 with its proportions.
 struct ThumbSize {
     int W, H;

@@ -30,12 +30,10 @@ std::vector<TPieceP*> PlayPieces(TMainForm& form) {
 
 SavedGame CaptureGame(TMainForm& form) {
     SavedGame game;
-    const auto& list = form.menu.PictureList;
-    const int index = form.menu.PictureIndex;
-    if (index >= 0 && static_cast<size_t>(index) < list.size()) game.PicturePath = list[static_cast<size_t>(index)];
+    game.PicturePath = form.menu.GamePicturePath;
     const int n = form.puzzle.GridN;
     game.GridSizeCode = static_cast<uint8_t>(n - 2);
-    game.PictureIndex = form.menu.PictureIndex;
+    game.PictureIndex = form.menu.GamePictureIndex;
     game.PlayTimeMs = form.play.PlayTimeMs;
     for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= n; ++c) game.Edges.push_back(form.puzzle.Edges(r, c));
@@ -125,6 +123,8 @@ void Load(TMainForm& form, int32_t slot) {
     auto& list = form.menu.PictureList;
     if (list.size() <= static_cast<size_t>(game.PictureIndex)) list.resize(static_cast<size_t>(game.PictureIndex) + 1);
     list[static_cast<size_t>(game.PictureIndex)] = game.PicturePath;
+    form.menu.GamePicturePath = game.PicturePath;
+    form.menu.GamePictureIndex = game.PictureIndex;
     form.play.PlayTimeMs = game.PlayTimeMs;
     MergeEdges(form.puzzle, game, pictureWidth);
     form.puzzle.JoinFlags = game.JoinFlags;

@@ -1,13 +1,17 @@
 #include "menus/Scores.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace velmar {
 
+// Extended precision, in exactly this order: the scores in every table were
+// computed so, and some land a hair below a whole number that a double would
+// round up to (4x4 in 125 s scores 287, not 288).
 uint16_t ComputeScore(uint8_t pieces, uint32_t timeMs) {
-    const double seconds = static_cast<double>(timeMs == 0 ? 1 : timeMs) / 1000.0;
-    const double p = pieces;
-    const double score = (p / seconds) * 1500.0 * (p / 32.0 + 1.0);
+    const long double seconds = static_cast<long double>(timeMs == 0 ? 1 : timeMs) / 1000.0L;
+    const long double p = pieces;
+    const long double score = (p / seconds) * 1500.0L * (p / 32.0L + 1.0L);
     return static_cast<uint16_t>(static_cast<uint64_t>(std::trunc(score)) & 0xFFFF);
 }
 
@@ -36,7 +40,13 @@ std::string PictureNameFromPath(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() > 255) name.resize(255);
-    name.resize(name.size() > 4 ? name.size() - 4 : 0);
+    size_t extension = 4;
+    if (name.size() >= 5) {
+        std::string tail = name.substr(name.size() - 5);
+        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (tail == ".jpeg") extension = 5;
+    }
+    name.resize(name.size() > extension ? name.size() - extension : 0);
     return name;
 }
 

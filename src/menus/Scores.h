@@ -25,8 +25,9 @@ void InsertHighScore(RecordsState& records, const HighScoreEntry& entry, int ran
 // Minutes and seconds of a playing time: 125000 ms gives "2:05".
 std::string FormatPlayTime(uint32_t timeMs);
 
-// The picture's file name without its folder and its last four characters
-// (the ".jpg"): ".../Images/Sunset.jpg" gives "Sunset".
+// The picture's file name without its folder and its extension, cut to 255
+// characters first: ".../Images/Sunset.jpg" gives "Sunset", and so does
+// "Sunset.jpeg" (the one extension that is not four characters long).
 std::string PictureNameFromPath(const std::string& path);
 
 }  // namespace velmar

@@ -13,6 +13,7 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/MenuFramework.h"
 
 namespace velmar {
 
@@ -29,20 +30,6 @@ constexpr std::array<ToolbarButton, 6> kButtons{{
 
 // The finished picture stays this many whole seconds before the scores.
 constexpr int kFinishedSeconds = 3;
-
-// Strict on all four sides, as every hit rectangle of the game.
-bool PointInRect(const TMainForm& form, int left, int top, int width, int height) {
-    const int x = form.input.MouseX, y = form.input.MouseY;
-    return left < x && x < left + width && top < y && y < top + height;
-}
-
-// A press on a button: the sound only on the first frame of a press.
-void MenuClick(TMainForm& form, int32_t action) {
-    if (form.menu.ClickTimer == 0 && !form.input.EscapePressed)
-        PlaySound(form, form.play.PlayVisited ? "click2" : "click");
-    form.menu.PendingAction = action;
-    form.menu.ClickTimer = 1000;
-}
 
 bool ButtonActive(const TMainForm& form, const ToolbarButton& button) {
     return !button.turnTool || form.settings.RotatePieces;
@@ -77,7 +64,7 @@ void RunToolbarAction(TMainForm& form, int32_t action) {
     }
 }
 
-void DrawImage(TMainForm& form, const std::string& name, int x, int y, int pattern = 0) {
+void DrawPlayImage(TMainForm& form, const std::string& name, int x, int y, int pattern = 0) {
     TDirectDrawSurface* surface = form.dxdraw->Surface();
     if (!surface) return;
     form.imglist->Items().Find(name).Draw(*surface, x, y, pattern);
@@ -101,23 +88,23 @@ void AddSparkle(TMainForm& form) {
 }
 
 void DrawClock(TMainForm& form) {
-    DrawImage(form, "ttime", 701, 573);
+    DrawPlayImage(form, "ttime", 701, 573);
     const std::array<int, 5> patterns = ClockPatterns(form.play.PlayTimeMs);
     for (size_t i = 0; i < patterns.size(); ++i)
-        if (patterns[i] >= 0) DrawImage(form, "ttimec", 708 + 10 * static_cast<int>(i), 577, patterns[i]);
+        if (patterns[i] >= 0) DrawPlayImage(form, "ttimec", 708 + 10 * static_cast<int>(i), 577, patterns[i]);
 }
 
-void DrawPointer(TMainForm& form) {
+void DrawToolPointer(TMainForm& form) {
     const int x = form.input.MouseX, y = form.input.MouseY;
     if (x > 513 && y > 573) {
-        DrawImage(form, "mouse", x, y);
+        DrawPlayImage(form, "mouse", x, y);
         return;
     }
     switch (form.input.CurrentTool) {
-    case 2: DrawImage(form, "mousehint", x - 11, y - 18); break;
-    case 3: DrawImage(form, "mouseleft", x - 11, y - 18); break;
-    case 4: DrawImage(form, "mouseright", x - 23, y - 18); break;
-    default: DrawImage(form, "mouse", x, y); break;
+    case 2: DrawPlayImage(form, "mousehint", x - 11, y - 18); break;
+    case 3: DrawPlayImage(form, "mouseleft", x - 11, y - 18); break;
+    case 4: DrawPlayImage(form, "mouseright", x - 23, y - 18); break;
+    default: DrawPlayImage(form, "mouse", x, y); break;
     }
 }
 
@@ -206,11 +193,11 @@ void PlayFrame(TMainForm& form, int32_t lagCount) {
 
     if (play.PuzzleComplete) {
         if (!input.FinishPaused) {
-            DrawImage(form, "pause", 707, 586);
+            DrawPlayImage(form, "pause", 707, 586);
             play.FinishedTime += lagCount;
-            if (static_cast<int64_t>(play.FinishedTime) / 1000 > kFinishedSeconds) form.SetScreen(ScreenFinished);
+            if (play.FinishedTime / 1000 > kFinishedSeconds) form.SetScreen(ScreenFinished);
         }
-        DrawImage(form, "welldone", 305, 20);
+        DrawPlayImage(form, "welldone", 305, 20);
         AddSparkle(form);
     } else {
         play.PlayTimeMs += static_cast<uint32_t>(lagCount);
@@ -221,14 +208,14 @@ void PlayFrame(TMainForm& form, int32_t lagCount) {
         }
     }
 
-    DrawImage(form, "toolbar", 466, 569);
+    DrawPlayImage(form, "toolbar", 466, 569);
     for (const ToolbarButton& button : kButtons) {
         std::string name = button.image;
         if (OverButton(form, button)) name += menu.ClickTimer > 700 ? "jos" : "sel";
-        DrawImage(form, name, button.drawX, button.drawY);
+        DrawPlayImage(form, name, button.drawX, button.drawY);
     }
     DrawClock(form);
-    DrawPointer(form);
+    DrawToolPointer(form);
 
     if (input.EscapePressed) {
         input.EscapePressed = false;

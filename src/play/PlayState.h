@@ -12,7 +12,8 @@ struct PlayState {
     bool PlayVisited = false;
     bool PuzzleComplete = false;
     uint32_t PlayTimeMs = 0;
-    double FinishedTime = 0;
+    // Milliseconds the finished picture has been shown, while not paused.
+    int32_t FinishedTime = 0;
     int32_t StageTrack = 0;
 
     // Playing time since the last completion test.

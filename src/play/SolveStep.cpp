@@ -1,10 +1,14 @@
 // The solver reads where the pieces lie, which way they are turned and which
 // are joined, as a player reads the screen, and acts only through input
-// events: it turns every piece upright with Shift or Ctrl held, then grows
-// the group of piece (1, 1) by carrying the whole group onto the exact spot
-// beside a loose neighbour, so the join is made on put-down.
+// events: it turns every piece upright with Shift or Ctrl held, carries the
+// group of piece (1, 1) to a home where the whole picture fits on the board,
+// and then brings loose pieces to it, so each join is made on put-down and
+// the finished picture shows in full. A loose piece that lies hidden under
+// the group is reached the other way round: the group goes to it and then
+// back home.
 #include "play/SolveStep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -39,6 +43,8 @@ public:
         if (!AllUpright()) throw ScriptError("solve: a piece could not be turned upright");
         const int total = form_.puzzle.GridN * form_.puzzle.GridN;
         for (int guard = 0; guard < 8 * total && !form_.play.PuzzleComplete; ++guard) {
+            if (!GroupAtHome()) CarryGroupHome();
+            if (BringOneNeighbour()) continue;
             if (!JoinOneNeighbour()) break;
         }
         // The completion test runs every 500 ms of play.
@@ -181,11 +187,14 @@ private:
     }
 
     // The pieces joined, directly or through others, to piece (1, 1).
-    std::vector<TPieceP*> RootGroup() const {
+    std::vector<TPieceP*> RootGroup() const { return GroupOf(1, 1); }
+
+    // The pieces joined, directly or through others, to the piece of a cell.
+    std::vector<TPieceP*> GroupOf(int row, int column) const {
         const auto& flags = form_.puzzle.JoinFlags;
         const int n = form_.puzzle.GridN;
-        std::vector<std::pair<int, int>> open{{1, 1}};
-        std::set<std::pair<int, int>> seen{{1, 1}};
+        std::vector<std::pair<int, int>> open{{row, column}};
+        std::set<std::pair<int, int>> seen{{row, column}};
         while (!open.empty()) {
             auto [r, c] = open.back();
             open.pop_back();
@@ -205,8 +214,84 @@ private:
         return group;
     }
 
+    // Where piece (1, 1) lies when the assembled picture is centred on the
+    // board, above the toolbar when it fits there.
+    Point Home() const {
+        const auto& s = form_.puzzle;
+        const int width = s.GridN * s.CellWidth, height = s.GridN * s.CellHeight;
+        const int left = std::max(0, (800 - width) / 2);
+        const int top = std::max(0, (height <= 566 ? 566 - height : 600 - height) / 2);
+        return {left - s.MarginX, top - s.MarginY};
+    }
+
+    bool GroupAtHome() const {
+        const TPieceP* root = PieceAt(1, 1);
+        if (!root) return true;
+        const Point home = Home();
+        // A snap on the way home may leave the group a few pixels aside.
+        const double slack = form_.puzzle.SnapDistance;
+        return std::fabs(root->X - home.x) < slack && std::fabs(root->Y - home.y) < slack;
+    }
+
+    // Picks up the group of the given pieces at a point where it can be
+    // reached, carries it by delta and puts it down; false when it cannot.
+    bool Carry(const std::vector<TPieceP*>& group, Point delta, bool afterCompletionTest = false) {
+        std::optional<Point> at = Aim(group, delta);
+        if (!at) return false;
+        if (afterCompletionTest) WaitForCompletionTest();
+        Do("key z");
+        Click();
+        if (!form_.input.HoldingPiece) return false;
+        MoveTo({at->x + delta.x, at->y + delta.y});
+        Do("frames 1");
+        Click();
+        return true;
+    }
+
+    void CarryGroupHome() {
+        TPieceP* root = PieceAt(1, 1);
+        if (!root) return;
+        const Point home = Home();
+        Carry(RootGroup(), {static_cast<int>(std::lrint(home.x - root->X)), static_cast<int>(std::lrint(home.y - root->Y))});
+    }
+
+    // Carries one loose neighbour of the group of (1, 1), with whatever is
+    // joined to it, onto its exact place beside the group.
+    bool BringOneNeighbour() {
+        const auto& s = form_.puzzle;
+        const TPieceP* root = PieceAt(1, 1);
+        if (!root) return false;
+        std::set<std::pair<int, int>> inGroup;
+        for (TPieceP* p : RootGroup()) inGroup.insert({p->Row, p->Column});
+        for (TPieceP* loose : Pieces()) {
+            if (inGroup.count({loose->Row, loose->Column}) || !BesideGroup(*loose, inGroup)) continue;
+            const double x = root->X + (loose->Column - 1) * s.CellWidth;
+            const double y = root->Y + (loose->Row - 1) * s.CellHeight;
+            const Point delta{static_cast<int>(std::lrint(x - loose->X)), static_cast<int>(std::lrint(y - loose->Y))};
+            if (Carry(GroupOf(loose->Row, loose->Column), delta)) return true;
+        }
+        return false;
+    }
+
+    static bool BesideGroup(const TPieceP& piece, const std::set<std::pair<int, int>>& group) {
+        return group.count({piece.Row - 1, piece.Column}) || group.count({piece.Row + 1, piece.Column}) ||
+               group.count({piece.Row, piece.Column - 1}) || group.count({piece.Row, piece.Column + 1});
+    }
+
+    // Runs frames until the completion test has just run, so that the group
+    // can be carried home before the next one sees the last join.
+    void WaitForCompletionTest() {
+        int32_t before = form_.play.CompletionCheckMs;
+        for (int i = 0; i < 64 && Playing(); ++i) {
+            Do("frames 1");
+            if (form_.play.CompletionCheckMs < before) return;
+            before = form_.play.CompletionCheckMs;
+        }
+    }
+
     // Carries the group of (1, 1) so that it lies exactly beside one loose
-    // neighbour, and puts it down there.
+    // neighbour, and puts it down there; the last join is made just after a
+    // completion test, and the group goes home at once.
     bool JoinOneNeighbour() {
         const auto& s = form_.puzzle;
         const std::vector<TPieceP*> group = RootGroup();
@@ -216,24 +301,14 @@ private:
         if (!root) return false;
 
         for (TPieceP* loose : Pieces()) {
-            if (inGroup.count({loose->Row, loose->Column})) continue;
-            const bool besideGroup = inGroup.count({loose->Row - 1, loose->Column}) ||
-                                     inGroup.count({loose->Row + 1, loose->Column}) ||
-                                     inGroup.count({loose->Row, loose->Column - 1}) ||
-                                     inGroup.count({loose->Row, loose->Column + 1});
-            if (!besideGroup) continue;
+            if (inGroup.count({loose->Row, loose->Column}) || !BesideGroup(*loose, inGroup)) continue;
             // Where (1, 1) lies when the loose piece is in its place.
             const double ox = loose->X - (loose->Column - 1) * s.CellWidth;
             const double oy = loose->Y - (loose->Row - 1) * s.CellHeight;
             const Point delta{static_cast<int>(std::lrint(ox - root->X)), static_cast<int>(std::lrint(oy - root->Y))};
-            std::optional<Point> at = Aim(group, delta);
-            if (!at) continue;
-            Do("key z");
-            Click();  // the whole group comes up
-            if (!form_.input.HoldingPiece) continue;
-            MoveTo({at->x + delta.x, at->y + delta.y});
-            Do("frames 1");
-            Click();  // and goes down beside the loose piece
+            const bool last = group.size() + GroupOf(loose->Row, loose->Column).size() == Pieces().size();
+            if (!Carry(group, delta, last)) continue;
+            if (last) CarryGroupHome();
             return true;
         }
         // Nothing reachable: bring the group up and down where it is, which

@@ -93,7 +93,7 @@ TEST_F(ConfigGame, MissingFileStartsWithFirstInstalledValuesAndIsWrittenAtExit) 
         TestGame game(dir.Str());
         EXPECT_EQ(game.form->records.SlotNames[1], "Empty Slot");
         EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
-        EXPECT_TRUE(game.form->menu.Notice.empty());
+        EXPECT_TRUE(game.form->records.Notice.empty());
         game.form->settings.GridSizeCode = 5;
         game.form->records.SlotNames[3] = "Mine";
         game.form->LeaveProgram();
@@ -111,7 +111,7 @@ TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
     EXPECT_FALSE(game.form->Closed());
     EXPECT_EQ(game.form->settings.GridSizeCode, 4);
     EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
-    EXPECT_FALSE(game.form->menu.Notice.empty());
+    EXPECT_FALSE(game.form->records.Notice.empty());
     std::ifstream kept(CfgPath() + ".damaged", std::ios::binary);
     const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(keptBytes, cut);

@@ -135,6 +135,31 @@ TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
     EXPECT_FALSE(form->input.EscapePressed);
 }
 
+// A screen that has switched ends its frame there: an Escape typed during
+// the slide-out must not become a click on the main menu it leads to (its
+// action 2 is Load game).
+TEST_F(MenuFixture, TheFrameThatSwitchesScreensActsOnNothingElse) {
+    struct Case {
+        uint8_t screen;
+        int32_t action;
+        double backX, okX;
+    };
+    for (const Case c : {Case{ScreenOptions, 1, -140, 849}, Case{ScreenCredits, 1, -149, 800},
+                         Case{ScreenHighScores, 2, -140, 849}, Case{ScreenNewGame, 2, -140, 849}}) {
+        form->SetScreen(c.screen);
+        form->menu.ClickTimer = 400;
+        form->menu.PendingAction = c.action;
+        form->menu.BackButtonX = c.backX;
+        form->menu.OkButtonX = c.okX;
+        form->input.EscapePressed = true;
+        RunFrame(*form, 10);
+        ASSERT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(c.screen);
+        EXPECT_EQ(form->menu.ClickTimer, 0) << int(c.screen);
+        for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
+        EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(c.screen);
+    }
+}
+
 TEST_F(MenuFixture, MainMenuButtonsEightAndNineOnlyDuringAGame) {
     form->SetScreen(ScreenMainMenu);
     Mouse(400, 511 + 10, true);  // button 9, resume

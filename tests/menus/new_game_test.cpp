@@ -31,7 +31,6 @@ TEST(ScanPictures, ListsVisibleJpegFilesSortedByName) {
                                                (images / "c.Jpg").string()};
     EXPECT_EQ(list, expected);
     EXPECT_TRUE(ListPictures((dir.Path() / "missing").string()).empty());
-    EXPECT_EQ(PictureNameOf("/game/Images/Sunset at sea.jpeg"), "Sunset at sea");
 }
 
 TEST(Thumbnails, FitIn100By80AndKeepTheirProportions) {
@@ -156,7 +155,7 @@ TEST_F(NewGameFixture, ABrokenPictureHasAnEmptyFrameAndCannotBePlayed) {
     Press(640, 555);
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
     EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
-    EXPECT_FALSE(form->menu.Notice.empty());
+    EXPECT_FALSE(form->records.Notice.empty());
 }
 
 TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
@@ -165,7 +164,7 @@ TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
     Press(640, 555);
     for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
     EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
-    EXPECT_NE(form->menu.Notice.find("no pictures"), std::string::npos);
+    EXPECT_NE(form->records.Notice.find("no pictures"), std::string::npos);
     EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
 }
 

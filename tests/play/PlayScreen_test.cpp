@@ -189,5 +189,30 @@ TEST(PlayEscape, BackToTheMenuWithThePuzzleKept) {
     EXPECT_EQ(form.play.PlayTimeMs, time);
 }
 
+TEST(PlayEscape, APieceCarriedWhenLeavingIsPutDownByTheNextClickOnReturn) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    TPieceP* piece = play.PieceAt(2, 2);
+    const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
+    game.platform.Push(Move(x, y));
+    game.Frame();
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.platform.Push(Button(PlatformEvent::Type::MouseUp));
+    game.Frame();
+    ASSERT_TRUE(piece->Held);
+    game.platform.Push(EscapeDown());
+    game.Frame(100);
+    ASSERT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    form.SetScreen(ScreenPlay);
+    EXPECT_TRUE(form.input.HoldingPiece) << "the piece still follows the pointer";
+    game.Frame();
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame();
+    EXPECT_FALSE(piece->Held);
+    EXPECT_FALSE(form.input.HoldingPiece);
+    EXPECT_EQ(CountSound(form, "drop"), 1);
+}
+
 }  // namespace
 }  // namespace velmar::testing

@@ -38,6 +38,12 @@ TEST_P(SolveEndToEnd, SolvesAndMovesOnToTheScores) {
 
     ASSERT_TRUE(form.play.PuzzleComplete);
     EXPECT_EQ(form.shell.CurrentScreen, ScreenPlay);
+    // The finished picture shows in full on the board.
+    const auto& puzzle = form.puzzle;
+    EXPECT_GE(form.play.PictureLeft, 0);
+    EXPECT_GE(form.play.PictureTop, 0);
+    EXPECT_LE(form.play.PictureLeft + puzzle.GridN * puzzle.CellWidth, 800);
+    EXPECT_LE(form.play.PictureTop + puzzle.GridN * puzzle.CellHeight, 600);
     const auto& sounds = form.audio.SoundsPlayed;
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "applause01"), 1);
     const uint32_t stoppedAt = form.play.PlayTimeMs;

@@ -250,5 +250,34 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     EXPECT_FALSE(f.play.PuzzleComplete) << "the loaded puzzle is not solved";
 }
 
+// The selection of the new-game screen may change during a game, and a quick
+// load's picture is lost from the list when the folder is listed later:
+// neither may change the picture a save or the score table records.
+TEST_F(SavedGamesFixture, TheGameKeepsItsOwnPictureWhateverIsSelected) {
+    const std::string picture = dir.Str() + "Images/pic.jpg";
+    const std::string other = dir.Str() + "Images/other.jpg";
+    std::filesystem::copy_file(picture, other);
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    f.menu.PictureList = {picture, other};
+    game.StartPuzzle(1, false);
+    f.menu.PictureIndex = 1;  // another thumbnail clicked while the game goes on
+    ASSERT_TRUE(SaveGame(f, 2));
+    SavedGame file = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    EXPECT_EQ(file.PicturePath, picture);
+    EXPECT_EQ(file.PictureIndex, 0);
+
+    ASSERT_TRUE(LoadGame(f, 2));
+    f.menu.PictureList = {other};  // the folder listed after the load
+    f.menu.PictureIndex = 0;
+    ASSERT_TRUE(SaveGame(f, 3));
+    file = DecodeSavedGame(ReadSlotFile(SlotPath(3)));
+    EXPECT_EQ(file.PicturePath, picture);
+
+    f.play.PlayTimeMs = 1000;
+    f.SetScreen(ScreenFinished);
+    EXPECT_EQ(f.records.NewEntry.PictureName, "pic");
+}
+
 }  // namespace
 }  // namespace velmar

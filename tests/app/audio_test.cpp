@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/Audio.h"
+#include "app/MainForm.h"
+#include "support/TestGame.h"
+
+namespace velmar {
+namespace {
+
+using testing::TempDir;
+using testing::TestGame;
+
+struct AudioFixture : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        testing::WriteArchives(dir.Str(), {"vodivezaved", "background", "piece01", "piece02", "piece03"},
+                               {"vodivezaved", "click", "drop"});
+        std::filesystem::create_directories(dir.Path() / "Music");
+        for (const char* name : {"menu.mid", "stage1.mid", "stage3.mid"})
+            std::ofstream(dir.Path() / "Music" / name) << "MThd";
+    }
+    // Buffers that played the effect, in the order they were started.
+    static std::vector<int> PlayedBuffers(const HeadlessPlatform& platform, const std::string& name) {
+        std::vector<int> out;
+        for (const SoundRequest& r : platform.SoundLog())
+            if (r.action == SoundRequest::Action::Play && r.name == name) out.push_back(r.buffer);
+        return out;
+    }
+};
+
+TEST_F(AudioFixture, OverlappingCopiesFollowMaxPlayingCount) {
+    struct Case {
+        int maxPlaying;
+        size_t copies;
+        size_t distinctBuffers;
+    };
+    for (const Case c : {Case{0, 4, 4}, Case{2, 2, 2}}) {
+        TestGame game(dir.Str());
+        TMainForm& form = *game.form;
+        form.settings.SoundsOn = true;
+        form.DXWaveList1->Items.Find("click").MaxPlayingCount = c.maxPlaying;
+        game.platform.ClearSoundLog();
+        for (int i = 0; i < 4; ++i) PlaySound(form, "click");
+        EXPECT_EQ(form.DXWaveList1->CopyCount("click"), c.copies) << c.maxPlaying;
+        const std::vector<int> played = PlayedBuffers(game.platform, "click");
+        ASSERT_EQ(played.size(), 4u) << c.maxPlaying;
+        EXPECT_EQ(std::set<int>(played.begin(), played.end()).size(), c.distinctBuffers) << c.maxPlaying;
+        if (c.maxPlaying == 2) {
+            // the third and fourth take the oldest copy each time
+            EXPECT_EQ(played[2], played[0]);
+            EXPECT_EQ(played[3], played[1]);
+        }
+        game.platform.FinishSounds();
+        PlaySound(form, "click");  // a finished copy is used again, no new one
+        EXPECT_EQ(form.DXWaveList1->CopyCount("click"), c.copies) << c.maxPlaying;
+    }
+}
+
+TEST_F(AudioFixture, SoundsOffPlaysNothingButAnUnknownNameIsAnError) {
+    TestGame game(dir.Str());
+    TMainForm& form = *game.form;
+    form.settings.SoundsOn = false;
+    game.platform.ClearSoundLog();
+    PlaySound(form, "nothing-of-that-name");
+    EXPECT_TRUE(game.platform.SoundLog().empty());
+    form.settings.SoundsOn = true;
+    EXPECT_THROW(PlaySound(form, "nothing-of-that-name"), std::exception);
+}
+
+TEST_F(AudioFixture, TracksPlayOnceAndAreNotRestarted) {
+    TestGame game(dir.Str());
+    TMainForm& form = *game.form;
+    auto& log = game.platform.MusicLog();
+    form.settings.MusicOn = true;
+    StopMusic(form);
+    const size_t start = log.size();
+    auto opens = [&] {
+        size_t n = 0;
+        for (size_t i = start; i < log.size(); ++i) n += log[i].rfind("open ", 0) == 0;
+        return n;
+    };
+
+    PlayTrack(form, 1);
+    EXPECT_EQ(form.audio.CurrentTrack, 1);
+    EXPECT_EQ(form.audio.MusicNotifyState, 2);
+    game.Frame();  // the opened notice starts it
+    EXPECT_TRUE(game.platform.MusicPlaying());
+    EXPECT_EQ(form.audio.MusicNotifyState, 0);
+    PlayTrack(form, 1);
+    EXPECT_EQ(opens(), 1u) << "the current track is not restarted";
+
+    game.platform.FinishMusic();
+    game.Frame();
+    EXPECT_FALSE(game.platform.MusicPlaying()) << "a track that has ended is not repeated";
+
+    StopMusic(form);
+    EXPECT_EQ(form.audio.CurrentTrack, 0);
+    PlayTrack(form, 1);
+    EXPECT_EQ(opens(), 2u) << "after StopMusic the menu track starts again";
+
+    PlayTrack(form, 3);  // Music/stage2.mid is missing: silence, but the track is current
+    EXPECT_EQ(form.audio.CurrentTrack, 3);
+    EXPECT_EQ(opens(), 2u);
+
+    form.settings.MusicOn = false;
+    PlayTrack(form, 4);
+    EXPECT_EQ(form.audio.CurrentTrack, 3) << "with music off nothing changes";
+    EXPECT_EQ(opens(), 2u);
+}
+
+}  // namespace
+}  // namespace velmar

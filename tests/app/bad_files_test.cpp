@@ -1,0 +1,202 @@
+// Damaged and unwritable files met by the whole game with its real content:
+// each ends in a clear error or the documented fallback, and nothing already
+// on disk is lost. (The readers' own cut-and-damage tables live beside them in
+// tests/display, tests/menus and tests/records.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "app/ScreenIds.h"
+#include "app/ScriptRunner.h"
+#include "menus/SlotFile.h"
+#include "play/SolveStep.h"
+#include "support/TestGame.h"
+
+namespace velmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::TestGame;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A JPEG whose frame header declares other dimensions than its data holds.
+std::string WithDeclaredSize(std::string jpeg, int width, int height) {
+    size_t i = 2;
+    while (i + 9 < jpeg.size()) {
+        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+        const size_t length = static_cast<unsigned char>(jpeg[i + 2]) * 256u + static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height & 0xFF);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width & 0xFF);
+            return jpeg;
+        }
+        i += 2 + length;
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A game folder with the real archives, fonts and music (linked, never
+// written), two real pictures and the first installed configuration.
+struct BadFilesFixture : ::testing::Test {
+    TempDir dir;
+    const fs::path game{VELMAR_GAME_DIR};
+    std::unique_ptr<TestGame> session;
+    std::unique_ptr<ScriptRunner> runner;
+
+    void SetUp() override {
+        for (const char* name : {"velmar.dxg", "sounds.dxg", "fonts", "Music"})
+            fs::create_symlink(game / name, dir.Path() / name);
+        fs::create_directory(dir.Path() / "Images");
+        for (const char* name : {"Balloons.jpg", "Lighthouse.jpg"})
+            fs::copy_file(game / "Images" / name, dir.Path() / "Images" / name);
+        fs::copy_file(game / "velmar.cfg", dir.Path() / "velmar.cfg");
+    }
+    // Replaces a linked archive with a damaged copy.
+    void Damage(const char* name, const std::function<void(std::string&)>& change) {
+        std::string bytes = ReadAll(game / name);
+        change(bytes);
+        fs::remove(dir.Path() / name);
+        WriteAll(dir.Path() / name, bytes);
+    }
+    void Start() {
+        session = std::make_unique<TestGame>(dir.Str(), 5);
+        runner = std::make_unique<ScriptRunner>(session->platform, *session->form, 16);
+        RegisterPlaySteps(*runner);
+    }
+    void Steps(const std::string& script) {
+        std::istringstream in(script);
+        runner->Run(in);
+    }
+    TMainForm& Form() { return *session->form; }
+    // From the intro to the new-game screen.
+    void ToNewGame() { Steps("key Escape\nwait 1500\nclick 400 240\nwait 2500\n"); }
+    void ClickPicture(size_t index) {
+        // Pictures fill the columns first, three to a column.
+        const int col = static_cast<int>(index % 15 / 3), row = static_cast<int>(index % 3);
+        Steps("click " + std::to_string(col * 120 + 149) + " " + std::to_string(row * 95 + 253) + "\nwait 300\n");
+    }
+};
+
+TEST_F(BadFilesFixture, DamagedArchivesEndTheStartWithAClearMessage) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(std::string&)> change;
+    };
+    const Case cases[] = {
+        {"image archive: wrong header", "velmar.dxg", [](std::string& b) { b[0] = static_cast<char>(~b[0]); }},
+        {"image archive: cut in the middle", "velmar.dxg", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"image archive: cut in the header", "velmar.dxg", [](std::string& b) { b.resize(10); }},
+        {"image archive: empty", "velmar.dxg", [](std::string& b) { b.clear(); }},
+        {"sound archive: wrong header", "sounds.dxg", [](std::string& b) { b[0] = static_cast<char>(~b[0]); }},
+        {"sound archive: cut in the middle", "sounds.dxg", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"sound archive: a RIFF that is not WAVE", "sounds.dxg",
+         [](std::string& b) {
+             for (size_t at = b.find("WAVEfmt "); at != std::string::npos; at = b.find("WAVEfmt ", at)) b[at + 3] = 'X';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir.Path() / c.file);
+        fs::create_symlink(game / c.file, dir.Path() / c.file);
+        Damage(c.file, c.change);
+        const std::string config = ReadAll(dir.Path() / "velmar.cfg");
+        std::string message;
+        try {
+            Start();
+            Steps("wait 2000\n");  // the intro's sound is played after a second
+            message = Form().FatalError();
+        } catch (const std::exception& error) {
+            message = error.what();
+        }
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(ReadAll(dir.Path() / "velmar.cfg"), config);
+        session.reset();
+        fs::remove(dir.Path() / c.file);
+        fs::create_symlink(game / c.file, dir.Path() / c.file);
+    }
+}
+
+TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
+    const std::string good = ReadAll(game / "Images" / "Balloons.jpg");
+    const std::pair<const char*, std::string> broken[] = {
+        {"empty.jpg", ""},
+        {"not a jpeg.jpg", "GIF89a and then nothing a JPEG reader knows"},
+        {"one pixel.jpg", WithDeclaredSize(good, 1, 1)},
+        {"declared huge.jpg", WithDeclaredSize(good, 20000, 20000)},
+    };
+    for (const auto& [name, bytes] : broken) WriteAll(dir.Path() / "Images" / name, bytes);
+    // The JPEG reader fills what a cut file lacks with grey, so it plays.
+    WriteAll(dir.Path() / "Images" / "truncated.jpg", good.substr(0, good.size() / 3));
+    Start();
+    ToNewGame();
+    ASSERT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
+    const auto& list = Form().menu.PictureList;
+    ASSERT_EQ(list.size(), 7u);
+    for (const auto& [name, bytes] : broken) {
+        SCOPED_TRACE(name);
+        size_t index = 0;
+        while (index < list.size() && fs::path(list[index]).filename() != name) ++index;
+        ASSERT_LT(index, list.size());
+        Form().records.Notice.clear();
+        ClickPicture(index);
+        ASSERT_EQ(Form().menu.PictureIndex, static_cast<int32_t>(index));
+        Steps("click 670 560\nwait 2500\n");
+        EXPECT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
+        EXPECT_FALSE(Form().records.Notice.empty());
+        EXPECT_FALSE(Form().play.GameInProgress);
+    }
+    size_t truncated = 0;
+    while (fs::path(list[truncated]).filename() != "truncated.jpg") ++truncated;
+    ClickPicture(truncated);
+    Steps("click 670 560\nwait 2500\n");
+    EXPECT_EQ(Form().shell.CurrentScreen, ScreenPlay);
+    EXPECT_TRUE(Form().FatalError().empty());
+}
+
+// Writing is made to fail where even root cannot write: the temporary file
+// each save goes through is a directory.
+TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
+    Start();
+    ToNewGame();
+    Steps("click 670 560\nwait 2500\nkey F1\nframes 2\n");
+    ASSERT_EQ(Form().shell.CurrentScreen, ScreenPlay);
+    const fs::path slot = dir.Path() / SlotFileName(1);
+    const std::string saved = ReadAll(slot);
+    ASSERT_FALSE(saved.empty());
+    fs::create_directory(dir.Path() / (SlotFileName(1) + ".tmp"));
+    Steps("wait 3000\nkey F1\nframes 2\n");
+    EXPECT_NE(Form().records.Notice.find("could not be saved"), std::string::npos) << Form().records.Notice;
+    EXPECT_EQ(ReadAll(slot), saved);
+    EXPECT_TRUE(Form().play.GameInProgress);
+    EXPECT_TRUE(Form().FatalError().empty());
+}
+
+TEST_F(BadFilesFixture, LeavingWithAnUnwritableFolderReportsTheFailureAndKeepsTheSettings) {
+    const std::string config = ReadAll(dir.Path() / "velmar.cfg");
+    fs::create_directory(dir.Path() / "velmar.cfg.tmp");
+    Start();
+    Steps("key Escape\nwait 1500\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 2500\n"
+          "click 400 456\nwait 3000\n");
+    EXPECT_NE(Form().FatalError().find("Cannot open file"), std::string::npos) << Form().FatalError();
+    EXPECT_EQ(ReadAll(dir.Path() / "velmar.cfg"), config);
+}
+
+}  // namespace
+}  // namespace velmar

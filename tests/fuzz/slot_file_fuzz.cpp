@@ -1,0 +1,10 @@
+// puzzle<NN>.sav: decoding, and writing back what was decoded.
+#include "FuzzInput.h"
+#include "menus/SlotFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return velmar::fuzz::Expect([&] {
+        const velmar::SavedGame game = velmar::DecodeSavedGame(std::span<const uint8_t>(data, size));
+        (void)velmar::EncodeSavedGame(game);
+    });
+}
