@@ -16,7 +16,9 @@ using Bytes = std::vector<uint8_t>;
 void Put(Bytes& b, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Tag(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void Tag(Bytes& b, const char* id) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 
 // 16-bit mono PCM at 8000 Hz with `samples` samples, and an extra chunk
 // before the data and one after it.
