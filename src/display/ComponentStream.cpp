@@ -318,12 +318,21 @@ std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream) {
     return std::move(w.out);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::ifstream OpenForReading(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw EStreamError(FormatText("Cannot open file %s", path.c_str()));
+    return file;
+}
+
+std::vector<uint8_t> ReadAll(std::ifstream& file) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) throw EStreamError(kReadError);
     return bytes;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream file = OpenForReading(path);
+    return ReadAll(file);
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
