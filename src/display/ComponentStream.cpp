@@ -325,7 +325,17 @@ std::ifstream OpenForReading(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadAll(std::ifstream& file) {
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Block reads: a byte at a time costs more than the archive's decoding.
+    std::vector<uint8_t> bytes;
+    constexpr size_t kBlock = size_t{1} << 16;
+    while (true) {
+        const size_t have = bytes.size();
+        bytes.resize(have + kBlock);
+        file.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(kBlock));
+        const auto got = file.gcount();
+        bytes.resize(have + static_cast<size_t>(got > 0 ? got : 0));
+        if (!file) break;
+    }
     if (file.bad()) throw EStreamError(kReadError);
     return bytes;
 }

@@ -33,7 +33,16 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     bool created = false;
+    bool cmyk = false;
 };
+
+// The library writes RGB pictures straight into the 0x00RRGGBB words (the
+// fourth byte comes out as 0xFF and is cleared after), saving a copy.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr J_COLOR_SPACE kWordOrder = JCS_EXT_XRGB;
+#else
+constexpr J_COLOR_SPACE kWordOrder = JCS_EXT_BGRX;
+#endif
 
 // Each step answers false after a library error; the message is in err.
 bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, int denominator) {
@@ -42,8 +51,8 @@ bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, int denominato
     d.created = true;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
-    const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
-    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    d.cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = d.cmyk ? JCS_CMYK : kWordOrder;
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = static_cast<unsigned>(denominator);
     jpeg_start_decompress(&d.cinfo);
@@ -91,6 +100,20 @@ PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) 
         Destroy(d);
         throw std::runtime_error("JPEG error: unsupported picture size or format");
     }
+    PictureData pic;
+    pic.width = static_cast<int>(width);
+    pic.height = static_cast<int>(height);
+    pic.pixels.resize(static_cast<size_t>(pixels));
+    if (!d.cmyk) {
+        const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+        if (!StepReadRows(d, reinterpret_cast<uint8_t*>(pic.pixels.data()), rowBytes)) {
+            Destroy(d);
+            throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
+        }
+        Destroy(d);
+        for (uint32_t& p : pic.pixels) p &= 0x00FFFFFFu;
+        return pic;
+    }
     const size_t rowBytes = static_cast<size_t>(width) * components;
     std::vector<uint8_t> buffer(rowBytes * height);
     if (!StepReadRows(d, buffer.data(), rowBytes)) {
@@ -99,20 +122,11 @@ PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) 
     }
     Destroy(d);
 
-    PictureData pic;
-    pic.width = static_cast<int>(width);
-    pic.height = static_cast<int>(height);
-    pic.pixels.resize(static_cast<size_t>(pixels));
     for (size_t i = 0; i < pic.pixels.size(); ++i) {
         const uint8_t* p = buffer.data() + i * components;
-        uint32_t r = p[0], g = p[1], b = p[2];
-        if (components == 4) {
-            // Adobe writes CMYK inverted: the stored values are 255 - ink.
-            const uint32_t k = p[3];
-            r = r * k / 255;
-            g = g * k / 255;
-            b = b * k / 255;
-        }
+        // Adobe writes CMYK inverted: the stored values are 255 - ink.
+        const uint32_t k = p[3];
+        const uint32_t r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
         pic.pixels[i] = (r << 16) | (g << 8) | b;
     }
     return pic;

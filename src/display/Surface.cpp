@@ -1,6 +1,9 @@
 #include "display/Surface.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/Color565.h"
 #include "display/DXDraw.h"
@@ -16,6 +19,54 @@ inline uint16_t Blend565(uint16_t src, uint16_t dst, int alpha) {
     const int g = (((src >> 5) & 0x3F) * alpha + ((dst >> 5) & 0x3F) * inv + 127) / 255;
     const int b = ((src & 0x1F) * alpha + (dst & 0x1F) * inv + 127) / 255;
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+// Copies one row, leaving the destination alone wherever the source holds
+// the key. Eight pixels at a time: runs wholly transparent (the corners
+// around a piece) are skipped and runs wholly opaque are stored as they are.
+void CopyKeyedRow(uint16_t* d, const uint16_t* s, int w, uint16_t key) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    for (; i + 8 <= w; i += 8) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i isKey = _mm_cmpeq_epi16(src, keys);
+        const int mask = _mm_movemask_epi8(isKey);
+        if (mask == 0xFFFF) continue;
+        __m128i* dst = reinterpret_cast<__m128i*>(d + i);
+        if (mask == 0) {
+            _mm_storeu_si128(dst, src);
+            continue;
+        }
+        const __m128i old = _mm_loadu_si128(dst);
+        _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, src)));
+    }
+#endif
+    for (; i < w; ++i)
+        if (s[i] != key) d[i] = s[i];
+}
+
+// One row of 0x00RRGGBB words to RGB565, eight pixels at a time.
+void ConvertRowTo565(uint16_t* dst, const uint32_t* src, int w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i red = _mm_set1_epi32(0xF800), green = _mm_set1_epi32(0x07E0), blue = _mm_set1_epi32(0x001F);
+    // The signed pack saturates: the words are moved into its range and back.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
+    auto four = [&](const uint32_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i c = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red),
+                                                    _mm_and_si128(_mm_srli_epi32(v, 5), green)),
+                                       _mm_and_si128(_mm_srli_epi32(v, 3), blue));
+        return _mm_sub_epi32(c, bias32);
+    };
+    for (; x + 8 <= w; x += 8) {
+        const __m128i packed = _mm_packs_epi32(four(src + x), four(src + x + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_xor_si128(packed, bias16));
+    }
+#endif
+    for (; x < w; ++x) dst[x] = RgbTo565(src[x]);
 }
 
 }  // namespace
@@ -53,11 +104,15 @@ bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
     return true;
 }
 
-void TDirectDrawSurface::Fill(uint16_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+void TDirectDrawSurface::Fill(uint16_t pixel) {
+    std::fill(pixels_.begin(), pixels_.end(), pixel);
+    CountDrawn(width_, height_);
+}
 
 void TDirectDrawSurface::FillRect(const TRect& rect, uint16_t pixel) {
     const TRect r = IntersectRect(rect, ClientRect());
     if (r.Empty()) return;
+    CountDrawn(r.Width(), r.Height());
     for (int y = r.Top; y < r.Bottom; ++y) {
         uint16_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
         std::fill(row + r.Left, row + r.Right, pixel);
@@ -74,7 +129,7 @@ void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect
     for (int y = 0; y < height_; ++y) {
         const uint32_t* src = picture.pixels.data() + static_cast<size_t>(r.Top + y) * picture.width + r.Left;
         uint16_t* dst = pixels_.data() + static_cast<size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) dst[x] = RgbTo565(src[x]);
+        ConvertRowTo565(dst, src, width_);
     }
 }
 
@@ -92,6 +147,7 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
     if (y + src.Height() > height_) src.Bottom = src.Top + (height_ - y);
     if (src.Empty()) return;
     const int w = src.Width();
+    CountDrawn(w, src.Height());
     const uint16_t key = source.colorKey_;
     for (int row = 0; row < src.Height(); ++row) {
         const uint16_t* s = source.pixels_.data() + static_cast<size_t>(src.Top + row) * source.width_ + src.Left;
@@ -99,8 +155,7 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
         if (!transparent) {
             std::copy(s, s + w, d);
         } else {
-            for (int i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = s[i];
+            CopyKeyedRow(d, s, w, key);
         }
     }
 }
@@ -116,6 +171,7 @@ void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& 
     const int64_t stepY = (static_cast<int64_t>(src.Height()) << 16) / dest.Height();
     const TRect clip = IntersectRect(dest, ClientRect());
     if (clip.Empty()) return;
+    CountDrawn(clip.Width(), clip.Height());
     const uint16_t key = source.colorKey_;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const int sy = src.Top + static_cast<int>(((y - dest.Top) * stepY) >> 16);
@@ -165,6 +221,7 @@ void TDirectDrawSurfaceCanvas::TextOut(int x, int y, const std::string& text) {
         surface_.FillRect(Bounds(x, y, mask.width, mask.height), ColorTo565(Brush.Color));
     const uint16_t ink = ColorTo565(Font.Color);
     const TRect clip = IntersectRect(Bounds(x, y, mask.width, mask.height), surface_.ClientRect());
+    if (!clip.Empty()) surface_.CountDrawn(clip.Width(), clip.Height());
     for (int py = clip.Top; py < clip.Bottom; ++py) {
         const uint8_t* cov = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
         uint16_t* row = surface_.Pixels() + static_cast<size_t>(py) * surface_.PitchPixels();

@@ -117,6 +117,14 @@ public:
 
     TDXDraw* Owner() const { return owner_; }
 
+    // Bytes written by the drawing calls since the last reset: what a frame
+    // costs at the least, the yardstick the benchmarks hold it against.
+    uint64_t DrawnBytes() const { return drawnBytes_; }
+    void ResetDrawnBytes() { drawnBytes_ = 0; }
+    void CountDrawn(int width, int height) {
+        drawnBytes_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint16_t);
+    }
+
 private:
     TDXDraw* owner_;
     int width_ = 0;
@@ -126,6 +134,7 @@ private:
     bool systemMemory_ = false;
     bool locked_ = false;
     std::unique_ptr<TDirectDrawSurfaceCanvas> canvas_;
+    uint64_t drawnBytes_ = 0;
 };
 
 // The surface's pixels as a 24-bit picture (for screenshots).

@@ -3,9 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmar {
+
+namespace {
+
+// std::fill of 32-bit words, four at a time (the compiler leaves it a loop).
+void FillWords(uint32_t* p, size_t n, uint32_t value) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = value;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, uint32_t fill) {
     if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
@@ -30,7 +48,7 @@ void Bitmap::SetBitsPerPixel(int bits) {
     bitsPerPixel_ = bits;
 }
 
-void Bitmap::Fill(uint32_t rgb) { std::fill(data_.pixels.begin(), data_.pixels.end(), rgb); }
+void Bitmap::Fill(uint32_t rgb) { FillWords(data_.pixels.data(), data_.pixels.size(), rgb); }
 
 void Bitmap::FillRect(int x1, int y1, int x2, int y2, uint32_t rgb) {
     x1 = std::max(x1, 0);
@@ -224,42 +242,114 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     }
 }
 
+namespace {
+
+// The fill works on one byte per pixel: open, filled or border. Runs are
+// found a machine word (eight pixels) at a time, since the fill covers most
+// of a piece's bitmap and its rows are long stretches of one kind.
+constexpr uint8_t kOpen = 0, kFilled = 1, kBorder = 2;
+
+uint64_t LoadWord(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether any byte of v is zero.
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
+
+// The first open pixel in [from, to), or to.
+int NextOpen(const uint8_t* row, int from, int to) {
+    while (from < to && (reinterpret_cast<uintptr_t>(row + from) & 7) != 0) {
+        if (row[from] == kOpen) return from;
+        ++from;
+    }
+    while (from + 8 <= to && !HasZeroByte(LoadWord(row + from))) from += 8;
+    while (from < to && row[from] != kOpen) ++from;
+    return from;
+}
+
+// The first pixel in [from, to) that is not open, or to.
+int NextClosed(const uint8_t* row, int from, int to) {
+    while (from < to && (reinterpret_cast<uintptr_t>(row + from) & 7) != 0) {
+        if (row[from] != kOpen) return from;
+        ++from;
+    }
+    while (from + 8 <= to && LoadWord(row + from) == 0) from += 8;
+    while (from < to && row[from] == kOpen) ++from;
+    return from;
+}
+
+// state[i] := kBorder where pixels[i] is the border colour, else kOpen.
+void MarkBorder(uint8_t* state, const uint32_t* pixels, size_t count, uint32_t border) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(static_cast<int>(border));
+    const __m128i two = _mm_set1_epi8(kBorder);
+    auto eq = [&](size_t k) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), b);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(eq(i), eq(i + 4));
+        const __m128i high = _mm_packs_epi32(eq(i + 8), eq(i + 12));
+        const __m128i bytes = _mm_and_si128(_mm_packs_epi16(low, high), two);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(state + i), bytes);
+    }
+#endif
+    for (; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
+}
+
+}  // namespace
+
 void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached) {
     std::vector<uint8_t> ownMask;
     std::vector<uint8_t>& mask = reached ? *reached : ownMask;
     const int w = Width();
     const int h = Height();
-    mask.assign(static_cast<size_t>(w) * h, 0);
-    if (!Contains(x, y) || Pixel(x, y) == border) return;
-
+    const size_t count = static_cast<size_t>(w) * h;
+    if (!Contains(x, y) || Pixel(x, y) == border) {
+        mask.assign(count, 0);
+        return;
+    }
+    mask.resize(count);
     uint32_t* pixels = data_.pixels.data();
-    auto open = [&](size_t index) { return !mask[index] && pixels[index] != border; };
+    uint8_t* state = mask.data();
+    MarkBorder(state, pixels, count, border);
+
     std::vector<std::pair<int, int>> seeds;
     seeds.emplace_back(x, y);
     while (!seeds.empty()) {
         auto [sx, sy] = seeds.back();
         seeds.pop_back();
         const size_t rowStart = static_cast<size_t>(sy) * w;
-        if (!open(rowStart + sx)) continue;
+        uint8_t* row = state + rowStart;
+        if (row[sx] != kOpen) continue;
         int lx = sx;
-        while (lx > 0 && open(rowStart + lx - 1)) --lx;
-        int rx = sx;
-        while (rx + 1 < w && open(rowStart + rx + 1)) ++rx;
-        for (int i = lx; i <= rx; ++i) {
-            mask[rowStart + i] = 1;
-            pixels[rowStart + i] = fill;
-        }
+        while (lx > 0 && row[lx - 1] == kOpen) --lx;
+        const int rx = NextClosed(row, sx + 1, w) - 1;
+        std::memset(row + lx, kFilled, static_cast<size_t>(rx - lx + 1));
+        FillWords(pixels + rowStart + lx, static_cast<size_t>(rx - lx + 1), fill);
+        // A seed for every run of open pixels beside the span, above and below.
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            const size_t neighbourStart = static_cast<size_t>(ny) * w;
-            bool inRun = false;
-            for (int i = lx; i <= rx; ++i) {
-                const bool o = open(neighbourStart + i);
-                if (o && !inRun) seeds.emplace_back(i, ny);
-                inRun = o;
+            const uint8_t* neighbour = state + static_cast<size_t>(ny) * w;
+            int i = lx;
+            while (true) {
+                i = NextOpen(neighbour, i, rx + 1);
+                if (i > rx) break;
+                seeds.emplace_back(i, ny);
+                i = NextClosed(neighbour, i + 1, rx + 1);
             }
         }
     }
+    // Border pixels read as not reached.
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t v = LoadWord(state + i);
+        v &= 0x0101010101010101ull;
+        std::memcpy(state + i, &v, sizeof v);
+    }
+    for (; i < count; ++i) state[i] &= kFilled;
 }
 
 }  // namespace velmar

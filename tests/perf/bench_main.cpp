@@ -1,0 +1,92 @@
+// velmar_bench: every benchmark, then a table of the game's figures beside
+// the limits measured in the same run and the targets they are held to.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "display/ComponentStream.h"
+#include "perf/GameBench.h"
+
+namespace velmar::perf {
+namespace {
+
+double ToMs(double value, benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kNanosecond: return value / 1e6;
+    case benchmark::kMicrosecond: return value / 1e3;
+    case benchmark::kMillisecond: return value;
+    case benchmark::kSecond: return value * 1e3;
+    }
+    return value;
+}
+
+// The console output as usual; the medians and counters kept for the table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            medianMs_[name] = ToMs(run.GetAdjustedRealTime(), run.time_unit);
+            for (const auto& [key, counter] : run.counters) counters_[name + ":" + key] = counter.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-34s %12s   %-30s %12s %8s   %-26s %s\n", "figure", "median", "limit", "limit median",
+                    "ratio", "target", "met");
+        Row("frame/play", "limit/frame_play_memcpy", "< 1 ms and within 4x", 1.0, 4.0);
+        Row("frame/menu", "limit/frame_menu_memcpy", "< 1 ms", 1.0, 0);
+        Row("build/8x8_640x480", "limit/decode_640x480", "within 2.5x", 0, 2.5);
+        Row("build/8x8_2560x1600", "limit/decode_2560x1600", "within 2.5x", 0, 2.5);
+        Row("thumbnails/page_of_15_2560x1600", "limit/decodes_15_at_quarter", "within 1.3x", 0, 1.3);
+        Row("startup/first_frame", "limit/read_archives", "< 250 ms", 250.0, 0);
+        const std::string m = "memory/peak_8x8_2560x1600";
+        if (counters_.count(m + ":peak_MB")) {
+            const double peak = counters_[m + ":peak_MB"], pixels = counters_[m + ":pixels16_MB"];
+            std::printf("%-34s %9.1f MB   %-30s %9.1f MB %8.2f   %-26s %s\n", m.c_str(), peak, "picture pixels at 16 bits",
+                        pixels, peak / pixels, "< 150 MB", peak > 0 && peak < 150 ? "yes" : "NO");
+        }
+    }
+
+private:
+    void Row(const std::string& figure, const std::string& limit, const char* target, double maxMs, double maxRatio) {
+        if (!medianMs_.count(figure) || !medianMs_.count(limit)) return;
+        const double f = medianMs_[figure], l = medianMs_[limit];
+        const double ratio = l > 0 ? f / l : 0;
+        const bool met = (maxMs <= 0 || f < maxMs) && (maxRatio <= 0 || ratio <= maxRatio);
+        std::printf("%-34s %9.3f ms   %-30s %9.3f ms %8.2f   %-26s %s\n", figure.c_str(), f, limit.c_str(), l, ratio,
+                    target, met ? "yes" : "NO");
+    }
+
+    std::map<std::string, double> medianMs_;
+    std::map<std::string, double> counters_;
+};
+
+}  // namespace
+}  // namespace velmar::perf
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--peak-memory-child") == 0)
+        return velmar::perf::RunPeakMemoryChild(argv[2], argv[3]);
+    // For profiling by hand: the same photograph-like pictures the figures use.
+    if (argc == 5 && std::strcmp(argv[1], "--write-photo") == 0) {
+        velmar::WriteWholeFile(argv[4], velmar::perf::MakePhotoJpeg(std::atoi(argv[2]), std::atoi(argv[3]), 1));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    velmar::perf::Scenes scenes;
+    velmar::perf::RegisterGameBenchmarks(scenes);
+    velmar::perf::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
