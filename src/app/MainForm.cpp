@@ -172,7 +172,6 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
     canvas.Font.Color = 0xFFFFFF;
     canvas.Font.Size = 12;
     canvas.Font.Name = "Arial";
-    canvas.Font.Bold = false;
     canvas.Release();
     dxdraw->Flip();
 }

@@ -318,9 +318,13 @@ std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream) {
     return std::move(w.out);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::ifstream OpenForReading(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw EStreamError(FormatText("Cannot open file %s", path.c_str()));
+    return file;
+}
+
+std::vector<uint8_t> ReadAll(std::ifstream& file) {
     // Block reads: a byte at a time costs more than the archive's decoding.
     std::vector<uint8_t> bytes;
     constexpr size_t kBlock = size_t{1} << 16;
@@ -334,6 +338,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     }
     if (file.bad()) throw EStreamError(kReadError);
     return bytes;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream file = OpenForReading(path);
+    return ReadAll(file);
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,12 @@ struct TComponentStream {
 TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream);
 
-// The whole file; "Cannot open file %s" when it cannot be read.
+// The whole file; "Cannot open file %s" when it cannot be opened, "Stream
+// read error" when it fails while being read.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// The same in two steps, for readers that act between opening and reading.
+std::ifstream OpenForReading(const std::string& path);
+std::vector<uint8_t> ReadAll(std::ifstream& file);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Helpers for the writers.

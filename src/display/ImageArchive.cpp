@@ -75,8 +75,10 @@ void ReadItem(TPictureCollectionItem& item, const std::vector<TStreamProperty>& 
 }  // namespace
 
 void TPictureCollection::LoadFromFile(const std::string& path) {
+    // An archive that cannot be opened leaves the collection as it was.
+    std::ifstream file = OpenForReading(path);
     Clear();
-    LoadFromMemory(ReadWholeFile(path));
+    LoadFromMemory(ReadAll(file));
 }
 
 void TPictureCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {

@@ -248,7 +248,10 @@ bool PixelOverlap(TImageSprite& a, TImageSprite& b) {
     TDirectDrawSurface* sa = a.Picture->PatternSurface(fa);
     TDirectDrawSurface* sb = b.Picture->PatternSurface(fb);
     const int dx = rb.Left - ra.Left, dy = rb.Top - ra.Top;
-    const bool coarse = RectsOverlap(pa, Bounds(dx, dy, pb.Width(), pb.Height()));
+    // Both patterns are compared where they stand on the screen, wherever
+    // they lie in their sheets; measuring B's place against A's place in its
+    // sheet would miss every overlap of a pattern off the sheet's corner.
+    const bool coarse = RectsOverlap(Bounds(0, 0, pa.Width(), pa.Height()), Bounds(dx, dy, pb.Width(), pb.Height()));
     if (!sa || !sb || !coarse) return coarse;
 
     // The overlapping parts, each in its own surface's coordinates.

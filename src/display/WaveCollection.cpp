@@ -115,8 +115,10 @@ TWaveCollectionItem& TWaveCollection::Find(const std::string& name) const {
 }
 
 void TWaveCollection::LoadFromFile(const std::string& path) {
+    // An archive that cannot be opened leaves the collection as it was.
+    std::ifstream file = OpenForReading(path);
     Clear();
-    LoadFromMemory(ReadWholeFile(path));
+    LoadFromMemory(ReadAll(file));
 }
 
 void TWaveCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {

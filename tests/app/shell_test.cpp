@@ -99,6 +99,170 @@ TEST_F(ShellFixture, SubScreensResetTheirSlidingButtons) {
     }
 }
 
+// Every value SetScreen resets, screen by screen; values a screen does not
+// reset keep what they held.
+TEST_F(ShellFixture, SetScreenResetsExactlyItsScreensValues) {
+    TestGame game(dir.Str());
+    TMainForm& form = *game.form;
+    auto scramble = [&] {
+        form.menu.BackButtonX = 11;
+        form.menu.OkButtonX = 12;
+        form.menu.ClickTimer = 13;
+        form.menu.PageTimer = 14;
+        form.menu.PendingAction = 15;
+        form.menu.RightSlideX = 16;
+        form.menu.LeftSlideX = 17;
+        form.menu.GridButtonsY = 18;
+        form.records.SavedNoticeShown = true;
+        form.records.SavedNoticeMs = 19;
+        form.records.SlotNameBackup = "kept";
+        form.input.EscapePressed = true;
+        form.play.PlayVisited = false;
+        form.play.PuzzleComplete = true;
+        form.play.FinishedTime = 20;
+        form.play.PlayTimeMs = 21;
+    };
+    struct Case {
+        uint8_t screen;
+        void (*check)(const TMainForm&);
+    };
+    const Case cases[] = {
+        {ScreenMainMenu,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.RightSlideX, 800);
+             EXPECT_EQ(f.menu.LeftSlideX, -200);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.menu.BackButtonX, 11);
+             EXPECT_EQ(f.menu.OkButtonX, 12);
+             EXPECT_EQ(f.menu.PendingAction, 15);
+         }},
+        {ScreenNewGame,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.BackButtonX, -100);
+             EXPECT_EQ(f.menu.GridButtonsY, 600);
+             EXPECT_EQ(f.menu.OkButtonX, 800);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.menu.PageTimer, 0);
+             EXPECT_EQ(f.menu.PendingAction, 15);
+         }},
+        {ScreenLoadGame,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.BackButtonX, -100);
+             EXPECT_EQ(f.menu.OkButtonX, 800);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.menu.PendingAction, 15);
+             EXPECT_EQ(f.menu.PageTimer, 14);
+         }},
+        {ScreenSaveGame,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.BackButtonX, -100);
+             EXPECT_EQ(f.menu.OkButtonX, 800);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.menu.PendingAction, 0);
+             EXPECT_FALSE(f.records.SavedNoticeShown);
+             EXPECT_EQ(f.records.SavedNoticeMs, 0);
+             EXPECT_EQ(f.records.SlotNameBackup, "");
+         }},
+        {ScreenCredits,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.BackButtonX, -100);
+             EXPECT_EQ(f.menu.OkButtonX, 800);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.menu.GridButtonsY, 18);
+         }},
+        {ScreenHighScores,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.BackButtonX, -100);
+             EXPECT_EQ(f.menu.OkButtonX, 800);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_EQ(f.records.SlotNameBackup, "kept");
+         }},
+        // A game in progress is resumed: no build, its clock kept.
+        {ScreenPlay,
+         [](const TMainForm& f) {
+             EXPECT_EQ(f.menu.PendingAction, 0);
+             EXPECT_EQ(f.menu.ClickTimer, 0);
+             EXPECT_FALSE(f.input.EscapePressed);
+             EXPECT_TRUE(f.play.PlayVisited);
+             EXPECT_FALSE(f.play.PuzzleComplete);
+             EXPECT_EQ(f.play.FinishedTime, 0);
+             EXPECT_EQ(f.play.PlayTimeMs, 21u);
+             EXPECT_EQ(f.menu.BackButtonX, 11);
+         }},
+    };
+    for (const Case& c : cases) {
+        scramble();
+        form.play.GameInProgress = c.screen == ScreenPlay;
+        form.SetScreen(c.screen);
+        SCOPED_TRACE(int(c.screen));
+        EXPECT_EQ(form.shell.CurrentScreen, c.screen);
+        EXPECT_TRUE(form.DXTimer.Enabled());
+        c.check(form);
+    }
+}
+
+TEST_F(ShellFixture, OptionsKeepACopyOfTheSettingsToGoBackTo) {
+    TestGame game(dir.Str());
+    auto& s = game.form->settings;
+    s.RotatePieces = true;
+    s.MusicOn = false;
+    s.SoundsOn = true;
+    s.MusicVolume = 77;
+    s.SoundsVolume = 201;
+    game.form->SetScreen(ScreenOptions);
+    const auto& b = game.form->menu.Backup;
+    EXPECT_TRUE(b.RotatePieces);
+    EXPECT_FALSE(b.MusicOn);
+    EXPECT_TRUE(b.SoundsOn);
+    EXPECT_EQ(b.MusicVolume, 77);
+    EXPECT_EQ(b.SoundsVolume, 201);
+    EXPECT_EQ(game.form->menu.BackButtonX, -100);
+}
+
+// The intro's three moments, at the exact millisecond: the logo's sound
+// after more than 1000 ms, the main menu after more than 7500 ms.
+TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
+    struct {
+        int32_t before, lag;
+        bool sound, menu;
+    } cases[] = {{999, 1, false, false}, {1000, 1, true, false}, {990, 20, true, false},
+                 {7499, 1, true, false}, {7500, 1, true, true}};
+    for (const auto& c : cases) {
+        TestGame game(dir.Str());
+        TMainForm& form = *game.form;
+        form.shell.IntroTime = c.before;
+        form.shell.IntroSoundPlayed = false;
+        IntroFrame(form, c.lag);
+        SCOPED_TRACE(c.before + c.lag);
+        EXPECT_EQ(form.shell.IntroTime, c.before + c.lag);
+        EXPECT_EQ(form.shell.IntroSoundPlayed, c.sound);
+        EXPECT_EQ(Played(form, "vodivezaved"), c.sound);
+        EXPECT_EQ(form.shell.CurrentScreen, c.menu ? ScreenMainMenu : ScreenIntro);
+    }
+}
+
+// Whatever a screen did to the text settings, the next frame starts from
+// clear brush, white, "Arial" 12; the bold style is not among them.
+TEST_F(ShellFixture, EachFrameLeavesTheTextDefaultsForTheNext) {
+    TestGame game(dir.Str());
+    game.form->shell.FrameHandler = [](TMainForm& form, int32_t) {
+        auto& canvas = form.dxdraw->Surface()->Canvas();
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.Font.Color = 0x123456;
+        canvas.Font.Size = 14;
+        canvas.Font.Name = "Courier";
+        canvas.Font.Bold = true;
+        canvas.Release();
+    };
+    game.Frame();
+    const auto& canvas = game.form->dxdraw->Surface()->Canvas();
+    EXPECT_EQ(canvas.Brush.Style, TBrushStyle::bsClear);
+    EXPECT_EQ(canvas.Font.Color, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Font.Size, 12);
+    EXPECT_EQ(canvas.Font.Name, "Arial");
+    EXPECT_TRUE(canvas.Font.Bold);
+}
+
 TEST_F(ShellFixture, ALostDisplayStopsTheGameClock) {
     TestGame game(dir.Str());
     game.Frame(16);

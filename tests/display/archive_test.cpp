@@ -322,12 +322,14 @@ TEST_F(DisplayArchiveTest, DamagedBytesNeverCrash) {
 }
 
 TEST_F(DisplayArchiveTest, FileErrorsAndUnknownGraphicClasses) {
+    list.Items().Add().SetName("kept");
     try {
         list.Items().LoadFromFile("/nonexistent/velmar.dxg");
         FAIL();
     } catch (const EStreamError& e) {
         EXPECT_STREQ(e.what(), "Cannot open file /nonexistent/velmar.dxg");
     }
+    EXPECT_EQ(list.Items().Count(), 1) << "a file that cannot be opened clears nothing";
     Bytes notAnArchive{'P', 'K', 3, 4, 0, 0};
     try {
         list.Items().LoadFromMemory(notAnArchive);

@@ -293,6 +293,38 @@ TEST_F(DisplaySpriteImageTest, PixelHitComparesOpaquePixelsOnly) {
     ring.PatternSurface(0)->Unlock();
 }
 
+TEST_F(DisplaySpriteImageTest, PixelHitMeasuresPatternsOffTheSheetsCorner) {
+    // A sheet of three 4x4 patterns: 0 empty, 1 opaque, 2 opaque only in its
+    // rightmost column. The asking sprite shows pattern 1, the other pattern 2.
+    auto& sheet = list.Items().Add();
+    PictureData p = testing::FlatPicture(12, 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 4; x < 8; ++x) p.At(x, y) = 0xFFFFFF;
+        p.At(11, y) = 0xFF0000;
+    }
+    sheet.SetPicture(p);
+    sheet.SetPatternWidth(4);
+    sheet.Restore();
+    ASSERT_EQ(sheet.PatternCount(), 3);
+    auto* a = new TImageSprite(&root());
+    a->Picture = &sheet;
+    a->Width = a->Height = 4;
+    a->FrameStart = 1;
+    a->PixelHit = true;
+    auto* b = new TImageSprite(&root());
+    b->Picture = &sheet;
+    b->Width = b->Height = 4;
+    b->FrameStart = 2;
+    struct {
+        int x;
+        bool hit;
+    } cases[] = {{-4, false}, {-3, true}, {0, true}, {1, false}, {4, false}};
+    for (const auto& c : cases) {
+        b->X = c.x;
+        EXPECT_EQ(PixelOverlap(*a, *b), c.hit) << "other at x " << c.x;
+    }
+}
+
 TEST_F(DisplaySpriteImageTest, WrappedBackgroundTilesTheWholeSurface) {
     auto& tile = list.Items().Add();
     PictureData t = testing::FlatPicture(64, 48, 0x0000FF);

@@ -130,6 +130,13 @@ TEST(DisplayWave, ArchiveRoundTripAndFind) {
     EXPECT_THROW(in.LoadFromMemory(WriteComponentStream(images)), EStreamError);
 }
 
+TEST(DisplayWave, AFileThatCannotBeOpenedClearsNothing) {
+    TWaveCollection waves;
+    waves.Add().SetName("kept");
+    EXPECT_THROW(waves.LoadFromFile("/nonexistent/sounds.dxg"), EStreamError);
+    EXPECT_EQ(waves.Count(), 1);
+}
+
 TEST(DisplayWave, ABlockWithItsOwnLengthIsAccepted) {
     const Bytes wave = MakeWave(20);
     Bytes block;
