@@ -10,17 +10,27 @@ games and scores written by one part are read by the next, and the Exit button
 pressed at random only ends a part early). Every part must end with status 0
 and nothing on stderr (the sanitizers report there). Prints each part's
 virtual time and the driver's peak memory.
+
+Memory must not grow with time. Each part is a fresh process doing the same
+kind of work for the same time, so its peak should stay near the first
+parts'; within a part, the resident size is sampled while it runs and the
+last quarter of the samples must stay near the first half's. Both allow a
+generous margin (half as much again plus 64 MiB): the screens differ in what
+they hold, and the sanitizers keep freed blocks aside for a while.
 """
 import argparse
 import json
 import os
 import random
-import resource
 import shutil
 import subprocess
 import sys
+import tempfile
+import time
 
 FRAME_MS = 16
+GROWTH_FACTOR = 1.5
+GROWTH_SLACK_KIB = 64 * 1024
 
 # Where the buttons of the screens are, so that random clicks often act.
 HOT_SPOTS = [(400, 240), (400, 276), (400, 312), (400, 348), (400, 384), (400, 492), (400, 528),
@@ -82,6 +92,50 @@ def random_part(rng, frames_wanted):
     return steps
 
 
+def grown(later_kib, earlier_kib):
+    return later_kib > earlier_kib * GROWTH_FACTOR + GROWTH_SLACK_KIB
+
+
+def resident_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return None
+
+
+def run_part(command, cwd):
+    """Runs one game process; answers its status, its stderr, its own peak
+    memory (KiB) and the resident sizes sampled while it ran."""
+    with tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err)
+        samples = []
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            rss = resident_kib(proc.pid)
+            if rss:
+                samples.append(rss)
+            time.sleep(0.05)
+        proc.returncode = os.waitstatus_to_exitcode(status)   # reaped here, not by Popen
+        err.seek(0)
+        return proc.returncode, err.read().decode("utf-8", "replace"), usage.ru_maxrss, samples
+
+
+def growth_within(samples):
+    """A message when the last quarter of a part's samples rises above its first half."""
+    if len(samples) < 20:
+        return None
+    early, late = max(samples[: len(samples) // 2]), max(samples[len(samples) * 3 // 4:])
+    if grown(late, early):
+        return f"resident memory rose from {early / 1024:.1f} MiB in the first half to {late / 1024:.1f} MiB at the end"
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--drive", required=True)
@@ -99,20 +153,28 @@ def main():
     rng = random.Random(args.seed)
     total_frames = int(args.minutes * 60000 / FRAME_MS)
     part_frames = max(1, int(args.part_minutes * 60000 / FRAME_MS))
-    done, part = 0, 0
+    done, part, peaks = 0, 0, []
     while done < total_frames:
         part += 1
         frames = min(part_frames, total_frames - done)
         script = os.path.join(work, "soak-part.txt")
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(random_part(rng, frames)) + "\n")
-        result = subprocess.run([os.path.abspath(args.drive), "--seed", str(args.seed + part), work, script],
-                                cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        if result.returncode != 0 or result.stderr.strip():
+        command = [os.path.abspath(args.drive), "--seed", str(args.seed + part), work, script]
+        status, stderr, peak_kib, samples = run_part(command, work)
+        if status != 0 or stderr.strip():
             shutil.copyfile(script, os.path.join(work, f"soak-failed-part{part}.txt"))
-            sys.exit(f"soak part {part} (seed {args.seed}) ended with status {result.returncode}; its script is "
-                     f"kept as soak-failed-part{part}.txt\n{result.stderr}")
+            sys.exit(f"soak part {part} (seed {args.seed}) ended with status {status}; its script is "
+                     f"kept as soak-failed-part{part}.txt\n{stderr}")
+        peaks.append(peak_kib)
+        baseline = max(peaks[:2])
+        growth = growth_within(samples)
+        if growth is None and part > 2 and grown(peak_kib, baseline):
+            growth = f"peak memory {peak_kib / 1024:.1f} MiB against {baseline / 1024:.1f} MiB in the first parts"
+        if growth:
+            shutil.copyfile(script, os.path.join(work, f"soak-failed-part{part}.txt"))
+            sys.exit(f"soak part {part} (seed {args.seed}): memory grows with time: {growth}; its script is "
+                     f"kept as soak-failed-part{part}.txt")
         done += frames
         end = os.path.join(work, "soak-end.json")
         where = "left through Exit"
@@ -122,7 +184,7 @@ def main():
             os.remove(end)
             where = f"screen {state['CurrentScreen']}, game in progress {state['GameInProgress']}"
         print(f"part {part}: {done * FRAME_MS / 60000:.1f} of {args.minutes:g} virtual minutes scripted, ended on "
-              f"{where}; peak memory of the driver so far {peak_kib / 1024:.1f} MiB", flush=True)
+              f"{where}; peak memory of the driver {peak_kib / 1024:.1f} MiB", flush=True)
 
 
 if __name__ == "__main__":
