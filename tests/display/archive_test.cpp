@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,6 +107,16 @@ TEST(DisplayDib, DecodesEveryLayout) {
          {R, G, R, K}},
         {"4-bit run-length, absolute run", InfoHeader(3, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{0, 3, 0x21, 0x20, 0, 1},
          3, 1, {G, R, G}},
+        // Runs and moves past the picture's edges are clipped, and data that
+        // stops early leaves the rest of the picture in the first colour.
+        {"run-length: a run longer than the row", InfoHeader(2, 1, 8, 1, 2) + Palette({K, W}) + Bytes{255, 1, 0, 1}, 2, 1,
+         {W, W}},
+        {"run-length: an absolute run longer than the row", InfoHeader(1, 1, 8, 1, 2) + Palette({K, W}) +
+                                                                Bytes{0, 3, 1, 0, 1, 0, 0, 1}, 1, 1, {W}},
+        {"run-length: a delta past the bottom", InfoHeader(2, 2, 8, 1, 2) + Palette({K, W}) +
+                                                    Bytes{1, 1, 0, 2, 250, 250, 2, 1, 0, 0, 2, 1, 0, 1}, 2, 2,
+         {K, K, W, K}},
+        {"run-length: no end marker", InfoHeader(2, 2, 8, 1, 2) + Palette({K, W}) + Bytes{2, 1}, 2, 2, {K, K, W, W}},
     };
     for (const auto& c : cases) {
         PictureData p;
@@ -131,6 +142,14 @@ TEST(DisplayDib, RejectsWhatItCannotRead) {
         {"run-length with 24 bits", InfoHeader(1, 1, 24, 1) + Bytes(64, 0)},
         {"unknown compression", InfoHeader(1, 1, 24, 7) + Bytes(64, 0)},
         {"huge run-length picture from a few bytes", InfoHeader(60000, 60000, 8, 1, 1) + Palette({K}) + Bytes{0, 1}},
+        {"2^31 - 1 pixels square", InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24, 0) + Bytes(64, 0)},
+        {"negative width", InfoHeader(-4, 1, 24, 0) + Bytes(64, 0)},
+        {"the lowest height there is", InfoHeader(1, INT32_MIN, 24, 0) + Bytes(64, 0)},
+        {"a width whose rows overflow 32 bits", InfoHeader(0x7FFFFFFF, 1, 32, 0) + Bytes(64, 0)},
+        {"core header of 65535 x 65535", CoreHeader(65535, 65535, 24) + Bytes(64, 0)},
+        {"run-length: an absolute run past the end of the data", InfoHeader(4, 1, 8, 1, 2) + Palette({K, W}) +
+                                                                     Bytes{0, 200, 1, 1, 1}},
+        {"run-length: a delta cut short", InfoHeader(4, 1, 8, 1, 2) + Palette({K, W}) + Bytes{0, 2, 1}},
         {"empty", Bytes{}},
     };
     for (const auto& [what, data] : cases) {
@@ -222,6 +241,39 @@ TEST(DisplayJpeg, DecodesFullAndScaledAndRejectsDamage) {
         } catch (const std::runtime_error&) {
         }
     }
+}
+
+// A JPEG whose frame header claims other dimensions than its data holds.
+Bytes WithDeclaredSize(Bytes jpeg, int width, int height) {
+    for (size_t i = 2; i + 9 < jpeg.size(); i += 2 + jpeg[i + 2] * 256u + jpeg[i + 3]) {
+        if (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<uint8_t>(height);
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A picture claiming more pixels than its bytes could describe is refused
+// before anything is allocated for it.
+TEST(DisplayJpeg, RefusesDeclaredSizesItsDataCannotHold) {
+    const Bytes jpeg = EncodeJpeg(testing::FlatPicture(16, 8, 0x4080C0));
+    for (const auto& [w, h] : {std::pair{20000, 20000}, std::pair{65500, 65500}, std::pair{20000, 2000}}) {
+        const Bytes claimed = WithDeclaredSize(jpeg, w, h);
+        try {
+            DecodeJpeg(claimed.data(), claimed.size());
+            ADD_FAILURE() << w << "x" << h << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("unsupported picture size"), std::string::npos) << e.what();
+        }
+    }
+    // Declared a little larger than its data: the missing rows come out grey.
+    const Bytes taller = WithDeclaredSize(jpeg, 16, 64);
+    EXPECT_EQ(DecodeJpeg(taller.data(), taller.size()).height, 64);
 }
 
 // --- the archive ------------------------------------------------------------------
@@ -377,6 +429,82 @@ TEST_F(DisplayArchiveTest, FileErrorsAndUnknownGraphicClasses) {
     EXPECT_TRUE(Near(photo.Picture().At(4, 4), 0x4080C0, 6));
     EXPECT_EQ(photo.TransparentColor(), 0xFF00FFu);
     EXPECT_EQ(list.Items().Find("bitmap").Picture().At(0, 0), 0x102030u);
+}
+
+// An archive written byte by byte, to say what the writer never would.
+struct RawArchive {
+    Bytes b{0xFF, 10, 0};
+    RawArchive() {
+        const std::string head = "TPICTURECOLLECTIONCOMPONENT";
+        b.insert(b.end(), head.begin(), head.end());
+        b.push_back(0);
+        Put16(b, 0x1030);
+        Put32(b, 0);
+        for (char c : std::string("TPF0")) b.push_back(static_cast<uint8_t>(c));
+        Name("TPictureCollectionComponent");
+        Name("");
+    }
+    RawArchive& Name(const std::string& text) {
+        b.push_back(static_cast<uint8_t>(text.size()));
+        b.insert(b.end(), text.begin(), text.end());
+        return *this;
+    }
+    RawArchive& Add(const Bytes& more) {
+        b.insert(b.end(), more.begin(), more.end());
+        return *this;
+    }
+    RawArchive& U32(uint32_t v) {
+        Put32(b, v);
+        return *this;
+    }
+    // One item holding only a picture of the given class and data.
+    RawArchive& PictureItem(const std::string& cls, const Bytes& data) {
+        Name("List").Add({vaCollection, vaList}).Name("Picture.Data").Add({vaBinary});
+        U32(static_cast<uint32_t>(1 + cls.size() + data.size())).Name(cls).Add(data);
+        return Add({0, 0, 0, 0});   // end of item, of list, of properties, no children
+    }
+};
+
+TEST_F(DisplayArchiveTest, HugeLengthsAndCountsAndImpossiblePicturesAreErrors) {
+    Bytes manyItems{vaCollection};
+    for (int i = 0; i < 20000; ++i) manyItems.insert(manyItems.end(), {vaList, 0});
+    manyItems.push_back(0);
+    const Bytes deepList(1000, vaList);
+    auto lengthFirst = [](uint32_t n, const Bytes& rest) {
+        Bytes b;
+        Put32(b, n);
+        return b + rest;
+    };
+    const std::pair<const char*, Bytes> cases[] = {
+        {"colour table of 4 GiB", RawArchive().Name("List.ColorTable").Add({vaBinary}).U32(0xFFFFFFFF).Add(Bytes(16, 0)).b},
+        {"a name of 4 GiB", RawArchive().Name("List").Add({vaCollection, vaList}).Name("Name").Add({vaLString})
+                                .U32(0xFFFFFFFF).Add(Bytes(16, 'a')).b},
+        {"a wide name of 2^31 characters", RawArchive().Name("List").Add({vaCollection, vaList}).Name("Name")
+                                               .Add({vaWString}).U32(0x80000000).Add(Bytes(16, 'a')).b},
+        {"twenty thousand items from forty kilobytes", RawArchive().Name("List").Add(manyItems).Add({0, 0}).b},
+        {"lists nested a thousand deep", RawArchive().Name("Deep").Add(deepList).b},
+        {"a bitmap of 4 GiB", RawArchive().PictureItem("TBitmap", lengthFirst(0xFFFFFFF0, Bytes(32, 0))).b},
+        {"a JPEG of 4 GiB", RawArchive().PictureItem("TJPEGImage", lengthFirst(0xFFFFFFF0, Bytes(32, 0))).b},
+        {"a DIB of 2^31 - 1 pixels square", RawArchive().PictureItem("TDIB", InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24, 0)).b},
+        {"a run-length DIB of 60000 x 60000",
+         RawArchive().PictureItem("TDIB", InfoHeader(60000, 60000, 8, 1, 1) + Palette({K}) + Bytes{0, 1}).b},
+        {"a DIB with a run past the end of its data",
+         RawArchive().PictureItem("TDIB", InfoHeader(4, 1, 8, 1, 1) + Palette({K}) + Bytes{0, 200, 1}).b},
+    };
+    for (const auto& [what, bytes] : cases) {
+        list.Items().Add().SetName("old");
+        try {
+            list.Items().LoadFromMemory(bytes);
+            ADD_FAILURE() << what << ": no error";
+        } catch (const EStreamError&) {
+        } catch (const EInvalidGraphic&) {
+        }
+        EXPECT_EQ(list.Items().Count(), 0) << what;
+    }
+    // The same archive with an honest picture reads: the cases fail for what they say.
+    list.Items().LoadFromMemory(RawArchive().PictureItem("TDIB", InfoHeader(1, 1, 24, 0) + Bytes{1, 2, 3, 0}).b);
+    ASSERT_EQ(list.Items().Count(), 1);
+    EXPECT_EQ(list.Items()[0].Picture().At(0, 0), 0x030201u);
 }
 
 }  // namespace

@@ -82,6 +82,29 @@ TEST(ConfigFile, AFileCutAnywhereKeepsWhatWasReadAndDefaultsTheRest) {
     }
 }
 
+TEST(ConfigFile, AStringLongerThanTheFileKeepsItsOldValue) {
+    // Where the length byte of each kind of string sits in the known file.
+    const std::pair<const char*, size_t> cases[] = {
+        {"first slot name", 12}, {"second slot name", 13}, {"last slot name", 21},
+        {"first player name", 22}, {"first picture name", 26}, {"last picture name", 111},
+    };
+    for (const auto& [what, at] : cases) {
+        std::string f = KnownFile();
+        ASSERT_LT(f.size() - at, 255u);
+        f[at] = static_cast<char>(255);
+        Settings s;
+        RecordsState r;
+        SetFirstInstalledRecords(r);
+        r.HighScores[10].PictureName = "kept";
+        std::istringstream in(f);
+        EXPECT_FALSE(ReadConfig(in, s, r)) << what;
+        EXPECT_EQ(s.GridSizeCode, 4) << what;
+        EXPECT_EQ(r.SlotNames[2], at > 13 ? "Ab" : EmptySlotName) << what;
+        EXPECT_EQ(r.HighScores[1].PlayerName, at > 37 ? "Zoe" : "") << what;
+        EXPECT_EQ(r.HighScores[10].PictureName, "kept") << what;
+    }
+}
+
 struct ConfigGame : ::testing::Test {
     TempDir dir;
     void SetUp() override { testing::WriteMenuArchives(dir.Str()); }

@@ -125,6 +125,14 @@ TEST(RecordsSlotFile, RefusesDamagedFiles) {
     for (const Case& c : cases) EXPECT_THROW(DecodeSavedGame(c.bytes), SlotFileError) << c.what;
 }
 
+TEST(RecordsSlotFile, RefusesAFileCutAnywhere) {
+    const auto good = ReadFixture();
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_THROW(DecodeSavedGame(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n))),
+                     SlotFileError)
+            << "cut at " << n;
+}
+
 TEST(RecordsSlotFile, NamesSlotFilesWithTwoDigits) {
     EXPECT_EQ(SlotFileName(1), "puzzle01.sav");
     EXPECT_EQ(SlotFileName(3), "puzzle03.sav");
