@@ -131,7 +131,12 @@ void TMediaPlayer::Close() {
 
 void PlaySound(TMainForm& form, const std::string& name) {
     if (!form.settings.SoundsOn) return;
-    form.audio.SoundsPlayed.push_back(name);
+    // The record is for replays and the driver's dump; a game left running for
+    // days must not grow with it, so the oldest half goes once it is full.
+    auto& played = form.audio.SoundsPlayed;
+    if (played.size() >= 2 * SoundsPlayedKept)
+        played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(played.size() - SoundsPlayedKept));
+    played.push_back(name);
     form.DXWaveList1->Play(name);
 }
 

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace velmar {
+
+// At least this many of the latest effects stay in SoundsPlayed.
+inline constexpr size_t SoundsPlayedKept = 4096;
 
 struct AudioState {
     std::array<std::string, 11> MusicFiles;  // 1..10 used, relative to AppDir
@@ -14,7 +18,7 @@ struct AudioState {
     int32_t MusicNotifyState = 0;            // 2: the next notice starts playing
     uint8_t SavedMusicVolume = 0;
     uint8_t SavedSoundsVolume = 0;
-    std::vector<std::string> SoundsPlayed;   // effects requested since start, for replays
+    std::vector<std::string> SoundsPlayed;   // latest effects requested (see SoundsPlayedKept), for replays
 };
 
 }  // namespace velmar

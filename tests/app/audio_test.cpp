@@ -71,6 +71,19 @@ TEST_F(AudioFixture, SoundsOffPlaysNothingButAnUnknownNameIsAnError) {
     EXPECT_THROW(PlaySound(form, "nothing-of-that-name"), std::exception);
 }
 
+TEST_F(AudioFixture, TheRecordOfEffectsPlayedStaysBoundedAndKeepsTheLatest) {
+    TestGame game(dir.Str());
+    auto& played = game.form->audio.SoundsPlayed;
+    played.clear();
+    const size_t total = 5 * SoundsPlayedKept + 3;
+    for (size_t i = 0; i < total; ++i) PlaySound(*game.form, i % 7 == 0 ? "drop" : "click");
+    EXPECT_GE(played.size(), SoundsPlayedKept);
+    EXPECT_LT(played.size(), 2 * SoundsPlayedKept);
+    // The newest entries are the last ones played, in order.
+    for (size_t back = 0; back < SoundsPlayedKept; ++back)
+        ASSERT_EQ(played[played.size() - 1 - back], (total - 1 - back) % 7 == 0 ? "drop" : "click") << back;
+}
+
 TEST_F(AudioFixture, TracksPlayOnceAndAreNotRestarted) {
     TestGame game(dir.Str());
     TMainForm& form = *game.form;
