@@ -1,5 +1,6 @@
 #include "display/Dib.h"
 
+#include <algorithm>
 #include <array>
 
 #include "display/DisplayErrors.h"
@@ -80,9 +81,13 @@ void DecodeRle(DibReader& in, const Header& h, const std::vector<uint32_t>& pale
     while (in.Remaining() >= 2 && y < hgt) {
         const uint8_t count = in.U8();
         const uint8_t value = in.U8();
+        // Past the row's end nothing shows, so x stops at the width: a long
+        // file of runs costs no more than its bytes and x cannot overflow.
         if (count > 0) {
-            for (int i = 0; i < count; ++i, ++x)
-                put(x, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            const int shown = std::min<int>(count, w - x);
+            for (int i = 0; i < shown; ++i)
+                put(x + i, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            x = std::min(x + count, w);
             continue;
         }
         if (value == 0) {          // end of line
@@ -91,14 +96,16 @@ void DecodeRle(DibReader& in, const Header& h, const std::vector<uint32_t>& pale
         } else if (value == 1) {   // end of bitmap
             return;
         } else if (value == 2) {   // delta
-            x += in.U8();
+            x = std::min(x + in.U8(), w);
             y += in.U8();
         } else {                   // absolute run, padded to a 16-bit boundary
             const int n = value;
             const size_t bytes = four ? (static_cast<size_t>(n) + 1) / 2 : static_cast<size_t>(n);
             const uint8_t* p = in.Take(bytes);
-            for (int i = 0; i < n; ++i, ++x)
-                put(x, y, four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i]);
+            const int shown = std::min(n, w - x);
+            for (int i = 0; i < shown; ++i)
+                put(x + i, y, four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i]);
+            x = std::min(x + n, w);
             if (bytes & 1) in.Take(1);
         }
     }
