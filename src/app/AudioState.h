@@ -10,7 +10,7 @@
 namespace velmar {
 
 // At least this many of the latest effects stay in SoundsPlayed.
-inline constexpr size_t SoundsPlayedKept = 4096;
+inline constexpr size_t SoundsPlayedKept = 1024;
 
 struct AudioState {
     std::array<std::string, 11> MusicFiles;  // 1..10 used, relative to AppDir

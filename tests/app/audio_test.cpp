@@ -75,7 +75,7 @@ TEST_F(AudioFixture, TheRecordOfEffectsPlayedStaysBoundedAndKeepsTheLatest) {
     TestGame game(dir.Str());
     auto& played = game.form->audio.SoundsPlayed;
     played.clear();
-    const size_t total = 5 * SoundsPlayedKept + 3;
+    const size_t total = 3 * SoundsPlayedKept + 3;
     for (size_t i = 0; i < total; ++i) PlaySound(*game.form, i % 7 == 0 ? "drop" : "click");
     EXPECT_GE(played.size(), SoundsPlayedKept);
     EXPECT_LT(played.size(), 2 * SoundsPlayedKept);

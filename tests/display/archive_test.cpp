@@ -165,14 +165,12 @@ TEST(DisplayDib, RejectsWhatItCannotRead) {
 // Millions of runs past the end of one row: each costs its two bytes and
 // the column never wraps.
 TEST(DisplayDib, RunsFarPastTheRowCostNoMoreThanTheirBytes) {
-    Bytes data = InfoHeader(1, 2, 8, 1, 2) + Palette({K, W});
-    data.reserve(data.size() + 18'000'010);
-    for (int i = 0; i < 9'000'000; ++i) data.insert(data.end(), {255, 1});
-    data.insert(data.end(), {0, 0, 1, 1, 0, 1});
+    // Runs of 255 pixels of colour 255, past the two-colour table: black.
+    const Bytes data = InfoHeader(1, 2, 8, 1, 2) + Palette({R, W}) + Bytes(18'000'000, 255) + Bytes{0, 0, 1, 1, 0, 1};
     const PictureData p = DecodeDib(data.data(), data.size());
     ASSERT_EQ(p.width, 1);
     ASSERT_EQ(p.height, 2);
-    EXPECT_EQ(p.pixels, (std::vector<uint32_t>{W, W}));
+    EXPECT_EQ(p.pixels, (std::vector<uint32_t>{W, K}));
 }
 
 TEST(DisplayDib, EncodedPicturesDecodeToThemselves) {
