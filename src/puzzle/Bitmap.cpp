@@ -127,6 +127,44 @@ bool InWedge(double px, double py, double start, double sweep) {
 
 }  // namespace
 
+namespace {
+
+// One pixel's channels as four float lanes: blue, green, red and the unused
+// byte. Each lane goes through exactly the float steps a channel of its own
+// would (convert, multiply by the tap's weight, add), so the filter gives the
+// same sums whether it runs four lanes at a time or one channel at a time.
+#if defined(__SSE2__)
+using Lanes = __m128;
+inline Lanes ZeroLanes() { return _mm_setzero_ps(); }
+inline Lanes PixelLanes(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) { return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weight), v)); }
+inline Lanes LoadLanes(const float* p) { return _mm_loadu_ps(p); }
+inline void StoreLanes(float* p, Lanes v) { _mm_storeu_ps(p, v); }
+#else
+struct Lanes {
+    float v[4];
+};
+inline Lanes ZeroLanes() { return Lanes{{0, 0, 0, 0}}; }
+inline Lanes PixelLanes(uint32_t p) {
+    return Lanes{{static_cast<float>(p & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                  static_cast<float>((p >> 16) & 0xFF), static_cast<float>(p >> 24)}};
+}
+inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) {
+    for (int k = 0; k < 4; ++k) sum.v[k] += weight * v.v[k];
+    return sum;
+}
+inline Lanes LoadLanes(const float* p) { return Lanes{{p[0], p[1], p[2], p[3]}}; }
+inline void StoreLanes(float* p, Lanes v) {
+    for (int k = 0; k < 4; ++k) p[k] = v.v[k];
+}
+#endif
+
+}  // namespace
+
 void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
     const int tw = x2 - x1;
     const int th = y2 - y1;
@@ -134,22 +172,22 @@ void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& sour
     const auto columns = AreaTaps(source.width, tw);
     const auto rows = AreaTaps(source.height, th);
 
-    // Across first, into three channel planes of source height x target width.
-    std::vector<float> across(static_cast<size_t>(source.height) * tw * 3);
+    // Across first, into source height x target width pixels of four lanes.
+    // Only the source rows some target row reads are filtered.
+    std::vector<uint8_t> rowUsed(static_cast<size_t>(source.height), 0);
+    for (int ty = 0; ty < th; ++ty) {
+        if (y1 + ty < 0 || y1 + ty >= Height()) continue;
+        for (const Tap& tap : rows[ty]) rowUsed[static_cast<size_t>(tap.source)] = 1;
+    }
+    std::vector<float> across(static_cast<size_t>(source.height) * tw * 4);
     for (int sy = 0; sy < source.height; ++sy) {
+        if (!rowUsed[static_cast<size_t>(sy)]) continue;
         const uint32_t* line = source.pixels.data() + static_cast<size_t>(sy) * source.width;
-        float* out = across.data() + static_cast<size_t>(sy) * tw * 3;
+        float* out = across.data() + static_cast<size_t>(sy) * tw * 4;
         for (int tx = 0; tx < tw; ++tx) {
-            float r = 0, g = 0, b = 0;
-            for (const Tap& tap : columns[tx]) {
-                const uint32_t p = line[tap.source];
-                r += tap.weight * ((p >> 16) & 0xFF);
-                g += tap.weight * ((p >> 8) & 0xFF);
-                b += tap.weight * (p & 0xFF);
-            }
-            out[tx * 3] = r;
-            out[tx * 3 + 1] = g;
-            out[tx * 3 + 2] = b;
+            Lanes sum = ZeroLanes();
+            for (const Tap& tap : columns[tx]) sum = AddWeighted(sum, tap.weight, PixelLanes(line[tap.source]));
+            StoreLanes(out + tx * 4, sum);
         }
     }
     auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
@@ -159,14 +197,12 @@ void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& sour
         for (int tx = 0; tx < tw; ++tx) {
             const int x = x1 + tx;
             if (x < 0 || x >= Width()) continue;
-            float r = 0, g = 0, b = 0;
-            for (const Tap& tap : rows[ty]) {
-                const float* in = across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 3;
-                r += tap.weight * in[0];
-                g += tap.weight * in[1];
-                b += tap.weight * in[2];
-            }
-            Row(y)[x] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            Lanes sum = ZeroLanes();
+            for (const Tap& tap : rows[ty])
+                sum = AddWeighted(sum, tap.weight, LoadLanes(across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 4));
+            float bgrx[4];
+            StoreLanes(bgrx, sum);
+            Row(y)[x] = (channel(bgrx[2]) << 16) | (channel(bgrx[1]) << 8) | channel(bgrx[0]);
         }
     }
 }
