@@ -163,6 +163,45 @@ inline void StoreLanes(float* p, Lanes v) {
 }
 #endif
 
+// The wedge again, by its two rays (y upwards) instead of angles. The
+// coordinates are multiples of a half, so every product below is exact.
+struct Wedge {
+    double sx, sy;  // the start ray
+    double ex, ey;  // the end ray
+    bool reflex;    // sweeps more than half a turn
+
+    // Whether the pixel square [px, px+1] x [py, py+1] (y downwards) holds
+    // the centre or may touch a ray: a superset of the squares where the
+    // wedge's edge passes, which the angle test settles.
+    bool Borders(double px, double py) const {
+        if (px <= 0 && px + 1 >= 0 && py <= 0 && py + 1 >= 0) return true;
+        return MayTouch(px, py, sx, sy) || MayTouch(px, py, ex, ey);
+    }
+    static bool MayTouch(double px, double py, double dx, double dy) {
+        double low = 0, high = 0, reach = 0;
+        bool first = true;
+        for (double cornerY : {py, py + 1})
+            for (double cornerX : {px, px + 1}) {
+                const double x = cornerX, y = -cornerY;
+                const double cross = dx * y - dy * x;
+                const double along = dx * x + dy * y;
+                low = first ? cross : std::min(low, cross);
+                high = first ? cross : std::max(high, cross);
+                reach = first ? along : std::max(reach, along);
+                first = false;
+            }
+        return low <= 0 && high >= 0 && reach >= 0;
+    }
+    // Whether the square's middle lies in the wedge; for a square that no
+    // ray touches, the whole square does or none of it.
+    bool HoldsMiddle(double px, double py) const {
+        const double x = px + 0.5, y = -(py + 0.5);
+        const double fromStart = sx * y - sy * x;  // > 0: anticlockwise of the start ray
+        const double toEnd = x * ey - y * ex;      // > 0: clockwise of the end ray
+        return reflex ? !(fromStart < 0 && toEnd < 0) : fromStart > 0 && toEnd > 0;
+    }
+};
+
 }  // namespace
 
 void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
@@ -265,6 +304,8 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     const double end = std::atan2(-(y4 + 0.5 - cy), x4 + 0.5 - cx);
     const double sweep = WrapAngle(end - start);
     const bool whole = sweep < 1e-12;
+    const Wedge wedge{x3 + 0.5 - cx, -(y3 + 0.5 - cy), x4 + 0.5 - cx, -(y4 + 0.5 - cy), sweep > M_PI};
+    const bool raysHaveLength = (wedge.sx != 0 || wedge.sy != 0) && (wedge.ex != 0 || wedge.ey != 0);
     for (int j = 0; j < h; ++j) {
         const int above = j > 0 ? j - 1 : -1;
         const int below = j + 1 < h ? j + 1 : -1;
@@ -272,7 +313,14 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
             const bool edge = i == left[j] || i == right[j] || above < 0 || below < 0 || i < left[above] ||
                               i > right[above] || i < left[below] || i > right[below];
             if (!edge) continue;
-            if (!whole && !InWedge(i - cx, y1 + j - cy, start, sweep)) continue;
+            if (!whole) {
+                const double px = i - cx, py = y1 + j - cy;
+                // Only pixels the rays run through need the angles worked out;
+                // every other pixel lies wholly on one side, as its middle does.
+                const bool inside = raysHaveLength && !wedge.Borders(px, py) ? wedge.HoldsMiddle(px, py)
+                                                                              : InWedge(px, py, start, sweep);
+                if (!inside) continue;
+            }
             SetPixel(i, y1 + j, penColor_);
         }
     }
