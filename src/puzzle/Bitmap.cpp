@@ -309,10 +309,16 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     for (int j = 0; j < h; ++j) {
         const int above = j > 0 ? j - 1 : -1;
         const int below = j + 1 < h ? j + 1 : -1;
+        // The pixels between innerLeft and innerRight have filled neighbours
+        // on all four sides; the row's outline is what lies outside them.
+        int innerLeft = right[j] + 1, innerRight = right[j];
+        if (above >= 0 && below >= 0) {
+            innerLeft = std::max({left[j] + 1, left[above], left[below]});
+            innerRight = std::min({right[j] - 1, right[above], right[below]});
+        }
         for (int i = left[j]; i <= right[j]; ++i) {
-            const bool edge = i == left[j] || i == right[j] || above < 0 || below < 0 || i < left[above] ||
-                              i > right[above] || i < left[below] || i > right[below];
-            if (!edge) continue;
+            if (i == innerLeft && innerLeft <= innerRight) i = innerRight + 1;
+            if (i > right[j]) break;
             if (!whole) {
                 const double px = i - cx, py = y1 + j - cy;
                 // Only pixels the rays run through need the angles worked out;

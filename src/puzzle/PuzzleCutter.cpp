@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleCutter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "puzzle/Knobs.h"
@@ -98,8 +99,19 @@ void PuzzleCutter::PrepareGrid() {
 
 bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
     const PuzzleState& s = state_;
-    working_.Fill(0);
-    working_.Draw(s.MarginX - (column - 1) * s.CellWidth, s.MarginY - (row - 1) * s.CellHeight, source_);
+    // The last piece took the working bitmap with it.
+    if (working_.Empty()) working_ = Bitmap(PieceBitmapWidth(s), PieceBitmapHeight(s));
+    // Black where the picture does not reach, the picture everywhere else.
+    const int left = s.MarginX - (column - 1) * s.CellWidth;
+    const int top = s.MarginY - (row - 1) * s.CellHeight;
+    const int w = working_.Width(), h = working_.Height();
+    const int coveredLeft = std::clamp(left, 0, w), coveredRight = std::clamp(left + source_.Width(), coveredLeft, w);
+    const int coveredTop = std::clamp(top, 0, h), coveredBottom = std::clamp(top + source_.Height(), coveredTop, h);
+    working_.FillRect(0, 0, w, coveredTop, 0);
+    working_.FillRect(0, coveredBottom, w, h, 0);
+    working_.FillRect(0, coveredTop, coveredLeft, coveredBottom, 0);
+    working_.FillRect(coveredRight, coveredTop, w, coveredBottom, 0);
+    working_.Draw(left, top, source_);
     DrawPieceOutline(s, row, column, working_, inset,
                      mode_ == CutMode::Build ? KnobDirections::AsGenerated : KnobDirections::AllOutward);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);
@@ -136,7 +148,9 @@ bool PuzzleCutter::NextPiece(PieceCut& piece) {
 
     piece.row = row;
     piece.column = column;
-    piece.image = working_;
+    // The piece keeps the bitmap it was cut on; the next one gets a new one.
+    piece.image = std::move(working_);
+    working_ = Bitmap();
     piece.attempts = attempts;
     piece.closed = closed;
     piece.x = piece.y = piece.z = piece.quarterTurns = 0;
