@@ -42,6 +42,32 @@ Bitmap Bitmap::FromPicture(PictureData picture) {
     return bitmap;
 }
 
+Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int height) {
+    if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
+    Bitmap bitmap;
+    bitmap.data_.width = width;
+    bitmap.data_.height = height;
+    std::vector<uint32_t>& pixels = bitmap.data_.pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    // The source's columns and rows that land inside the window.
+    const int sx0 = std::max(0, -x), sx1 = std::max(sx0, std::min(source.width, width - x));
+    const int sy0 = std::max(0, -y), sy1 = std::max(sy0, std::min(source.height, height - y));
+    const size_t leftBlack = sx0 < sx1 ? static_cast<size_t>(x + sx0) : static_cast<size_t>(width);
+    const size_t rightBlack = sx0 < sx1 ? static_cast<size_t>(width - (x + sx1)) : 0;
+    for (int row = 0; row < height; ++row) {
+        const int sy = row - y;
+        if (sy < sy0 || sy >= sy1 || sx0 >= sx1) {
+            pixels.insert(pixels.end(), static_cast<size_t>(width), 0u);
+            continue;
+        }
+        const uint32_t* from = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+        pixels.insert(pixels.end(), leftBlack, 0u);
+        pixels.insert(pixels.end(), from + sx0, from + sx1);
+        pixels.insert(pixels.end(), rightBlack, 0u);
+    }
+    return bitmap;
+}
+
 void Bitmap::SetBitsPerPixel(int bits) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw std::invalid_argument("Unsupported bits per pixel");

@@ -1,6 +1,5 @@
 #include "puzzle/PuzzleCutter.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "puzzle/Knobs.h"
@@ -89,7 +88,6 @@ int PuzzleCutter::DrawBackgroundTile() {
 void PuzzleCutter::PrepareGrid() {
     Expect(Stage::TileDrawn);
     SetGridValues(state_, source_.Width(), source_.Height(), gridSizeCode_);
-    working_ = Bitmap(PieceBitmapWidth(state_), PieceBitmapHeight(state_));
     if (mode_ == CutMode::Build) {
         slots_ = MakeSlotGrid(state_);
         ShuffleSlots(slots_, state_.GridN, random_);
@@ -99,19 +97,9 @@ void PuzzleCutter::PrepareGrid() {
 
 bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
     const PuzzleState& s = state_;
-    // The last piece took the working bitmap with it.
-    if (working_.Empty()) working_ = Bitmap(PieceBitmapWidth(s), PieceBitmapHeight(s));
-    // Black where the picture does not reach, the picture everywhere else.
-    const int left = s.MarginX - (column - 1) * s.CellWidth;
-    const int top = s.MarginY - (row - 1) * s.CellHeight;
-    const int w = working_.Width(), h = working_.Height();
-    const int coveredLeft = std::clamp(left, 0, w), coveredRight = std::clamp(left + source_.Width(), coveredLeft, w);
-    const int coveredTop = std::clamp(top, 0, h), coveredBottom = std::clamp(top + source_.Height(), coveredTop, h);
-    working_.FillRect(0, 0, w, coveredTop, 0);
-    working_.FillRect(0, coveredBottom, w, h, 0);
-    working_.FillRect(0, coveredTop, coveredLeft, coveredBottom, 0);
-    working_.FillRect(coveredRight, coveredTop, w, coveredBottom, 0);
-    working_.Draw(left, top, source_);
+    // A new bitmap each time: the last piece took the one it was cut on.
+    working_ = Bitmap::Window(source_.Picture(), s.MarginX - (column - 1) * s.CellWidth,
+                              s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s));
     DrawPieceOutline(s, row, column, working_, inset,
                      mode_ == CutMode::Build ? KnobDirections::AsGenerated : KnobDirections::AllOutward);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);
@@ -150,7 +138,6 @@ bool PuzzleCutter::NextPiece(PieceCut& piece) {
     piece.column = column;
     // The piece keeps the bitmap it was cut on; the next one gets a new one.
     piece.image = std::move(working_);
-    working_ = Bitmap();
     piece.attempts = attempts;
     piece.closed = closed;
     piece.x = piece.y = piece.z = piece.quarterTurns = 0;
