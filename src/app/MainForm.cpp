@@ -116,8 +116,25 @@ void TMainForm::ApplyStartValues() {
 void TMainForm::RunOnce() {
     if (shell.Closed) return;
     try {
+        // A release held back from the last pass comes first.
+        if (deferredRelease_) {
+            const PlatformEvent release = *deferredRelease_;
+            deferredRelease_.reset();
+            DispatchEvent(release);
+        }
+        bool pressedThisPass = false;
         PlatformEvent event;
-        while (!shell.Closed && platform.PollEvent(event)) DispatchEvent(event);
+        while (!shell.Closed && platform.PollEvent(event)) {
+            // A tap on a touchpad presses and releases between two frames; the
+            // screens read the held button, so the release waits for one frame
+            // to have seen the press.
+            if (event.type == PlatformEvent::Type::MouseUp && pressedThisPass) {
+                deferredRelease_ = event;
+                break;
+            }
+            if (event.type == PlatformEvent::Type::MouseDown) pressedThisPass = true;
+            DispatchEvent(event);
+        }
         if (!shell.Closed) DXTimer.Tick();
     } catch (const std::exception& error) {
         AppException(error);

@@ -15,6 +15,7 @@
 #include "app/Settings.h"
 #include "app/ShellState.h"
 #include "display/DXTimer.h"
+#include "platform/Platform.h"
 #include "menus/MenuState.h"
 #include "menus/RecordsState.h"
 #include "play/PlayState.h"
@@ -23,7 +24,7 @@
 namespace velmar {
 
 class Platform;
-struct PlatformEvent;
+
 class TDXDraw;
 class TDXImageList;
 class TDXSpriteEngine;
@@ -104,6 +105,7 @@ private:
     void ApplyStartValues();
     std::optional<uint32_t> seed_;
     std::string fatalError_;
+    std::optional<PlatformEvent> deferredRelease_;
 };
 
 }  // namespace velmar

@@ -125,11 +125,22 @@ void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect
         SetSize(0, 0);
         return;
     }
-    SetSize(r.Width(), r.Height());
+    // Rows are converted through a small buffer and appended, so each pixel
+    // of a large surface is written once instead of cleared and then set.
+    width_ = r.Width();
+    height_ = r.Height();
+    locked_ = false;
+    pixels_.clear();
+    pixels_.reserve(static_cast<size_t>(width_) * height_);
+    constexpr int kChunk = 256;
+    uint16_t chunk[kChunk];
     for (int y = 0; y < height_; ++y) {
         const uint32_t* src = picture.pixels.data() + static_cast<size_t>(r.Top + y) * picture.width + r.Left;
-        uint16_t* dst = pixels_.data() + static_cast<size_t>(y) * width_;
-        ConvertRowTo565(dst, src, width_);
+        for (int x = 0; x < width_; x += kChunk) {
+            const int n = std::min(kChunk, width_ - x);
+            ConvertRowTo565(chunk, src + x, n);
+            pixels_.insert(pixels_.end(), chunk, chunk + n);
+        }
     }
 }
 

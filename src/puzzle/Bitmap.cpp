@@ -42,6 +42,32 @@ Bitmap Bitmap::FromPicture(PictureData picture) {
     return bitmap;
 }
 
+Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int height) {
+    if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
+    Bitmap bitmap;
+    bitmap.data_.width = width;
+    bitmap.data_.height = height;
+    std::vector<uint32_t>& pixels = bitmap.data_.pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    // The source's columns and rows that land inside the window.
+    const int sx0 = std::max(0, -x), sx1 = std::max(sx0, std::min(source.width, width - x));
+    const int sy0 = std::max(0, -y), sy1 = std::max(sy0, std::min(source.height, height - y));
+    const size_t leftBlack = sx0 < sx1 ? static_cast<size_t>(x + sx0) : static_cast<size_t>(width);
+    const size_t rightBlack = sx0 < sx1 ? static_cast<size_t>(width - (x + sx1)) : 0;
+    for (int row = 0; row < height; ++row) {
+        const int sy = row - y;
+        if (sy < sy0 || sy >= sy1 || sx0 >= sx1) {
+            pixels.insert(pixels.end(), static_cast<size_t>(width), 0u);
+            continue;
+        }
+        const uint32_t* from = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+        pixels.insert(pixels.end(), leftBlack, 0u);
+        pixels.insert(pixels.end(), from + sx0, from + sx1);
+        pixels.insert(pixels.end(), rightBlack, 0u);
+    }
+    return bitmap;
+}
+
 void Bitmap::SetBitsPerPixel(int bits) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw std::invalid_argument("Unsupported bits per pixel");
@@ -127,6 +153,83 @@ bool InWedge(double px, double py, double start, double sweep) {
 
 }  // namespace
 
+namespace {
+
+// One pixel's channels as four float lanes: blue, green, red and the unused
+// byte. Each lane goes through exactly the float steps a channel of its own
+// would (convert, multiply by the tap's weight, add), so the filter gives the
+// same sums whether it runs four lanes at a time or one channel at a time.
+#if defined(__SSE2__)
+using Lanes = __m128;
+inline Lanes ZeroLanes() { return _mm_setzero_ps(); }
+inline Lanes PixelLanes(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) { return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weight), v)); }
+inline Lanes LoadLanes(const float* p) { return _mm_loadu_ps(p); }
+inline void StoreLanes(float* p, Lanes v) { _mm_storeu_ps(p, v); }
+#else
+struct Lanes {
+    float v[4];
+};
+inline Lanes ZeroLanes() { return Lanes{{0, 0, 0, 0}}; }
+inline Lanes PixelLanes(uint32_t p) {
+    return Lanes{{static_cast<float>(p & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                  static_cast<float>((p >> 16) & 0xFF), static_cast<float>(p >> 24)}};
+}
+inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) {
+    for (int k = 0; k < 4; ++k) sum.v[k] += weight * v.v[k];
+    return sum;
+}
+inline Lanes LoadLanes(const float* p) { return Lanes{{p[0], p[1], p[2], p[3]}}; }
+inline void StoreLanes(float* p, Lanes v) {
+    for (int k = 0; k < 4; ++k) p[k] = v.v[k];
+}
+#endif
+
+// The wedge again, by its two rays (y upwards) instead of angles. The
+// coordinates are multiples of a half, so every product below is exact.
+struct Wedge {
+    double sx, sy;  // the start ray
+    double ex, ey;  // the end ray
+    bool reflex;    // sweeps more than half a turn
+
+    // Whether the pixel square [px, px+1] x [py, py+1] (y downwards) holds
+    // the centre or may touch a ray: a superset of the squares where the
+    // wedge's edge passes, which the angle test settles.
+    bool Borders(double px, double py) const {
+        if (px <= 0 && px + 1 >= 0 && py <= 0 && py + 1 >= 0) return true;
+        return MayTouch(px, py, sx, sy) || MayTouch(px, py, ex, ey);
+    }
+    static bool MayTouch(double px, double py, double dx, double dy) {
+        double low = 0, high = 0, reach = 0;
+        bool first = true;
+        for (double cornerY : {py, py + 1})
+            for (double cornerX : {px, px + 1}) {
+                const double x = cornerX, y = -cornerY;
+                const double cross = dx * y - dy * x;
+                const double along = dx * x + dy * y;
+                low = first ? cross : std::min(low, cross);
+                high = first ? cross : std::max(high, cross);
+                reach = first ? along : std::max(reach, along);
+                first = false;
+            }
+        return low <= 0 && high >= 0 && reach >= 0;
+    }
+    // Whether the square's middle lies in the wedge; for a square that no
+    // ray touches, the whole square does or none of it.
+    bool HoldsMiddle(double px, double py) const {
+        const double x = px + 0.5, y = -(py + 0.5);
+        const double fromStart = sx * y - sy * x;  // > 0: anticlockwise of the start ray
+        const double toEnd = x * ey - y * ex;      // > 0: clockwise of the end ray
+        return reflex ? !(fromStart < 0 && toEnd < 0) : fromStart > 0 && toEnd > 0;
+    }
+};
+
+}  // namespace
+
 void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
     const int tw = x2 - x1;
     const int th = y2 - y1;
@@ -134,22 +237,22 @@ void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& sour
     const auto columns = AreaTaps(source.width, tw);
     const auto rows = AreaTaps(source.height, th);
 
-    // Across first, into three channel planes of source height x target width.
-    std::vector<float> across(static_cast<size_t>(source.height) * tw * 3);
+    // Across first, into source height x target width pixels of four lanes.
+    // Only the source rows some target row reads are filtered.
+    std::vector<uint8_t> rowUsed(static_cast<size_t>(source.height), 0);
+    for (int ty = 0; ty < th; ++ty) {
+        if (y1 + ty < 0 || y1 + ty >= Height()) continue;
+        for (const Tap& tap : rows[ty]) rowUsed[static_cast<size_t>(tap.source)] = 1;
+    }
+    std::vector<float> across(static_cast<size_t>(source.height) * tw * 4);
     for (int sy = 0; sy < source.height; ++sy) {
+        if (!rowUsed[static_cast<size_t>(sy)]) continue;
         const uint32_t* line = source.pixels.data() + static_cast<size_t>(sy) * source.width;
-        float* out = across.data() + static_cast<size_t>(sy) * tw * 3;
+        float* out = across.data() + static_cast<size_t>(sy) * tw * 4;
         for (int tx = 0; tx < tw; ++tx) {
-            float r = 0, g = 0, b = 0;
-            for (const Tap& tap : columns[tx]) {
-                const uint32_t p = line[tap.source];
-                r += tap.weight * ((p >> 16) & 0xFF);
-                g += tap.weight * ((p >> 8) & 0xFF);
-                b += tap.weight * (p & 0xFF);
-            }
-            out[tx * 3] = r;
-            out[tx * 3 + 1] = g;
-            out[tx * 3 + 2] = b;
+            Lanes sum = ZeroLanes();
+            for (const Tap& tap : columns[tx]) sum = AddWeighted(sum, tap.weight, PixelLanes(line[tap.source]));
+            StoreLanes(out + tx * 4, sum);
         }
     }
     auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
@@ -159,14 +262,12 @@ void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& sour
         for (int tx = 0; tx < tw; ++tx) {
             const int x = x1 + tx;
             if (x < 0 || x >= Width()) continue;
-            float r = 0, g = 0, b = 0;
-            for (const Tap& tap : rows[ty]) {
-                const float* in = across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 3;
-                r += tap.weight * in[0];
-                g += tap.weight * in[1];
-                b += tap.weight * in[2];
-            }
-            Row(y)[x] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            Lanes sum = ZeroLanes();
+            for (const Tap& tap : rows[ty])
+                sum = AddWeighted(sum, tap.weight, LoadLanes(across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 4));
+            float bgrx[4];
+            StoreLanes(bgrx, sum);
+            Row(y)[x] = (channel(bgrx[2]) << 16) | (channel(bgrx[1]) << 8) | channel(bgrx[0]);
         }
     }
 }
@@ -229,14 +330,29 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     const double end = std::atan2(-(y4 + 0.5 - cy), x4 + 0.5 - cx);
     const double sweep = WrapAngle(end - start);
     const bool whole = sweep < 1e-12;
+    const Wedge wedge{x3 + 0.5 - cx, -(y3 + 0.5 - cy), x4 + 0.5 - cx, -(y4 + 0.5 - cy), sweep > M_PI};
+    const bool raysHaveLength = (wedge.sx != 0 || wedge.sy != 0) && (wedge.ex != 0 || wedge.ey != 0);
     for (int j = 0; j < h; ++j) {
         const int above = j > 0 ? j - 1 : -1;
         const int below = j + 1 < h ? j + 1 : -1;
+        // The pixels between innerLeft and innerRight have filled neighbours
+        // on all four sides; the row's outline is what lies outside them.
+        int innerLeft = right[j] + 1, innerRight = right[j];
+        if (above >= 0 && below >= 0) {
+            innerLeft = std::max({left[j] + 1, left[above], left[below]});
+            innerRight = std::min({right[j] - 1, right[above], right[below]});
+        }
         for (int i = left[j]; i <= right[j]; ++i) {
-            const bool edge = i == left[j] || i == right[j] || above < 0 || below < 0 || i < left[above] ||
-                              i > right[above] || i < left[below] || i > right[below];
-            if (!edge) continue;
-            if (!whole && !InWedge(i - cx, y1 + j - cy, start, sweep)) continue;
+            if (i == innerLeft && innerLeft <= innerRight) i = innerRight + 1;
+            if (i > right[j]) break;
+            if (!whole) {
+                const double px = i - cx, py = y1 + j - cy;
+                // Only pixels the rays run through need the angles worked out;
+                // every other pixel lies wholly on one side, as its middle does.
+                const bool inside = raysHaveLength && !wedge.Borders(px, py) ? wedge.HoldsMiddle(px, py)
+                                                                              : InWedge(px, py, start, sweep);
+                if (!inside) continue;
+            }
             SetPixel(i, y1 + j, penColor_);
         }
     }

@@ -18,6 +18,10 @@ public:
     Bitmap(int width, int height, uint32_t fill = 0);
 
     static Bitmap FromPicture(PictureData picture);
+    // A width x height bitmap showing `source` with its top-left corner at
+    // (x, y) and black wherever the source does not reach: the same as a new
+    // bitmap with the source drawn on it, each pixel written once.
+    static Bitmap Window(const PictureData& source, int x, int y, int width, int height);
     const PictureData& Picture() const { return data_; }
     PictureData TakePicture() { return std::move(data_); }
 

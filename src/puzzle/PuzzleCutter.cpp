@@ -88,7 +88,6 @@ int PuzzleCutter::DrawBackgroundTile() {
 void PuzzleCutter::PrepareGrid() {
     Expect(Stage::TileDrawn);
     SetGridValues(state_, source_.Width(), source_.Height(), gridSizeCode_);
-    working_ = Bitmap(PieceBitmapWidth(state_), PieceBitmapHeight(state_));
     if (mode_ == CutMode::Build) {
         slots_ = MakeSlotGrid(state_);
         ShuffleSlots(slots_, state_.GridN, random_);
@@ -98,8 +97,9 @@ void PuzzleCutter::PrepareGrid() {
 
 bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
     const PuzzleState& s = state_;
-    working_.Fill(0);
-    working_.Draw(s.MarginX - (column - 1) * s.CellWidth, s.MarginY - (row - 1) * s.CellHeight, source_);
+    // A new bitmap each time: the last piece took the one it was cut on.
+    working_ = Bitmap::Window(source_.Picture(), s.MarginX - (column - 1) * s.CellWidth,
+                              s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s));
     DrawPieceOutline(s, row, column, working_, inset,
                      mode_ == CutMode::Build ? KnobDirections::AsGenerated : KnobDirections::AllOutward);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);
@@ -136,7 +136,8 @@ bool PuzzleCutter::NextPiece(PieceCut& piece) {
 
     piece.row = row;
     piece.column = column;
-    piece.image = working_;
+    // The piece keeps the bitmap it was cut on; the next one gets a new one.
+    piece.image = std::move(working_);
     piece.attempts = attempts;
     piece.closed = closed;
     piece.x = piece.y = piece.z = piece.quarterTurns = 0;

@@ -331,5 +331,27 @@ TEST_F(ShellFixture, StartVolumesComeBackAtTheEnd) {
     EXPECT_EQ(v, 255u * 0x1000100u);
 }
 
+TEST_F(ShellFixture, ATapThatPressesAndReleasesBetweenFramesIsSeenHeldForOneFrame) {
+    TestGame game(dir.Str());
+    game.Frame();
+    PlatformEvent down;
+    down.type = PlatformEvent::Type::MouseDown;
+    down.button = MouseButton::Left;
+    PlatformEvent up = down;
+    up.type = PlatformEvent::Type::MouseUp;
+    PlatformEvent move;
+    move.type = PlatformEvent::Type::MouseMove;
+    move.x = 5;
+    move.y = 6;
+    game.platform.Push(down);
+    game.platform.Push(up);
+    game.platform.Push(move);
+    game.Frame();
+    EXPECT_TRUE(game.form->input.LeftButtonDown) << "the frame sees the press";
+    game.Frame();
+    EXPECT_FALSE(game.form->input.LeftButtonDown);
+    EXPECT_EQ(game.form->input.MouseX, 5) << "later events keep their order";
+}
+
 }  // namespace
 }  // namespace velmar

@@ -210,6 +210,24 @@ TEST(PuzzleBitmapDraw, CopiesOneToOneAndClipsOnEverySide) {
     EXPECT_EQ(CountColour(c, White), 14);
 }
 
+// A window onto a picture is a black bitmap with the picture drawn on it,
+// wherever the picture lies: inside, across each side, around or off it.
+TEST(PuzzleBitmapDraw, WindowEqualsABlackBitmapWithThePictureDrawnOnIt) {
+    const PictureData picture = test::GradientPicture(6, 5);
+    struct Place {
+        int x, y, width, height;
+    };
+    for (const Place p : {Place{1, 1, 9, 8}, Place{-2, -1, 4, 4}, Place{3, 2, 5, 5}, Place{-1, 2, 9, 4},
+                          Place{9, 0, 4, 4}, Place{0, -7, 4, 4}, Place{-3, -3, 3, 3}, Place{2, 2, 0, 3}}) {
+        Bitmap expected(p.width, p.height, 0);
+        expected.Draw(p.x, p.y, picture);
+        const Bitmap window = Bitmap::Window(picture, p.x, p.y, p.width, p.height);
+        EXPECT_EQ(window.Width(), p.width);
+        EXPECT_EQ(window.Height(), p.height);
+        EXPECT_EQ(window.Picture().pixels, expected.Picture().pixels) << p.x << "," << p.y;
+    }
+}
+
 TEST(PuzzleBitmapStretch, ShrinkingAveragesTheCoveredArea) {
     // Stripes one pixel wide shrunk to a third: every target pixel covers
     // three stripes, two of one colour and one of the other, or the reverse.

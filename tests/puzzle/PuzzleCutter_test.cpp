@@ -328,6 +328,39 @@ TEST(PuzzleRebuild, RedrawsTheStoredShapesPointingRightAndDownWithoutPlacingTheP
     EXPECT_EQ(built.pieces.size(), rebuilt.pieces.size());
 }
 
+// A saved game stores no knob directions: a rebuilt piece whose four sides
+// already pointed the way a rebuild draws them (its own knobs out to the
+// right and down, its neighbours' into it) must come back pixel for pixel.
+TEST(PuzzleRebuild, PiecesWhoseKnobsAlreadyPointedRightAndDownComeBackUnchanged) {
+    int compared = 0;
+    for (uint32_t seed : {3u, 17u, 29u, 41u}) {
+        PuzzleState state;
+        GameRandom random(seed);
+        const PictureData picture = test::GradientPicture(640, 480);
+        const PuzzleCut built = CutPuzzle(picture, 2, false, CutMode::Build, state, random);
+        const auto edges = state.EdgeGrid;
+        const PuzzleCut rebuilt = CutPuzzle(picture, 2, false, CutMode::Rebuild, state, random);
+        const int n = 4;
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c <= n; ++c) {
+                const auto outward = [&](int row, int col, bool right) {
+                    const EdgeRecord& e = edges[row - 1][col - 1];
+                    return (right ? e.RightEdge : e.BottomEdge).Outward == 1;
+                };
+                const bool sidesAgree = (c == n || outward(r, c, true)) && (r == n || outward(r, c, false)) &&
+                                        (c == 1 || outward(r, c - 1, true)) && (r == 1 || outward(r - 1, c, false));
+                const PieceCut& a = built.pieces[(r - 1) * n + (c - 1)];
+                const PieceCut& b = rebuilt.pieces[(r - 1) * n + (c - 1)];
+                // A drawing that needed a larger inset differs in its necks.
+                if (!sidesAgree || a.attempts > 2 || b.attempts > 2) continue;
+                ++compared;
+                EXPECT_EQ(a.image.Picture().pixels, b.image.Picture().pixels) << "seed " << seed << " piece " << r
+                                                                                << "," << c;
+            }
+    }
+    EXPECT_GT(compared, 0) << "no piece had all its sides pointing right and down";
+}
+
 TEST(PuzzleRebuild, GivesUpOnAShapeThatNeverClosesAfterElevenDrawings) {
     PuzzleState state;
     SetGridValues(state, 640, 480, 1);
