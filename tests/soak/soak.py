@@ -16,7 +16,8 @@ kind of work for the same time, so its peak should stay near the first
 parts'; within a part, the resident size is sampled while it runs and the
 last quarter of the samples must stay near the first half's. Both allow a
 generous margin (half as much again plus 64 MiB): the screens differ in what
-they hold, and the sanitizers keep freed blocks aside for a while.
+they hold. AddressSanitizer's store of freed blocks is kept to 16 MiB here
+(see child_environment), or its filling would read as growth.
 """
 import argparse
 import json
@@ -107,11 +108,22 @@ def resident_kib(pid):
     return None
 
 
+def child_environment():
+    """AddressSanitizer holds freed blocks back (256 MiB by default) to catch
+    late uses; filling that would look like growth, so the soak keeps it small
+    unless the caller chose a size."""
+    env = os.environ.copy()
+    options = env.get("ASAN_OPTIONS", "")
+    if "quarantine_size_mb" not in options:
+        env["ASAN_OPTIONS"] = f"{options}:quarantine_size_mb=16" if options else "quarantine_size_mb=16"
+    return env
+
+
 def run_part(command, cwd):
     """Runs one game process; answers its status, its stderr, its own peak
     memory (KiB) and the resident sizes sampled while it ran."""
     with tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err)
+        proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err, env=child_environment())
         samples = []
         while True:
             pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
