@@ -9,7 +9,9 @@ minutes, each part a new game process on the same folder (so settings, saved
 games and scores written by one part are read by the next, and the Exit button
 pressed at random only ends a part early). Every part must end with status 0
 and nothing on stderr (the sanitizers report there). Prints each part's
-virtual time and the driver's peak memory.
+virtual time, scripted and played (a part left through Exit played only up to
+the last of the marks it dumps each virtual minute), and the driver's peak
+memory.
 
 Memory must not grow with time. Each part is a fresh process doing the same
 kind of work for the same time, so its peak should stay near the first
@@ -30,6 +32,7 @@ import tempfile
 import time
 
 FRAME_MS = 16
+MARK_FRAMES = 60000 // FRAME_MS   # a mark of how far a part got, each virtual minute
 GROWTH_FACTOR = 1.5
 GROWTH_SLACK_KIB = 64 * 1024
 
@@ -43,8 +46,11 @@ KEYS = ["Escape", "Enter", "Backspace", "Tab", "Up", "F1", "F2", "a", "p", "z", 
 
 
 def random_part(rng, frames_wanted):
-    steps, frames, lost, held = [], 0, False, set()
+    steps, frames, lost, held, next_mark = [], 0, False, set(), MARK_FRAMES
     while frames < frames_wanted:
+        if frames >= next_mark:   # the Exit button may end the part early: marks tell how far it got
+            steps.append(f"dump soak-at-{frames}.json")
+            next_mark += MARK_FRAMES
         roll = rng.random()
         if roll < 0.25:
             x, y = rng.choice(HOT_SPOTS) if rng.random() < 0.6 else (rng.randrange(0, 800), rng.randrange(0, 600))
@@ -165,7 +171,7 @@ def main():
     rng = random.Random(args.seed)
     total_frames = int(args.minutes * 60000 / FRAME_MS)
     part_frames = max(1, int(args.part_minutes * 60000 / FRAME_MS))
-    done, part, peaks = 0, 0, []
+    done, part, peaks, played = 0, 0, [], 0
     while done < total_frames:
         part += 1
         frames = min(part_frames, total_frames - done)
@@ -188,14 +194,21 @@ def main():
             sys.exit(f"soak part {part} (seed {args.seed}): memory grows with time: {growth}; its script is "
                      f"kept as soak-failed-part{part}.txt")
         done += frames
+        marks = [name for name in os.listdir(work) if name.startswith("soak-at-") and name.endswith(".json")]
+        reached = max([int(name[8:-5]) for name in marks], default=0)
+        for name in marks:
+            os.remove(os.path.join(work, name))
         end = os.path.join(work, "soak-end.json")
         where = "left through Exit"
         if os.path.exists(end):
+            reached = frames
             with open(end, encoding="utf-8") as f:
                 state = json.load(f)
             os.remove(end)
             where = f"screen {state['CurrentScreen']}, game in progress {state['GameInProgress']}"
-        print(f"part {part}: {done * FRAME_MS / 60000:.1f} of {args.minutes:g} virtual minutes scripted, ended on "
+        played += reached
+        print(f"part {part}: {done * FRAME_MS / 60000:.1f} of {args.minutes:g} virtual minutes scripted, "
+              f"{played * FRAME_MS / 60000:.1f} played (this part {reached * FRAME_MS / 60000:.1f}), ended on "
               f"{where}; peak memory of the driver {peak_kib / 1024:.1f} MiB", flush=True)
 
 
