@@ -126,8 +126,9 @@ void AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter, TPictureCollecti
 template <typename PlacePiece>
 void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
     PictureData picture = LoadChosenPicture(form);
+    // The decoder has already cleared the unused byte.
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
-                        form.puzzle, form.random);
+                        form.puzzle, form.random, UnusedByte::Clear);
     TPictureCollection& images = form.imgpiese->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());

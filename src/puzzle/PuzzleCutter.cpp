@@ -68,10 +68,10 @@ Bitmap MakePreview(const PictureData& picture) {
 }
 
 PuzzleCutter::PuzzleCutter(PictureData picture, int gridSizeCode, bool rotatePieces, CutMode mode,
-                           PuzzleState& state, GameRandom& random)
+                           PuzzleState& state, GameRandom& random, UnusedByte unused)
     : gridSizeCode_(gridSizeCode), rotatePieces_(rotatePieces), mode_(mode), state_(state), random_(random) {
     CheckPictureFitsGrid(picture.width, picture.height, gridSizeCode);
-    source_ = Bitmap::FromPicture(std::move(picture));
+    source_ = Bitmap::FromPicture(std::move(picture), unused);
     state_.TopZ = 0;
 }
 
