@@ -1,7 +1,8 @@
 #include "puzzle/BuildPuzzle.h"
 
 #include <cstdio>
-#include <vector>
+#include <future>
+#include <memory>
 
 #include "app/MainForm.h"
 #include "app/Screens.h"
@@ -9,9 +10,9 @@
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
+#include "display/Surface.h"
 #include "play/PlayScreen.h"
 #include "puzzle/PuzzleCutter.h"
-#include "puzzle/SideImages.h"
 
 namespace velmar {
 
@@ -43,6 +44,26 @@ TPictureCollectionItem& AddPieceImage(TPictureCollection& images, Bitmap&& bitma
     return item;
 }
 
+// An image made whole away from the image list: its picture and the surface
+// converted from it, ready to be handed to an item.
+struct MadeImage {
+    PictureData picture;
+    std::unique_ptr<TDirectDrawSurface> surface;
+};
+
+MadeImage MakeImage(Bitmap&& bitmap, TDXDraw* owner) {
+    MadeImage made;
+    made.picture = bitmap.TakePicture();
+    made.surface = std::make_unique<TDirectDrawSurface>(owner);
+    made.surface->LoadFromPicture(made.picture);
+    return made;
+}
+
+struct FramedAndPreview {
+    MadeImage framed;
+    MadeImage preview;
+};
+
 void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
     item.SetPicture(std::move(made.picture));
     item.Restore(std::move(made.surface));
@@ -50,11 +71,9 @@ void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
 
 // The background, preview and cursor sprites, then every piece in row order
 // with its image. The preview's item may still be empty: its size is known.
-// Answers the piece items whose surfaces are left to the other thread.
 template <typename PlacePiece>
-std::vector<TPictureCollectionItem*> AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter,
-                                                         TPictureCollectionItem& preview, PreviewSize previewSize,
-                                                         SideImages& sideImages, PlacePiece& placePiece) {
+void AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
+                         PreviewSize previewSize, PlacePiece& placePiece) {
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     TPictureCollection& images = form.imgpiese->Items();
     const PlayContext context = MakePlayContext(form);
@@ -80,11 +99,11 @@ std::vector<TPictureCollectionItem*> AddSpritesAndPieces(TMainForm& form, Puzzle
     cursor->SetZ(-1);
 
     cutter.PrepareGrid();
-    std::vector<TPictureCollectionItem*> pieceItems;
     PieceCut cut;
     while (cutter.NextPiece(cut)) {
         auto& item = AddPieceImage(images, std::move(cut.image));
         item.SetTransparentColor(TransparentColour);
+        item.Restore();
         auto* piece = new TPieceP(&engine, context);
         piece->Picture = &item;
         piece->Width = item.Width();
@@ -92,26 +111,18 @@ std::vector<TPictureCollectionItem*> AddSpritesAndPieces(TMainForm& form, Puzzle
         piece->Row = cut.row;
         piece->Column = cut.column;
         placePiece(*piece, cut);
-        // Once placed, a piece's picture is final; a starting turn has
-        // already made its surface with the turned picture.
-        if (item.PatternCount() == 0) {
-            sideImages.AddPiece(item.Picture());
-            pieceItems.push_back(&item);
-        }
     }
     cutter.Finish();
-    return pieceItems;
 }
 
 // Steps shared by the build and the rebuild: the framed picture, the preview,
 // the background, preview and cursor sprites, then every piece in row order.
 //
-// The framed picture, the preview and the pieces' surfaces draw nothing
-// from the random sequence and only read pictures, so a second thread makes
-// them (SideImages) while this one cuts the pieces. The items are added in
-// the usual order and given their surfaces once that thread is done, so the
-// items, the sprites and the random draws come out as when made one after
-// another.
+// The framed picture and the preview draw nothing from the random sequence
+// and only read the picture, so a second thread makes them (and their
+// surfaces) while this one cuts the pieces. Their items are added first as
+// always and filled once that thread is done, so the items, the sprites and
+// the random draws come out in the same order as when made one after another.
 template <typename PlacePiece>
 void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
     PictureData picture = LoadChosenPicture(form);
@@ -121,23 +132,26 @@ void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
     TPictureCollection& images = form.imgpiese->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
-    // Declared after the cutter: should a piece fail, the thread is waited
-    // for before the picture it reads goes away.
-    SideImages sideImages(cutter, images.DXDraw());
+    TDXDraw* const owner = images.DXDraw();
+    // Declared after the cutter: should a piece fail, the future waits for
+    // the thread before the picture it reads goes away.
+    std::future<FramedAndPreview> sideImages = std::async(std::launch::async, [&cutter, owner] {
+        FramedAndPreview made;
+        made.framed = MakeImage(cutter.FramedPicture(), owner);
+        made.preview = MakeImage(cutter.Preview(), owner);
+        return made;
+    });
     auto& framed = images.Add();
     auto& preview = images.Add();
     preview.SetTransparent(false);
 
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     try {
-        const std::vector<TPictureCollectionItem*> pieceItems =
-            AddSpritesAndPieces(form, cutter, preview, previewSize, sideImages, placePiece);
+        AddSpritesAndPieces(form, cutter, preview, previewSize, placePiece);
         // Rethrows whatever stopped the other thread.
-        SideImages::Result made = sideImages.Finish();
+        FramedAndPreview made = sideImages.get();
         PlaceMadeImage(framed, std::move(made.framed));
         PlaceMadeImage(preview, std::move(made.preview));
-        for (size_t i = 0; i < pieceItems.size(); ++i)
-            pieceItems[i]->Restore(i < made.pieces.size() ? std::move(made.pieces[i]) : nullptr);
     } catch (...) {
         // No sprite may go on showing an image left half made.
         engine.FreeChildren();
