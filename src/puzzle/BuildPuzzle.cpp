@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <system_error>
 
 #include "app/MainForm.h"
 #include "app/Screens.h"
@@ -63,6 +64,23 @@ struct FramedAndPreview {
     MadeImage framed;
     MadeImage preview;
 };
+
+// Makes the framed picture and the preview on a second thread, or on the
+// calling thread when it asks for them if no thread can be started. The
+// future waits for the thread when dropped, so the cutter must outlive it.
+std::future<FramedAndPreview> StartFramedAndPreview(const PuzzleCutter& cutter, TDXDraw* owner) {
+    auto work = [&cutter, owner] {
+        FramedAndPreview made;
+        made.framed = MakeImage(cutter.FramedPicture(), owner);
+        made.preview = MakeImage(cutter.Preview(), owner);
+        return made;
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
 
 void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
     item.SetPicture(std::move(made.picture));
@@ -132,15 +150,9 @@ void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
     TPictureCollection& images = form.imgpiese->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
-    TDXDraw* const owner = images.DXDraw();
     // Declared after the cutter: should a piece fail, the future waits for
     // the thread before the picture it reads goes away.
-    std::future<FramedAndPreview> sideImages = std::async(std::launch::async, [&cutter, owner] {
-        FramedAndPreview made;
-        made.framed = MakeImage(cutter.FramedPicture(), owner);
-        made.preview = MakeImage(cutter.Preview(), owner);
-        return made;
-    });
+    std::future<FramedAndPreview> sideImages = StartFramedAndPreview(cutter, images.DXDraw());
     auto& framed = images.Add();
     auto& preview = images.Add();
     preview.SetTransparent(false);
