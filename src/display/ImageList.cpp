@@ -55,7 +55,9 @@ void TPictureCollectionItem::Finalize() {
     initialized_ = false;
 }
 
-void TPictureCollectionItem::Restore() {
+void TPictureCollectionItem::Restore() { Restore(nullptr); }
+
+void TPictureCollectionItem::Restore(std::unique_ptr<TDirectDrawSurface> made) {
     if (picture_.Empty()) return;
     if (!initialized_) Initialize();
     if (!initialized_) return;   // made at the display's next restore
@@ -63,9 +65,13 @@ void TPictureCollectionItem::Restore() {
     surfaces_.clear();
     // One surface holds the whole picture; the patterns are its grid cells.
     // This draws exactly what surfaces cut into blocks would.
-    auto surface = std::make_unique<TDirectDrawSurface>(collection_.DXDraw());
+    std::unique_ptr<TDirectDrawSurface> surface = std::move(made);
+    if (!surface || surface->Width() != picture_.width || surface->Height() != picture_.height ||
+        surface->Owner() != collection_.DXDraw()) {
+        surface = std::make_unique<TDirectDrawSurface>(collection_.DXDraw());
+        surface->LoadFromPicture(picture_);
+    }
     surface->SetSystemMemory(systemMemory_);
-    surface->LoadFromPicture(picture_);
     surface->SetTransparentColor(ColorTo565(transparentColor_));
     TDirectDrawSurface* s = surface.get();
     surfaces_.push_back(std::move(surface));

@@ -64,6 +64,10 @@ public:
     void Initialize();   // marks the item ready when its list's display is
     void Finalize();     // releases the surfaces
     void Restore();      // makes the surfaces from the picture ("make surfaces")
+    // Restore with a surface already converted from this item's picture
+    // (a build makes some off the game's thread); one of another size is
+    // dropped and the picture converted here instead.
+    void Restore(std::unique_ptr<TDirectDrawSurface> made);
 
     // --- drawing ------------------------------------------------------
     void Draw(TDirectDrawSurface& dest, int x, int y, int patternIndex);

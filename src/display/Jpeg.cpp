@@ -37,7 +37,7 @@ struct Decoder {
 };
 
 // The library writes RGB pictures straight into the 0x00RRGGBB words (the
-// fourth byte comes out as 0xFF and is cleared after), saving a copy.
+// fourth byte comes out as 0xFF and is cleared row by row), saving a copy.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
 constexpr J_COLOR_SPACE kWordOrder = JCS_EXT_XRGB;
 #else
@@ -59,11 +59,17 @@ bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, int denominato
     return true;
 }
 
-bool StepReadRows(Decoder& d, uint8_t* buffer, size_t rowBytes) {
+// With clearUnusedByte the rows are 0x00RRGGBB words whose fourth byte the
+// library set: it is cleared row by row while the row is still in the cache.
+bool StepReadRows(Decoder& d, uint8_t* buffer, size_t rowBytes, bool clearUnusedByte) {
     if (setjmp(d.err.jump)) return false;
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = buffer + static_cast<size_t>(d.cinfo.output_scanline) * rowBytes;
-        jpeg_read_scanlines(&d.cinfo, &row, 1);
+        const JDIMENSION rows = jpeg_read_scanlines(&d.cinfo, &row, 1);
+        if (clearUnusedByte && rows > 0) {
+            uint32_t* words = reinterpret_cast<uint32_t*>(row);
+            for (size_t i = 0; i < rowBytes / sizeof(uint32_t); ++i) words[i] &= 0x00FFFFFFu;
+        }
     }
     jpeg_finish_decompress(&d.cinfo);
     return true;
@@ -106,17 +112,16 @@ PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) 
     pic.pixels.resize(static_cast<size_t>(pixels));
     if (!d.cmyk) {
         const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-        if (!StepReadRows(d, reinterpret_cast<uint8_t*>(pic.pixels.data()), rowBytes)) {
+        if (!StepReadRows(d, reinterpret_cast<uint8_t*>(pic.pixels.data()), rowBytes, true)) {
             Destroy(d);
             throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
         }
         Destroy(d);
-        for (uint32_t& p : pic.pixels) p &= 0x00FFFFFFu;
         return pic;
     }
     const size_t rowBytes = static_cast<size_t>(width) * components;
     std::vector<uint8_t> buffer(rowBytes * height);
-    if (!StepReadRows(d, buffer.data(), rowBytes)) {
+    if (!StepReadRows(d, buffer.data(), rowBytes, false)) {
         Destroy(d);
         throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
     }

@@ -151,6 +151,11 @@ bool SaveGame(TMainForm& form, int32_t slot) {
         if (game.GridSizeCode < 1 || game.GridSizeCode > 6 || game.Pieces.size() != game.Edges.size())
             throw SlotFileError("The game could not be saved");
         WriteSlotFile(SlotPath(form, slot), EncodeSavedGame(game));
+        // A slot that holds a game must not keep the name of an empty one, or
+        // the load screen would never offer it (a quick save with F1, or OK on
+        // the save screen without clicking a slot first).
+        if (slot >= 1 && slot <= 8 && form.records.SlotNames[static_cast<size_t>(slot)] == "Empty Slot")
+            form.records.SlotNames[static_cast<size_t>(slot)] = "Save " + std::to_string(slot);
         return true;
     } catch (const SlotFileError& error) {
         ShowNotice(form, error.what());

@@ -99,10 +99,6 @@ void SaveGameFrame(TMainForm& form, int32_t dt) {
         for (int i = 1; i <= kSlotCount; ++i)
             if (PointInSlot(form, i)) SelectSlotForNaming(form, i);
         if (PointInRect(form, OkButtonRect)) {
-            // A slot saved into without being clicked first still reads
-            // "Empty Slot"; left so, the load screen would never offer it.
-            std::string& name = SelectedName(form);
-            if (name.empty() || name == kEmptySlot) name = "Save " + std::to_string(records.SelectedSlot);
             records.SavedNoticeShown = true;
             menu.ClickTimer = 1000;
             records.EditingSlotName = false;

@@ -32,12 +32,13 @@ Bitmap::Bitmap(int width, int height, uint32_t fill) {
     data_.pixels.assign(static_cast<size_t>(width) * height, fill);
 }
 
-Bitmap Bitmap::FromPicture(PictureData picture) {
+Bitmap Bitmap::FromPicture(PictureData picture, UnusedByte unused) {
     Bitmap bitmap;
     if (picture.pixels.size() != static_cast<size_t>(std::max(picture.width, 0)) * std::max(picture.height, 0))
         throw std::invalid_argument("Picture pixels do not match its size");
     // Colour comparisons (outline, transparency) need the unused byte clear.
-    for (uint32_t& p : picture.pixels) p &= 0x00FFFFFFu;
+    if (unused == UnusedByte::MayBeSet)
+        for (uint32_t& p : picture.pixels) p &= 0x00FFFFFFu;
     bitmap.data_ = std::move(picture);
     return bitmap;
 }

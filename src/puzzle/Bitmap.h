@@ -12,12 +12,17 @@
 
 namespace velmar {
 
+// Whether a picture's unused byte may hold something (colour comparisons
+// need it cleared first) or is known to be clear, as the JPEG decoder
+// leaves it.
+enum class UnusedByte { MayBeSet, Clear };
+
 class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, uint32_t fill = 0);
 
-    static Bitmap FromPicture(PictureData picture);
+    static Bitmap FromPicture(PictureData picture, UnusedByte unused = UnusedByte::MayBeSet);
     // A width x height bitmap showing `source` with its top-left corner at
     // (x, y) and black wherever the source does not reach: the same as a new
     // bitmap with the source drawn on it, each pixel written once.

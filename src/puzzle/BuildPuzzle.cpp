@@ -1,6 +1,9 @@
 #include "puzzle/BuildPuzzle.h"
 
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <system_error>
 
 #include "app/MainForm.h"
 #include "app/Screens.h"
@@ -8,6 +11,7 @@
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
+#include "display/Surface.h"
 #include "play/PlayScreen.h"
 #include "puzzle/PuzzleCutter.h"
 
@@ -41,21 +45,55 @@ TPictureCollectionItem& AddPieceImage(TPictureCollection& images, Bitmap&& bitma
     return item;
 }
 
-// Steps shared by the build and the rebuild: the framed picture, the preview,
-// the background, preview and cursor sprites, then every piece in row order.
-template <typename PlacePiece>
-void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
-    PictureData picture = LoadChosenPicture(form);
-    PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
-                        form.puzzle, form.random);
-    TPictureCollection& images = form.imgpiese->Items();
-    images.Clear();
-    AddPieceImage(images, cutter.FramedPicture()).Restore();
-    auto& preview = AddPieceImage(images, cutter.Preview());
-    preview.SetTransparent(false);
-    preview.Restore();
+// An image made whole away from the image list: its picture and the surface
+// converted from it, ready to be handed to an item.
+struct MadeImage {
+    PictureData picture;
+    std::unique_ptr<TDirectDrawSurface> surface;
+};
 
+MadeImage MakeImage(Bitmap&& bitmap, TDXDraw* owner) {
+    MadeImage made;
+    made.picture = bitmap.TakePicture();
+    made.surface = std::make_unique<TDirectDrawSurface>(owner);
+    made.surface->LoadFromPicture(made.picture);
+    return made;
+}
+
+struct FramedAndPreview {
+    MadeImage framed;
+    MadeImage preview;
+};
+
+// Makes the framed picture and the preview on a second thread, or on the
+// calling thread when it asks for them if no thread can be started. The
+// future waits for the thread when dropped, so the cutter must outlive it.
+std::future<FramedAndPreview> StartFramedAndPreview(const PuzzleCutter& cutter, TDXDraw* owner) {
+    auto work = [&cutter, owner] {
+        FramedAndPreview made;
+        made.framed = MakeImage(cutter.FramedPicture(), owner);
+        made.preview = MakeImage(cutter.Preview(), owner);
+        return made;
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
+void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
+    item.SetPicture(std::move(made.picture));
+    item.Restore(std::move(made.surface));
+}
+
+// The background, preview and cursor sprites, then every piece in row order
+// with its image. The preview's item may still be empty: its size is known.
+template <typename PlacePiece>
+void AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
+                         PreviewSize previewSize, PlacePiece& placePiece) {
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TPictureCollection& images = form.imgpiese->Items();
     const PlayContext context = MakePlayContext(form);
     auto* background = new TBackgroundSprite(&engine);
     background->SetMapSize(1, 1);
@@ -63,12 +101,13 @@ void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
     background->Picture = &form.imglist->Items().Find("t" + std::to_string(cutter.DrawBackgroundTile()));
     background->SetZ(-2);
 
+    // The preview inside its one-pixel frame.
     auto* thumbnail = new TImageP(&engine, context);
     thumbnail->Picture = &preview;
     thumbnail->X = 3;
     thumbnail->Y = 3;
-    thumbnail->Width = preview.Width();
-    thumbnail->Height = preview.Height();
+    thumbnail->Width = previewSize.width + 2;
+    thumbnail->Height = previewSize.height + 2;
     thumbnail->SetZ(-1);
 
     auto* cursor = new TMouseP(&engine, context);
@@ -92,6 +131,44 @@ void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
         placePiece(*piece, cut);
     }
     cutter.Finish();
+}
+
+// Steps shared by the build and the rebuild: the framed picture, the preview,
+// the background, preview and cursor sprites, then every piece in row order.
+//
+// The framed picture and the preview draw nothing from the random sequence
+// and only read the picture, so a second thread makes them (and their
+// surfaces) while this one cuts the pieces. Their items are added first as
+// always and filled once that thread is done, so the items, the sprites and
+// the random draws come out in the same order as when made one after another.
+template <typename PlacePiece>
+void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
+    PictureData picture = LoadChosenPicture(form);
+    // The decoder has already cleared the unused byte.
+    PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
+                        form.puzzle, form.random, UnusedByte::Clear);
+    TPictureCollection& images = form.imgpiese->Items();
+    images.Clear();
+    const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
+    // Declared after the cutter: should a piece fail, the future waits for
+    // the thread before the picture it reads goes away.
+    std::future<FramedAndPreview> sideImages = StartFramedAndPreview(cutter, images.DXDraw());
+    auto& framed = images.Add();
+    auto& preview = images.Add();
+    preview.SetTransparent(false);
+
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    try {
+        AddSpritesAndPieces(form, cutter, preview, previewSize, placePiece);
+        // Rethrows whatever stopped the other thread.
+        FramedAndPreview made = sideImages.get();
+        PlaceMadeImage(framed, std::move(made.framed));
+        PlaceMadeImage(preview, std::move(made.preview));
+    } catch (...) {
+        // No sprite may go on showing an image left half made.
+        engine.FreeChildren();
+        throw;
+    }
     engine.X = 0;
     engine.Y = 0;
 }

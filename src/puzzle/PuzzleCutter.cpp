@@ -53,9 +53,10 @@ void DrawFrame(Bitmap& bitmap, int right, int bottom) {
 }  // namespace
 
 Bitmap MakeFramedPicture(const PictureData& picture) {
-    Bitmap framed(picture.width + 2, picture.height + 2);
+    // The frame runs round the picture without touching it, so the picture
+    // goes in first, each pixel written once.
+    Bitmap framed = Bitmap::Window(picture, 1, 1, picture.width + 2, picture.height + 2);
     DrawFrame(framed, picture.width + 1, picture.height + 1);
-    framed.Draw(1, 1, picture);
     return framed;
 }
 
@@ -68,10 +69,10 @@ Bitmap MakePreview(const PictureData& picture) {
 }
 
 PuzzleCutter::PuzzleCutter(PictureData picture, int gridSizeCode, bool rotatePieces, CutMode mode,
-                           PuzzleState& state, GameRandom& random)
+                           PuzzleState& state, GameRandom& random, UnusedByte unused)
     : gridSizeCode_(gridSizeCode), rotatePieces_(rotatePieces), mode_(mode), state_(state), random_(random) {
     CheckPictureFitsGrid(picture.width, picture.height, gridSizeCode);
-    source_ = Bitmap::FromPicture(std::move(picture));
+    source_ = Bitmap::FromPicture(std::move(picture), unused);
     state_.TopZ = 0;
 }
 

@@ -72,8 +72,10 @@ class PuzzleCutter {
 public:
     // Throws std::runtime_error when the picture is too small for the grid
     // (a cell under MinCellSide pixels) or the code is not 1..6.
+    // A picture straight from the JPEG decoder is passed with
+    // UnusedByte::Clear and spared a pass over its pixels.
     PuzzleCutter(PictureData picture, int gridSizeCode, bool rotatePieces, CutMode mode, PuzzleState& state,
-                 GameRandom& random);
+                 GameRandom& random, UnusedByte unused = UnusedByte::MayBeSet);
 
     Bitmap FramedPicture() const { return MakeFramedPicture(source_.Picture()); }
     Bitmap Preview() const { return MakePreview(source_.Picture()); }

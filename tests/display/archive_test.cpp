@@ -239,7 +239,11 @@ TEST(DisplayJpeg, DecodesFullAndScaledAndRejectsDamage) {
     EXPECT_EQ(quarter.height, 4);
     EXPECT_TRUE(Near(quarter.At(1, 1), 0xC08040, 6));
     const Bytes grey = EncodeJpeg(testing::FlatPicture(8, 8, 0x808080), true);
-    EXPECT_TRUE(Near(DecodeJpeg(grey.data(), grey.size()).At(3, 3), 0x808080, 3));
+    const PictureData greyPicture = DecodeJpeg(grey.data(), grey.size());
+    EXPECT_TRUE(Near(greyPicture.At(3, 3), 0x808080, 3));
+    // The puzzle's cutter takes decoded pictures without clearing this byte.
+    for (const PictureData* picture : {&full, &quarter, &greyPicture})
+        for (uint32_t p : picture->pixels) ASSERT_EQ(p >> 24, 0u) << std::hex << p;
 
     EXPECT_THROW(DecodeJpegScaled(jpeg.data(), jpeg.size(), 3), std::invalid_argument);
     const Bytes garbage{0xFF, 0xD8, 0x12, 0x34, 0x56};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "display/Color565.h"
 #include "display/DXDraw.h"
 #include "display/DisplayErrors.h"
 #include "display/ImageList.h"
@@ -159,6 +163,41 @@ TEST_F(DisplayImageListTest, BlendAtFullAlphaEqualsAScaledKeyedCopy) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(copy.Pixels()[i], blend.Pixels()[i]) << i;
     item.DrawAlpha(blend, Bounds(0, 0, 10, 10), 0, 0);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(copy.Pixels()[i], blend.Pixels()[i]) << i;
+}
+
+TEST_F(DisplayImageListTest, RestoreTakesASurfaceMadeFromThePictureAndRemakesAnyOther) {
+    auto& item = list.Items().Add();
+    const PictureData picture = testing::GradientPicture(6, 4);
+    item.SetPicture(picture);
+    item.SetTransparentColor(0x00FF00);
+    item.SetSystemMemory(true);
+    item.Restore();
+    const TDirectDrawSurface* converted = item.PatternSurface(0);
+    ASSERT_NE(converted, nullptr);
+    const std::vector<uint16_t> expected(converted->Pixels(), converted->Pixels() + 24);
+
+    // The same picture converted elsewhere is taken as it is.
+    auto made = std::make_unique<TDirectDrawSurface>(&dxdraw);
+    made->LoadFromPicture(picture);
+    const TDirectDrawSurface* madePointer = made.get();
+    item.Restore(std::move(made));
+    ASSERT_EQ(item.PatternSurface(0), madePointer);
+    EXPECT_EQ(item.PatternSurface(0)->TransparentColor(), ColorTo565(0x00FF00));
+    EXPECT_TRUE(item.PatternSurface(0)->SystemMemory());
+
+    // One of another size, or bound to no display, is dropped.
+    for (TDXDraw* owner : {static_cast<TDXDraw*>(&dxdraw), static_cast<TDXDraw*>(nullptr)}) {
+        auto wrong = std::make_unique<TDirectDrawSurface>(owner);
+        wrong->LoadFromPicture(owner ? testing::GradientPicture(4, 6) : picture);
+        const TDirectDrawSurface* wrongPointer = wrong.get();
+        item.Restore(std::move(wrong));
+        const TDirectDrawSurface* now = item.PatternSurface(0);
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, wrongPointer);
+        ASSERT_EQ(now->Width(), 6);
+        ASSERT_EQ(now->Height(), 4);
+        EXPECT_EQ(std::vector<uint16_t>(now->Pixels(), now->Pixels() + 24), expected);
+    }
 }
 
 TEST(DisplayImageListUnbound, ImagesWaitForTheDisplay) {

@@ -1,12 +1,17 @@
 // The puzzle build and rebuild wired into the play engine and the piece images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
+#include "display/Jpeg.h"
+#include "display/Surface.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 #include "puzzle/BuildPuzzle.h"
+#include "puzzle/PuzzleCutter.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -41,6 +46,40 @@ TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
     form.SetScreen(ScreenPlay);
     EXPECT_EQ(form.puzzle.JoinFlags[2][3].JoinedLeft, 0);
     EXPECT_EQ(engine.ChildCount(), n * n + 3);
+}
+
+// The framed picture and the preview are made beside the pieces; they must
+// land in items 0 and 1 as the cutter makes them, with matching surfaces.
+TEST(BuildPuzzle, FramedPictureAndPreviewItemsHoldTheCuttersImages) {
+    PlayGame play({2, true, 11, 480, 360});
+    TMainForm& form = play.Form();
+    const auto bytes = ReadWholeFile(form.menu.PictureList[static_cast<size_t>(form.menu.PictureIndex)]);
+    const PictureData picture = DecodeJpeg(bytes.data(), bytes.size());
+    const PictureData framed = MakeFramedPicture(picture).Picture();
+    const PictureData preview = MakePreview(picture).Picture();
+    TPictureCollection& images = form.imgpiese->Items();
+    struct {
+        const PictureData& expected;
+        TPictureCollectionItem& item;
+    } cases[] = {{framed, images.Items(0)}, {preview, images.Items(1)}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.item.Picture().width, c.expected.width);
+        ASSERT_EQ(c.item.Picture().height, c.expected.height);
+        EXPECT_EQ(c.item.Picture().pixels, c.expected.pixels);
+        TDirectDrawSurface converted;
+        converted.LoadFromPicture(c.expected);
+        const TDirectDrawSurface* surface = c.item.PatternSurface(0);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->Width(), converted.Width());
+        ASSERT_EQ(surface->Height(), converted.Height());
+        const size_t count = static_cast<size_t>(converted.Width()) * converted.Height();
+        EXPECT_TRUE(std::equal(converted.Pixels(), converted.Pixels() + count, surface->Pixels()));
+    }
+    EXPECT_FALSE(images.Items(1).Transparent());
+    auto* thumbnail = dynamic_cast<TImageP*>(form.DXSpriteEngine->Engine().Child(1));
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->Width, images.Items(1).Width());
+    EXPECT_EQ(thumbnail->Height, images.Items(1).Height());
 }
 
 TEST(BuildPuzzle, ASeedGivesTheSamePuzzle) {

@@ -32,7 +32,7 @@ TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
         bool written;
     };
     const Case cases[] = {
-        {"", false, "Save 3", true},
+        {"", false, "", true},  // a name typed empty stays empty; the load screen still offers it
         {"abc", false, "abc", true},
         {"abc", true, "Empty Slot", false},
         {"ab\bc", false, "ac", true},

@@ -223,6 +223,17 @@ TEST_F(SavedGamesFixture, QuickSaveNeedsAGameInProgress) {
     game.Frame(16);
     EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
     EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
+    EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "the load screen must offer the quick save";
+}
+
+TEST_F(SavedGamesFixture, AQuickSaveKeepsANameThePlayerGave) {
+    RecordsGame game(dir.Str());
+    game.form->records.SlotNames[1] = "Lighthouse, half done";
+    game.StartPuzzle(1, false);
+    game.Key(vk::F1);
+    game.Frame(16);
+    ASSERT_TRUE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_EQ(game.form->records.SlotNames[1], "Lighthouse, half done");
 }
 
 TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
