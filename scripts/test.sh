@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its tools, and runs every test:
 # once in the normal build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then fuzzes each file reader for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,4 +16,9 @@ if [ "${VELMAR_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+
+# Every file reader fuzzed for a short, bounded time under the sanitizers.
+if [ "${VELMAR_SKIP_FUZZ:-0}" != "1" ]; then
+  bash scripts/fuzz.sh "${VELMAR_FUZZ_SECONDS:-15}"
 fi
