@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 
-#include <jpeglib.h>
+#include "support/JpegWriter.h"
 
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
@@ -30,44 +30,23 @@ uint8_t Clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : 
 }  // namespace
 
 std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    PictureData picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     uint32_t noise = seed * 2654435761u + 1;
     const int phase = static_cast<int>(seed % 97);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t n = NextNoise(noise);
             const int wave = ((x * 3 + y * 2 + phase) % 120) - 60;
             const int r = 30 + x * 190 / width + wave / 2 + static_cast<int>(n & 63) - 32;
             const int g = 20 + y * 200 / height - wave / 3 + static_cast<int>((n >> 8) & 63) - 32;
             const int b = 60 + ((x ^ y) & 127) + static_cast<int>((n >> 16) & 63) - 32;
-            uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-            p[0] = Clamp8(r);
-            p[1] = Clamp8(g);
-            p[2] = Clamp8(b);
+            picture.At(x, y) = static_cast<uint32_t>(Clamp8(r)) << 16 | static_cast<uint32_t>(Clamp8(g)) << 8 | Clamp8(b);
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    return bytes;
+    return testing::EncodeJpeg(picture, 90);
 }
 
 GameFolder::GameFolder(int pictureWidth, int pictureHeight, int count) {

@@ -1,7 +1,8 @@
 #include "support/MenuTestGame.h"
 
+#include "support/JpegWriter.h"
+
 #include <cstdio>
-#include <jpeglib.h>
 #include <vector>
 
 namespace velmar::testing {
@@ -28,31 +29,14 @@ void WriteMenuArchives(const std::string& dir) {
 }
 
 void WriteJpeg(const std::string& path, int w, int h, uint32_t rgb) {
+    PictureData picture;
+    picture.width = w;
+    picture.height = h;
+    picture.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), rgb & 0xFFFFFF);
+    const std::vector<uint8_t> bytes = EncodeJpeg(picture, 75);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) {
-        row[static_cast<size_t>(x) * 3] = static_cast<JSAMPLE>(rgb >> 16);
-        row[static_cast<size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(rgb >> 8);
-        row[static_cast<size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(rgb);
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 

@@ -1,9 +1,9 @@
 #include "support/PlayGame.h"
 
+#include "support/JpegWriter.h"
 #include "support/MenuTestGame.h"
 
 #include <cstdio>
-#include <jpeglib.h>
 
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
@@ -13,36 +13,16 @@
 namespace velmar::testing {
 
 std::vector<uint8_t> MakeTestJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < width; ++x) {
-            row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(40 + (x * 180) / width);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(40 + (y * 180) / height);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(90 + ((x + y) % 64));
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    return bytes;
+    PictureData picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.At(x, y) = static_cast<uint32_t>(40 + (x * 180) / width) << 16 |
+                               static_cast<uint32_t>(40 + (y * 180) / height) << 8 |
+                               static_cast<uint32_t>(90 + ((x + y) % 64));
+    return EncodeJpeg(picture, 90);
 }
 
 void WriteTestJpeg(const std::string& path, int width, int height) {
