@@ -13,6 +13,9 @@ namespace velmar {
 
 namespace {
 
+// The fill works on one byte per pixel: open, filled or border.
+constexpr uint8_t kOpen = 0, kFilled = 1, kBorder = 2;
+
 // std::fill of 32-bit words, four at a time (the compiler leaves it a loop).
 void FillWords(uint32_t* p, size_t n, uint32_t value) {
     size_t i = 0;
@@ -21,6 +24,25 @@ void FillWords(uint32_t* p, size_t n, uint32_t value) {
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
 #endif
     for (; i < n; ++i) p[i] = value;
+}
+
+// state[i] := kBorder where pixels[i] is the border colour, else kOpen.
+void MarkBorder(uint8_t* state, const uint32_t* pixels, size_t count, uint32_t border) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(static_cast<int>(border));
+    const __m128i two = _mm_set1_epi8(kBorder);
+    auto eq = [&](size_t k) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), b);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(eq(i), eq(i + 4));
+        const __m128i high = _mm_packs_epi32(eq(i + 8), eq(i + 12));
+        const __m128i bytes = _mm_and_si128(_mm_packs_epi16(low, high), two);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(state + i), bytes);
+    }
+#endif
+    for (; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
 }
 
 }  // namespace
@@ -44,12 +66,27 @@ Bitmap Bitmap::FromPicture(PictureData picture, UnusedByte unused) {
 }
 
 Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int height) {
+    std::vector<uint8_t> noMap;
+    return Window(source, x, y, width, height, 0, noMap, false);
+}
+
+Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int height, uint32_t border,
+                      std::vector<uint8_t>& borderMap) {
+    Bitmap bitmap = Window(source, x, y, width, height, border, borderMap, true);
+    bitmap.borderMap_ = &borderMap;
+    bitmap.borderMapColour_ = border;
+    return bitmap;
+}
+
+Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int height, uint32_t border,
+                      std::vector<uint8_t>& borderMap, bool mapBorder) {
     if (width < 0 || height < 0) throw std::invalid_argument("Bitmap size must not be negative");
     Bitmap bitmap;
     bitmap.data_.width = width;
     bitmap.data_.height = height;
     std::vector<uint32_t>& pixels = bitmap.data_.pixels;
     pixels.reserve(static_cast<size_t>(width) * height);
+    if (mapBorder) borderMap.resize(static_cast<size_t>(width) * height);
     // The source's columns and rows that land inside the window.
     const int sx0 = std::max(0, -x), sx1 = std::max(sx0, std::min(source.width, width - x));
     const int sy0 = std::max(0, -y), sy1 = std::max(sy0, std::min(source.height, height - y));
@@ -59,14 +96,24 @@ Bitmap Bitmap::Window(const PictureData& source, int x, int y, int width, int he
         const int sy = row - y;
         if (sy < sy0 || sy >= sy1 || sx0 >= sx1) {
             pixels.insert(pixels.end(), static_cast<size_t>(width), 0u);
-            continue;
+        } else {
+            const uint32_t* from = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+            pixels.insert(pixels.end(), leftBlack, 0u);
+            pixels.insert(pixels.end(), from + sx0, from + sx1);
+            pixels.insert(pixels.end(), rightBlack, 0u);
         }
-        const uint32_t* from = source.pixels.data() + static_cast<size_t>(sy) * source.width;
-        pixels.insert(pixels.end(), leftBlack, 0u);
-        pixels.insert(pixels.end(), from + sx0, from + sx1);
-        pixels.insert(pixels.end(), rightBlack, 0u);
+        // The row is still in the nearest cache: mapping it now saves the
+        // fill a pass over the whole bitmap.
+        if (mapBorder) {
+            const size_t at = static_cast<size_t>(row) * width;
+            MarkBorder(borderMap.data() + at, pixels.data() + at, static_cast<size_t>(width), border);
+        }
     }
     return bitmap;
+}
+
+void Bitmap::MarkBorderPixel(int x, int y, uint32_t rgb) {
+    (*borderMap_)[static_cast<size_t>(y) * data_.width + x] = rgb == borderMapColour_ ? kBorder : kOpen;
 }
 
 void Bitmap::SetBitsPerPixel(int bits) {
@@ -75,9 +122,13 @@ void Bitmap::SetBitsPerPixel(int bits) {
     bitsPerPixel_ = bits;
 }
 
-void Bitmap::Fill(uint32_t rgb) { FillWords(data_.pixels.data(), data_.pixels.size(), rgb); }
+void Bitmap::Fill(uint32_t rgb) {
+    borderMap_ = nullptr;
+    FillWords(data_.pixels.data(), data_.pixels.size(), rgb);
+}
 
 void Bitmap::FillRect(int x1, int y1, int x2, int y2, uint32_t rgb) {
+    borderMap_ = nullptr;
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, Width());
@@ -88,6 +139,7 @@ void Bitmap::FillRect(int x1, int y1, int x2, int y2, uint32_t rgb) {
 void Bitmap::Draw(int x, int y, const Bitmap& source) { Draw(x, y, source.data_); }
 
 void Bitmap::Draw(int x, int y, const PictureData& source) {
+    borderMap_ = nullptr;
     if (&source == &data_) return;
     const int sx0 = std::max(0, -x);
     const int sy0 = std::max(0, -y);
@@ -232,6 +284,7 @@ struct Wedge {
 }  // namespace
 
 void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source) {
+    borderMap_ = nullptr;
     const int tw = x2 - x1;
     const int th = y2 - y1;
     if (tw <= 0 || th <= 0 || source.Empty()) return;
@@ -361,10 +414,8 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 namespace {
 
-// The fill works on one byte per pixel: open, filled or border. Runs are
-// found a machine word (eight pixels) at a time, since the fill covers most
-// of a piece's bitmap and its rows are long stretches of one kind.
-constexpr uint8_t kOpen = 0, kFilled = 1, kBorder = 2;
+// Runs are found a machine word (eight pixels) at a time, since the fill
+// covers most of a piece's bitmap and its rows are long stretches of one kind.
 
 uint64_t LoadWord(const uint8_t* p) {
     uint64_t v;
@@ -397,30 +448,13 @@ int NextClosed(const uint8_t* row, int from, int to) {
     return from;
 }
 
-// state[i] := kBorder where pixels[i] is the border colour, else kOpen.
-void MarkBorder(uint8_t* state, const uint32_t* pixels, size_t count, uint32_t border) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i b = _mm_set1_epi32(static_cast<int>(border));
-    const __m128i two = _mm_set1_epi8(kBorder);
-    auto eq = [&](size_t k) {
-        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), b);
-    };
-    for (; i + 16 <= count; i += 16) {
-        const __m128i low = _mm_packs_epi32(eq(i), eq(i + 4));
-        const __m128i high = _mm_packs_epi32(eq(i + 8), eq(i + 12));
-        const __m128i bytes = _mm_and_si128(_mm_packs_epi16(low, high), two);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(state + i), bytes);
-    }
-#endif
-    for (; i < count; ++i) state[i] = pixels[i] == border ? kBorder : kOpen;
-}
-
 }  // namespace
 
 void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached) {
     std::vector<uint8_t> ownMask;
     std::vector<uint8_t>& mask = reached ? *reached : ownMask;
+    const bool mapped = borderMap_ == reached && reached != nullptr && borderMapColour_ == border;
+    borderMap_ = nullptr;
     const int w = Width();
     const int h = Height();
     const size_t count = static_cast<size_t>(w) * h;
@@ -428,10 +462,12 @@ void Bitmap::FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector
         mask.assign(count, 0);
         return;
     }
-    mask.resize(count);
     uint32_t* pixels = data_.pixels.data();
+    if (!mapped) {
+        mask.resize(count);
+        MarkBorder(mask.data(), pixels, count, border);
+    }
     uint8_t* state = mask.data();
-    MarkBorder(state, pixels, count, border);
 
     std::vector<std::pair<int, int>> seeds;
     seeds.emplace_back(x, y);

@@ -27,6 +27,13 @@ public:
     // (x, y) and black wherever the source does not reach: the same as a new
     // bitmap with the source drawn on it, each pixel written once.
     static Bitmap Window(const PictureData& source, int x, int y, int width, int height);
+    // The same window, whose border map for a FloodFill of `border` is made
+    // row by row while each row is still in the cache: `borderMap` gets one
+    // byte per pixel, marking the pixels of that colour. Pixels set afterwards keep the map up to date
+    // until the fill takes it as its `reached` (or another drawing call
+    // leaves it behind), so the fill need not read every pixel again.
+    static Bitmap Window(const PictureData& source, int x, int y, int width, int height, uint32_t border,
+                         std::vector<uint8_t>& borderMap);
     const PictureData& Picture() const { return data_; }
     PictureData TakePicture() { return std::move(data_); }
 
@@ -38,7 +45,9 @@ public:
     // Reads outside the bitmap give 0 (black); writes outside are ignored.
     uint32_t Pixel(int x, int y) const { return Contains(x, y) ? data_.At(x, y) : 0; }
     void SetPixel(int x, int y, uint32_t rgb) {
-        if (Contains(x, y)) data_.At(x, y) = rgb;
+        if (!Contains(x, y)) return;
+        data_.At(x, y) = rgb;
+        if (borderMap_) MarkBorderPixel(x, y, rgb);
     }
     uint32_t* Row(int y) { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
     const uint32_t* Row(int y) const { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
@@ -76,7 +85,8 @@ public:
 
     // Fills the 4-connected area around (x, y) of pixels that are not
     // `border` with `fill`. When `reached` is given it ends up holding one
-    // byte per pixel, 1 where the fill spread.
+    // byte per pixel, 1 where the fill spread. A border map made with the
+    // window for this border and this `reached` is used instead of the pixels.
     void FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached = nullptr);
 
     // --- the BMP layout ------------------------------------------------------
@@ -96,6 +106,13 @@ private:
     uint32_t penColor_ = 0;
     int penX_ = 0;
     int penY_ = 0;
+    // Set by the mapping Window until the fill uses the map; not owned.
+    std::vector<uint8_t>* borderMap_ = nullptr;
+    uint32_t borderMapColour_ = 0;
+
+    static Bitmap Window(const PictureData& source, int x, int y, int width, int height, uint32_t border,
+                         std::vector<uint8_t>& borderMap, bool mapBorder);
+    void MarkBorderPixel(int x, int y, uint32_t rgb);
 };
 
 }  // namespace velmar

@@ -100,7 +100,8 @@ bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
     const PuzzleState& s = state_;
     // A new bitmap each time: the last piece took the one it was cut on.
     working_ = Bitmap::Window(source_.Picture(), s.MarginX - (column - 1) * s.CellWidth,
-                              s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s));
+                              s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s),
+                              OutlineRgb, reached_);
     DrawPieceOutline(s, row, column, working_, inset,
                      mode_ == CutMode::Build ? KnobDirections::AsGenerated : KnobDirections::AllOutward);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);

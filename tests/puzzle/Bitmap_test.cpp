@@ -228,6 +228,38 @@ TEST(PuzzleBitmapDraw, WindowEqualsABlackBitmapWithThePictureDrawnOnIt) {
     }
 }
 
+// The border map a window makes while copying must give the very fill a
+// fill reading the finished pixels gives: walls in the picture itself, walls
+// drawn afterwards, walls painted over in another colour, and the black
+// margins when black is the border.
+TEST(PuzzleBitmapFloodFill, BorderMapMadeWithTheWindowFillsAsThePixelsDo) {
+    for (const uint32_t border : {Ink, uint32_t{0}}) {
+        PictureData picture = test::PlainPicture(40, 30, White);
+        for (int y = 0; y < 30; ++y) picture.At(20, y) = border;  // splits the picture in two
+        for (int x = 0; x < 40; ++x) picture.At(x, 12) = border;
+        auto draw = [border](Bitmap& b) {
+            b.SetPenColor(border);
+            b.MoveTo(2, 2);
+            b.LineTo(30, 25);
+            b.SetPixel(30, 14, White);  // gaps opened in the picture's own walls
+            b.SetPixel(23, 5, Ink + 1);
+        };
+        Bitmap plain = Bitmap::Window(picture, 3, 2, 46, 36);
+        draw(plain);
+        std::vector<uint8_t> plainReached;
+        plain.FloodFill(40, 30, border, TransparentRgb, &plainReached);
+
+        std::vector<uint8_t> mapped(7, 9);  // left over from another bitmap
+        Bitmap window = Bitmap::Window(picture, 3, 2, 46, 36, border, mapped);
+        draw(window);
+        window.FloodFill(40, 30, border, TransparentRgb, &mapped);
+        EXPECT_EQ(window.Picture().pixels, plain.Picture().pixels) << border;
+        EXPECT_EQ(mapped, plainReached) << border;
+        EXPECT_GT(CountColour(window, TransparentRgb), 0);
+        EXPECT_GT(CountColour(window, White), 0);
+    }
+}
+
 TEST(PuzzleBitmapStretch, ShrinkingAveragesTheCoveredArea) {
     // Stripes one pixel wide shrunk to a third: every target pixel covers
     // three stripes, two of one colour and one of the other, or the reverse.
