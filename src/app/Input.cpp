@@ -1,8 +1,9 @@
 #include "app/Input.h"
 
-#include "app/Audio.h"
+#include "ui/Audio.h"
 #include "app/MainForm.h"
 #include "menus/SavedGames.h"
+#include "play/PlayInput.h"
 
 namespace velmar {
 

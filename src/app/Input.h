@@ -16,11 +16,4 @@ void dxdrawKeyDown(TMainForm& form, int key);
 void FormKeyPress(TMainForm& form, unsigned char c);
 void FormKeyUp(TMainForm& form, ShiftState shift);
 
-// Play-screen parts of the handlers (src/play).
-// The pointer moved: the preview goes back to its thumbnail when the pointer
-// leaves the toolbar's picture button.
-void PlayPointerMoved(TMainForm& form);
-// A left click on the play screen acts on the piece under the pointer.
-void PlayLeftClick(TMainForm& form);
-
 }  // namespace velmar

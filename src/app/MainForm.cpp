@@ -2,15 +2,14 @@
 
 #include <stdexcept>
 
-#include "app/Audio.h"
+#include "ui/Audio.h"
 #include "app/Input.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "menus/Config.h"
-#include "menus/Notice.h"
+#include "ui/Notice.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -26,9 +25,7 @@ std::string WithTrailingSlash(std::string dir) {
 }  // namespace
 
 TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
-    : platform(platformRef),
-      DXTimer([this] { return platform.Milliseconds(); }),
-      seed_(options.seed) {
+    : GameContext(platformRef), seed_(options.seed) {
     // 1-2. The application's title and its folder.
     shell.Caption = kTitle;
     shell.AppDir = WithTrailingSlash(options.appDir);
@@ -97,7 +94,7 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
-        SetScreen(ScreenIntro);
+        SetScreen(Screen::Intro);
     } catch (const std::exception& error) {
         AppException(error);
     }
@@ -181,7 +178,7 @@ void TMainForm::DXTimerDeactivate() {
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!dxdraw->CanDraw()) return;
-    if (shell.FrameHandler) shell.FrameHandler(*this, lagCount);
+    ScreenFrame(lagCount);
     if (shell.Closed || !dxdraw->Initialized()) return;
     DrawNotice(*this, lagCount);
     auto& canvas = dxdraw->Surface()->Canvas();
@@ -191,6 +188,10 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
     canvas.Font.Name = "Arial";
     canvas.Release();
     dxdraw->Flip();
+}
+
+void TMainForm::ScreenFrame(int32_t lagCount) {
+    if (frame_) frame_(*this, lagCount);
 }
 
 void TMainForm::LeaveProgram() {

@@ -1,37 +1,18 @@
-// The main window: it owns every component of the game and the program-wide
-// values the screens share. Nothing else in the game holds mutable state, so
-// a test builds a fresh game by building a fresh form.
+// The main window: the shell that runs the game. It owns the services and
+// the one game state (through GameContext), runs the frame loop and switches
+// screens through its screen table. Nothing else in the game holds mutable
+// state, so a test builds a fresh game by building a fresh form.
 #pragma once
 
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "app/AudioState.h"
-#include "app/InputState.h"
-#include "app/Random.h"
-#include "app/Settings.h"
-#include "app/ShellState.h"
-#include "display/DXTimer.h"
 #include "platform/Platform.h"
-#include "menus/MenuState.h"
-#include "menus/RecordsState.h"
-#include "play/PlayState.h"
-#include "puzzle/PuzzleState.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
-
-class Platform;
-
-class TDXDraw;
-class TDXImageList;
-class TDXSpriteEngine;
-class TDXWaveList;
-class TDXSound;
-class TMediaPlayer;
-class TVolumeControl;
 
 struct FormOptions {
     std::string appDir;                 // the game folder, with or without a trailing '/'
@@ -39,7 +20,7 @@ struct FormOptions {
     bool fullScreen = true;
 };
 
-class TMainForm {
+class TMainForm final : public GameContext {
 public:
     // Start-up steps 1-7: volumes, configuration, the window and its display.
     // Errors here are not the game's to show: they leave the constructor.
@@ -64,8 +45,12 @@ public:
     // Step 9 of the start-up order: the volumes found at start are put back.
     void RestoreStartVolumes();
 
-    void SetScreen(uint8_t n);
-    void LeaveProgram();
+    // Looks the screen up in the screen table and runs its preparation; a
+    // number that belongs to no screen only records the number.
+    void SetScreen(Screen screen) override;
+    void LeaveProgram() override;
+    // Runs the current screen's frame alone: no notice, no flip.
+    void ScreenFrame(int32_t lagCount);
     void AppException(const std::exception& error);
 
     // Event handlers of the window.
@@ -76,36 +61,12 @@ public:
     void DXDrawFinalize();
     void DispatchEvent(const PlatformEvent& event);
 
-    Platform& platform;
-
-    // Components.
-    std::unique_ptr<TDXDraw> dxdraw;
-    TDXTimer DXTimer;
-    std::unique_ptr<TDXSpriteEngine> DXMenuEngine;
-    std::unique_ptr<TDXSpriteEngine> DXSpriteEngine;
-    std::unique_ptr<TDXImageList> imglist;
-    std::unique_ptr<TDXImageList> imgpiese;
-    std::unique_ptr<TDXSound> dxsound1;
-    std::unique_ptr<TDXWaveList> DXWaveList1;
-    std::unique_ptr<TMediaPlayer> mediap;
-    std::unique_ptr<TVolumeControl> VolumeControl;
-    GameRandom random;
-
-    // Program-wide values, grouped by the subsystem that drives them.
-    ShellState shell;
-    InputState input;
-    Settings settings;
-    AudioState audio;
-    MenuState menu;
-    RecordsState records;
-    PlayState play;
-    PuzzleState puzzle;
-
 private:
     void ApplyStartValues();
     std::optional<uint32_t> seed_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
+    FrameFn frame_ = nullptr;  // the current screen's frame
 };
 
 }  // namespace velmar

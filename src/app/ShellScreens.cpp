@@ -1,20 +1,23 @@
 // The two screens that belong to the shell: the intro and the exit.
 #include <algorithm>
 
-#include "app/Audio.h"
+#include "ui/Audio.h"
+#include "app/ShellScreens.h"
+
 #include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "platform/Platform.h"
 
 namespace velmar {
 
-void IntroFrame(TMainForm& form, int32_t lagCount) {
+namespace {
+
+void IntroFrame(GameContext& form, int32_t lagCount) {
     if (form.input.KeyTyped) {
         StopSound(form, "vodivezaved");
-        form.SetScreen(ScreenMainMenu);
+        form.SetScreen(Screen::MainMenu);
     }
     auto& logo = form.imglist->Items().Find("vodivezaved");
     auto* surface = form.dxdraw->Surface();
@@ -31,14 +34,19 @@ void IntroFrame(TMainForm& form, int32_t lagCount) {
         PlaySound(form, "vodivezaved");
         form.shell.IntroSoundPlayed = true;
     }
-    if (form.shell.IntroTime > 7500) form.SetScreen(ScreenMainMenu);
+    if (form.shell.IntroTime > 7500) form.SetScreen(Screen::MainMenu);
 }
 
-void ExitFrame(TMainForm& form, int32_t) {
+void ExitFrame(GameContext& form, int32_t) {
     form.LeaveProgram();
     form.DXTimer.SetEnabled(false);
     form.platform.CloseDisplay();
     form.shell.Closed = true;
 }
+
+}  // namespace
+
+FrameFn EnterIntro(GameContext&) { return IntroFrame; }
+FrameFn EnterExit(GameContext&) { return ExitFrame; }
 
 }  // namespace velmar

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/MainForm.h"
-#include "menus/BrennoUtil.h"
-#include "menus/Notice.h"
+#include "ui/GameContext.h"
+#include "core/FileUtil.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 
@@ -65,7 +65,7 @@ std::string ConfigBytes(const Settings& settings, const RecordsState& records) {
     return out.str();
 }
 
-void LoadConfig(TMainForm& form) {
+void LoadConfig(GameContext& form) {
     SetFirstInstalledRecords(form.records);
     const std::string path = form.shell.AppDir + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
@@ -81,7 +81,7 @@ void LoadConfig(TMainForm& form) {
                                   DamagedConfigSuffix + ".");
 }
 
-void SaveConfig(TMainForm& form) {
+void SaveConfig(GameContext& form) {
     WriteFileAtomically(form.shell.AppDir + ConfigFileName, ConfigBytes(form.settings, form.records));
 }
 

@@ -20,7 +20,7 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 struct Settings;
 struct RecordsState;
 
@@ -36,7 +36,7 @@ bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records);
 // The file's bytes for these values.
 std::string ConfigBytes(const Settings& settings, const RecordsState& records);
 
-void LoadConfig(TMainForm& form);
-void SaveConfig(TMainForm& form);
+void LoadConfig(GameContext& form);
+void SaveConfig(GameContext& form);
 
 }  // namespace velmar

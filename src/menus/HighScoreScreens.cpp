@@ -1,9 +1,9 @@
 // The finish of a puzzle (score, place in the table, the player's name) and
 // the table of the eight best scores.
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
-#include "menus/MenuFramework.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "ui/MenuFramework.h"
 #include "menus/Scores.h"
 
 namespace velmar {
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kNameMaxWidth = 200;
 
-void DrawHighScoreTable(TMainForm& form) {
+void DrawHighScoreTable(GameContext& form) {
     DrawImage(form, "highscores", 303, 93);
     DrawImage(form, "bestscoretabel", 46, 154);
     for (int i = 1; i <= RankedHighScores; ++i) {
@@ -29,7 +29,7 @@ void DrawHighScoreTable(TMainForm& form) {
 
 // Slide, clicks, timers and Escape shared by the name entry and the table:
 // OK and Back both lead back to the main menu. True when the screen is left.
-bool TableScreenInput(TMainForm& form, int32_t dt) {
+bool TableScreenInput(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt)) {
         if (form.menu.PendingAction == 1 || form.menu.PendingAction == 2) {
             form.records.EnteringName = false;
@@ -48,7 +48,7 @@ bool TableScreenInput(TMainForm& form, int32_t dt) {
 
 }  // namespace
 
-void EnterFinishedScreen(TMainForm& form) {
+FrameFn EnterFinishedScreen(GameContext& form) {
     auto& menu = form.menu;
     auto& records = form.records;
     menu.BackButtonX = -100;
@@ -65,16 +65,16 @@ void EnterFinishedScreen(TMainForm& form) {
 
     const int rank = HighScoreRank(records, entry.Score);
     if (rank == 0) {
-        form.SetScreen(ScreenMainMenu);
-        return;
+        form.SetScreen(Screen::MainMenu);
+        return nullptr;
     }
     InsertHighScore(records, entry, rank);
     records.NewEntryRank = rank;
     records.EnteringName = true;
-    form.shell.FrameHandler = NameEntryFrame;
+    return NameEntryFrame;
 }
 
-void NameEntryFrame(TMainForm& form, int32_t dt) {
+void NameEntryFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (TableScreenInput(form, dt)) return;
     DrawMenuBackdrop(form, dt);
@@ -91,7 +91,13 @@ void NameEntryFrame(TMainForm& form, int32_t dt) {
     DrawPointer(form);
 }
 
-void HighScoresFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterHighScores(GameContext& form) {
+    ResetBottomButtons(form);
+    PrepareMenuBackdrop(form);
+    return HighScoresFrame;
+}
+
+void HighScoresFrame(GameContext& form, int32_t dt) {
     if (TableScreenInput(form, dt)) return;
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);

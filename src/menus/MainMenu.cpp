@@ -2,11 +2,12 @@
 // and the credits page.
 #include <cmath>
 
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
 #include "menus/MainMenu.h"
-#include "menus/MenuFramework.h"
+#include "ui/MenuFramework.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -26,11 +27,11 @@ constexpr MainButton kButtons[10] = {
     {"bsavegame", false},  {"bresume", true},
 };
 
-int ButtonY(const TMainForm& form, int i) { return form.shell.MenuRowY[static_cast<size_t>(i)] + 223; }
+int ButtonY(const GameContext& form, int i) { return form.shell.MenuRowY[static_cast<size_t>(i)] + 223; }
 
-int ActiveButtons(const TMainForm& form) { return form.play.GameInProgress ? 9 : 7; }
+int ActiveButtons(const GameContext& form) { return form.play.GameInProgress ? 9 : 7; }
 
-void CarryOut(TMainForm& form, int32_t action) {
+void CarryOut(GameContext& form, int32_t action) {
     switch (action) {
     case 1: form.SetScreen(ScreenNewGame); break;
     case 2: form.SetScreen(ScreenLoadGame); break;
@@ -46,12 +47,22 @@ void CarryOut(TMainForm& form, int32_t action) {
 
 }  // namespace
 
-bool InMainMenuButton(const TMainForm& form, int x, int y) {
+bool InMainMenuButton(const GameContext& form, int x, int y) {
     const int mx = form.input.MouseX, my = form.input.MouseY;
     return x < mx && mx < x + 201 && y < my && my < y + 35;
 }
 
-void MainMenuFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterMainMenu(GameContext& form) {
+    form.menu.RightSlideX = 800;
+    form.menu.LeftSlideX = -200;
+    form.menu.ClickTimer = 0;
+    // While a game is in progress its stage music goes on.
+    if (!form.play.GameInProgress) PlayTrack(form, 1);
+    PrepareMenuBackdrop(form);
+    return MainMenuFrame;
+}
+
+void MainMenuFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     auto& shell = form.shell;
     if (shell.TitleY < 10) {
@@ -100,7 +111,13 @@ void MainMenuFrame(TMainForm& form, int32_t dt) {
     DrawPointer(form);
 }
 
-void CreditsFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterCredits(GameContext& form) {
+    ResetBottomButtons(form);
+    PrepareMenuBackdrop(form);
+    return CreditsFrame;
+}
+
+void CreditsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt, 1.2, false)) {
         if (form.menu.PendingAction == 1) {
             form.SetScreen(ScreenMainMenu);

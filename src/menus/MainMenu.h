@@ -3,8 +3,8 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
-bool InMainMenuButton(const TMainForm& form, int x, int y);
+bool InMainMenuButton(const GameContext& form, int x, int y);
 
 }  // namespace velmar

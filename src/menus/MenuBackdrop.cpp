@@ -1,14 +1,14 @@
 // The backdrop every menu screen shares: the tiled background with twenty
 // pieces drifting over it. It is built once and lives for the whole run.
-#include "app/MainForm.h"
-#include "app/Screens.h"
+#include "ui/GameContext.h"
+#include "menus/MenuScreens.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 
 namespace velmar {
 
-void PrepareMenuBackdrop(TMainForm& form) {
+void PrepareMenuBackdrop(GameContext& form) {
     if (form.menu.MenuBackdropBuilt) return;
     form.menu.MenuBackdropBuilt = true;
     auto& engine = form.DXMenuEngine->Engine();

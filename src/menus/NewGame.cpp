@@ -4,18 +4,18 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Audio.h"
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
 #include "display/Color565.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
-#include "menus/MenuFramework.h"
-#include "menus/Notice.h"
+#include "ui/MenuFramework.h"
+#include "ui/Notice.h"
 #include "menus/PictureScan.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 
@@ -39,7 +39,7 @@ constexpr HitRect kNextRect{604, 500, 81, 21};
 constexpr HitRect kPrevRect{518, 500, 81, 21};
 
 // Why the chosen picture cannot be played, or empty when it can.
-std::string CannotPlayReason(const TMainForm& form) {
+std::string CannotPlayReason(const GameContext& form) {
     const auto& menu = form.menu;
     if (menu.PictureList.empty()) return "There are no pictures in the Images folder.";
     if (menu.PictureIndex < 0 || static_cast<size_t>(menu.PictureIndex) >= menu.PictureList.size())
@@ -57,7 +57,7 @@ std::string CannotPlayReason(const TMainForm& form) {
     return {};
 }
 
-void StartPuzzle(TMainForm& form) {
+void StartPuzzle(GameContext& form) {
     const std::string reason = CannotPlayReason(form);
     if (!reason.empty()) {
         // The screen stays: the buttons come back and the player is told why.
@@ -71,7 +71,7 @@ void StartPuzzle(TMainForm& form) {
 }
 
 // Returns true when the screen has been left.
-bool Slide(TMainForm& form, double dt) {
+bool Slide(GameContext& form, double dt) {
     auto& menu = form.menu;
     if (menu.ClickTimer == 0) {
         if (menu.GridButtonsY > 519) {
@@ -95,7 +95,7 @@ bool Slide(TMainForm& form, double dt) {
     return false;
 }
 
-void TurnPage(TMainForm& form) {
+void TurnPage(GameContext& form) {
     auto& menu = form.menu;
     if (menu.PageTimer <= 0 || menu.PageTimer >= 800) return;
     if (menu.PendingAction == 3 && menu.CurrentPage < menu.PageCount) {
@@ -108,12 +108,12 @@ void TurnPage(TMainForm& form) {
     menu.PageTimer = 0;
 }
 
-void Choose(TMainForm& form, const char* sound) {
+void Choose(GameContext& form, const char* sound) {
     form.input.LeftButtonDown = false;
     PlaySound(form, sound);
 }
 
-void Clicks(TMainForm& form) {
+void Clicks(GameContext& form) {
     auto& menu = form.menu;
     if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
     if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
@@ -144,7 +144,7 @@ void Clicks(TMainForm& form) {
     }
 }
 
-TPictureCollectionItem* ThumbnailOf(TMainForm& form, size_t k) {
+TPictureCollectionItem* ThumbnailOf(GameContext& form, size_t k) {
     const auto& thumbs = form.menu.Thumbnails;
     if (k >= thumbs.size() || thumbs[k] < 0) return nullptr;
     auto& images = form.imglist->Items();
@@ -159,7 +159,7 @@ void OutlineRect(TDirectDrawSurface& surface, int left, int top, int right, int 
     surface.FillRect({right - 1, top, right, bottom}, pixel);
 }
 
-void DrawThumbnails(TMainForm& form) {
+void DrawThumbnails(GameContext& form) {
     auto& menu = form.menu;
     if (menu.PageCount == 0) return;
     auto& surface = *form.dxdraw->Surface();
@@ -179,7 +179,7 @@ void DrawThumbnails(TMainForm& form) {
     OutlineRect(surface, x0 + 97, y0 + 210, x0 + 103 + W, y0 + 216 + H, RgbTo565(0xFFC794));
 }
 
-void DrawPageButton(TMainForm& form, const std::string& base, const HitRect& hit) {
+void DrawPageButton(GameContext& form, const std::string& base, const HitRect& hit) {
     std::string name = base;
     if (PointInRect(form, hit)) name += form.menu.PageTimer > 800 ? "jos" : "sel";
     DrawImage(form, name, hit.left, hit.top);
@@ -187,7 +187,18 @@ void DrawPageButton(TMainForm& form, const std::string& base, const HitRect& hit
 
 }  // namespace
 
-void NewGameFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterNewGame(GameContext& form) {
+    form.menu.BackButtonX = -100;
+    form.menu.GridButtonsY = 600;
+    form.menu.OkButtonX = 800;
+    form.menu.ClickTimer = 0;
+    form.menu.PageTimer = 0;
+    PrepareMenuBackdrop(form);
+    ScanPictures(form, 1);
+    return NewGameFrame;
+}
+
+void NewGameFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     if (Slide(form, dt)) return;
     TurnPage(form);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Audio.h"
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
-#include "menus/MenuFramework.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "ui/MenuFramework.h"
 #include "menus/Options.h"
 
 namespace velmar {
@@ -20,7 +20,7 @@ constexpr HitRect kSoundsRect{200, 375, 250, 35};
 constexpr HitRect kMusicVolumeRect{410, 340, 220, 35};
 constexpr HitRect kSoundsVolumeRect{410, 410, 220, 35};
 
-void StepVolumeClick(TMainForm& form, double dt) {
+void StepVolumeClick(GameContext& form, double dt) {
     form.menu.VolumeClickMs += dt;
     if (form.menu.VolumeClickMs > 100) {
         PlaySound(form, "click");
@@ -28,7 +28,7 @@ void StepVolumeClick(TMainForm& form, double dt) {
     }
 }
 
-void Clicks(TMainForm& form, double dt) {
+void Clicks(GameContext& form, double dt) {
     auto& s = form.settings;
     if (PointInRect(form, kRotateRect)) {
         s.RotatePieces = !s.RotatePieces;
@@ -55,7 +55,7 @@ void Clicks(TMainForm& form, double dt) {
     if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
 }
 
-void DrawRightAligned(TMainForm& form, int y, const std::string& text) {
+void DrawRightAligned(GameContext& form, int y, const std::string& text) {
     DrawMenuText(form, 400 - MenuTextWidth(form, text, 14), y, text, 14);
 }
 
@@ -68,7 +68,7 @@ uint16_t SliderVolume(int mouseX) {
 
 int SliderKnobX(uint16_t volume) { return 410 + static_cast<int>(std::trunc(volume * 200.0 / 256.0)); }
 
-void SetMusicOn(TMainForm& form, bool on) {
+void SetMusicOn(GameContext& form, bool on) {
     form.settings.MusicOn = on;
     if (on)
         PlayTrack(form, 1);
@@ -76,7 +76,7 @@ void SetMusicOn(TMainForm& form, bool on) {
         StopMusic(form);
 }
 
-void SetSoundsOn(TMainForm& form, bool on) {
+void SetSoundsOn(GameContext& form, bool on) {
     form.settings.SoundsOn = on;
     if (!on) return;
     try {
@@ -88,7 +88,15 @@ void SetSoundsOn(TMainForm& form, bool on) {
     }
 }
 
-void OptionsFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterOptions(GameContext& form) {
+    ResetBottomButtons(form);
+    const Settings& s = form.settings;
+    form.menu.Backup = {s.RotatePieces, s.MusicOn, s.SoundsOn, s.MusicVolume, s.SoundsVolume};
+    PrepareMenuBackdrop(form);
+    return OptionsFrame;
+}
+
+void OptionsFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     auto& s = form.settings;
     if (SlideBottomButtons(form, dt)) {

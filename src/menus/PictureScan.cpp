@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/MainForm.h"
-#include "app/Screens.h"
+#include "ui/GameContext.h"
+#include "menus/MenuScreens.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 
@@ -91,7 +91,7 @@ PictureData LoadQuarterPicture(const std::string& path) {
     }
 }
 
-void ScanPictures(TMainForm& form, int32_t page) {
+void ScanPictures(GameContext& form, int32_t page) {
     auto& menu = form.menu;
     auto& images = form.imglist->Items();
     if (!menu.PageLoaded[0]) {

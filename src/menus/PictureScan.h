@@ -10,7 +10,7 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
 constexpr int PicturesPerPage = 15;
 // PictureIndex is a 16-bit value: a folder with more files shows the first ones.

@@ -4,23 +4,23 @@
 #include <cmath>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
-#include "menus/Notice.h"
+#include "ui/Notice.h"
 #include "menus/SlotFile.h"
 #include "play/PlaySprites.h"
-#include "puzzle/BuildPuzzle.h"
+#include "play/BuildPuzzle.h"
 
 namespace velmar {
 
 namespace {
 
-std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
+std::string SlotPath(const GameContext& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
 
-std::vector<TPieceP*> PlayPieces(TMainForm& form) {
+std::vector<TPieceP*> PlayPieces(GameContext& form) {
     std::vector<TPieceP*> pieces;
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i)
@@ -28,7 +28,7 @@ std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     return pieces;
 }
 
-SavedGame CaptureGame(TMainForm& form) {
+SavedGame CaptureGame(GameContext& form) {
     SavedGame game;
     game.PicturePath = form.menu.GamePicturePath;
     const int n = form.puzzle.GridN;
@@ -87,7 +87,7 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
 
 // Nothing of the old puzzle may reach into the new one: no carried piece,
 // no target, no completion or finish under way.
-void ForgetPlayInProgress(TMainForm& form) {
+void ForgetPlayInProgress(GameContext& form) {
     form.input.HoldingPiece = false;
     form.input.TargetSprite = nullptr;
     form.input.FinishPaused = false;
@@ -97,7 +97,7 @@ void ForgetPlayInProgress(TMainForm& form) {
     form.play.SnapMoved = false;
 }
 
-void PlacePieces(TMainForm& form, const SavedGame& game) {
+void PlacePieces(GameContext& form, const SavedGame& game) {
     auto& topZ = form.puzzle.TopZ;
     topZ = 0;
     const std::vector<TPieceP*> pieces = PlayPieces(form);
@@ -114,7 +114,7 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
     }
 }
 
-void Load(TMainForm& form, int32_t slot) {
+void Load(GameContext& form, int32_t slot) {
     const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
     const int pictureWidth = CheckSavedPicture(game);
 
@@ -144,7 +144,7 @@ void Load(TMainForm& form, int32_t slot) {
 
 }  // namespace
 
-bool SaveGame(TMainForm& form, int32_t slot) {
+bool SaveGame(GameContext& form, int32_t slot) {
     if (!form.play.GameInProgress || form.play.PuzzleComplete) return false;
     try {
         const SavedGame game = CaptureGame(form);
@@ -163,7 +163,7 @@ bool SaveGame(TMainForm& form, int32_t slot) {
     }
 }
 
-bool LoadGame(TMainForm& form, int32_t slot) {
+bool LoadGame(GameContext& form, int32_t slot) {
     try {
         Load(form, slot);
         return true;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "menus/RecordsState.h"
+#include "core/RecordsState.h"
 
 namespace velmar {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "menus/BrennoUtil.h"
+#include "core/FileUtil.h"
 
 namespace velmar {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 

@@ -1,9 +1,9 @@
 // The load and save screens: eight named slots, the selection arrows, the
 // slot name typed on the save screen and the saved-game notice.
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
-#include "menus/MenuFramework.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "ui/MenuFramework.h"
 #include "menus/SavedGames.h"
 
 namespace velmar {
@@ -16,12 +16,12 @@ constexpr int kSlotNameMaxWidth = 510;
 
 int SlotTop(int slot) { return slot * 38 + 170; }
 
-std::string& SelectedName(TMainForm& form) {
+std::string& SelectedName(GameContext& form) {
     return form.records.SlotNames[static_cast<size_t>(form.records.SelectedSlot)];
 }
 
 // The frames, the names and the arrows beside the selected slot.
-void DrawSlots(TMainForm& form) {
+void DrawSlots(GameContext& form) {
     for (int i = 1; i <= kSlotCount; ++i) DrawImage(form, "loc", 138, SlotTop(i));
     for (int i = 1; i <= kSlotCount; ++i)
         DrawMenuText(form, 145, i * 38 + 178, form.records.SlotNames[static_cast<size_t>(i)]);
@@ -30,11 +30,11 @@ void DrawSlots(TMainForm& form) {
     DrawImage(form, "sageata02", 665, arrowY);
 }
 
-bool PointInSlot(const TMainForm& form, int slot) { return PointInRect(form, 138, SlotTop(slot), 523, 33); }
+bool PointInSlot(const GameContext& form, int slot) { return PointInRect(form, 138, SlotTop(slot), 523, 33); }
 
 // Selecting a slot to name it: an emptied "Empty Slot" gets its name back
 // first, and a slot still named "Empty Slot" is cleared for typing.
-void SelectSlotForNaming(TMainForm& form, int slot) {
+void SelectSlotForNaming(GameContext& form, int slot) {
     auto& records = form.records;
     if (!records.SlotNameBackup.empty()) SelectedName(form) = records.SlotNameBackup;
     records.SelectedSlot = slot;
@@ -50,7 +50,23 @@ void SelectSlotForNaming(TMainForm& form, int slot) {
 
 }  // namespace
 
-void LoadGameFrame(TMainForm& form, int32_t dt) {
+FrameFn EnterLoadGame(GameContext& form) {
+    ResetBottomButtons(form);
+    PrepareMenuBackdrop(form);
+    return LoadGameFrame;
+}
+
+FrameFn EnterSaveGame(GameContext& form) {
+    ResetBottomButtons(form);
+    form.menu.PendingAction = 0;
+    form.records.SavedNoticeShown = false;
+    form.records.SavedNoticeMs = 0;
+    form.records.SlotNameBackup.clear();
+    PrepareMenuBackdrop(form);
+    return SaveGameFrame;
+}
+
+void LoadGameFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (SlideBottomButtons(form, dt)) {
         if (form.menu.PendingAction == 1) {
@@ -79,7 +95,7 @@ void LoadGameFrame(TMainForm& form, int32_t dt) {
     DrawPointer(form);
 }
 
-void SaveGameFrame(TMainForm& form, int32_t dt) {
+void SaveGameFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     auto& menu = form.menu;
     // While the notice is up the buttons stay where the press left them.

@@ -2,13 +2,13 @@
 // on put-down, quarter turns and the hint.
 #include <cmath>
 
-#include "app/InputState.h"
+#include "core/InputState.h"
 #include "display/ImageList.h"
 #include "play/PlaySprites.h"
-#include "play/PlayState.h"
+#include "core/PlayState.h"
 #include "puzzle/Bitmap.h"
 #include "puzzle/BitmapRotation.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 

@@ -1,17 +1,17 @@
 // The play screen's parts of the mouse handlers.
-#include "app/Audio.h"
-#include "app/Input.h"
-#include "app/MainForm.h"
+#include "ui/Audio.h"
+#include "play/PlayInput.h"
+#include "ui/GameContext.h"
 #include "display/Sprite.h"
 #include "play/PlayScreen.h"
 
 namespace velmar {
 
-void PlayPointerMoved(TMainForm& form) {
+void PlayPointerMoved(GameContext& form) {
     if (TImageP* preview = PreviewSprite(form)) ShowThumbnail(*preview);
 }
 
-void PlayLeftClick(TMainForm& form) {
+void PlayLeftClick(GameContext& form) {
     auto& input = form.input;
     if (!input.HoldingPiece) {
         // The hovered sprite in front; among equal Z the one created first.

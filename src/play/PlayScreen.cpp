@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string>
 
-#include "app/Audio.h"
-#include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "menus/MenuFramework.h"
+#include "play/BuildPuzzle.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 
@@ -31,15 +31,15 @@ constexpr std::array<ToolbarButton, 6> kButtons{{
 // The finished picture stays this many whole seconds before the scores.
 constexpr int kFinishedSeconds = 3;
 
-bool ButtonActive(const TMainForm& form, const ToolbarButton& button) {
+bool ButtonActive(const GameContext& form, const ToolbarButton& button) {
     return !button.turnTool || form.settings.RotatePieces;
 }
 
-bool OverButton(const TMainForm& form, const ToolbarButton& button) {
+bool OverButton(const GameContext& form, const ToolbarButton& button) {
     return ButtonActive(form, button) && PointInRect(form, button.left, button.top, button.width, button.height);
 }
 
-void RunToolbarAction(TMainForm& form, int32_t action) {
+void RunToolbarAction(GameContext& form, int32_t action) {
     auto& input = form.input;
     switch (action) {
     case 1: input.CurrentTool = 2; break;
@@ -64,13 +64,13 @@ void RunToolbarAction(TMainForm& form, int32_t action) {
     }
 }
 
-void DrawPlayImage(TMainForm& form, const std::string& name, int x, int y, int pattern = 0) {
+void DrawPlayImage(GameContext& form, const std::string& name, int x, int y, int pattern = 0) {
     TDirectDrawSurface* surface = form.dxdraw->Surface();
     if (!surface) return;
     form.imglist->Items().Find(name).Draw(*surface, x, y, pattern);
 }
 
-void AddSparkle(TMainForm& form) {
+void AddSparkle(GameContext& form) {
     const int r = form.random.Random(100);
     if (!(r > 10 && r < 20)) return;
     auto& picture = form.imglist->Items().Find("finished01");
@@ -87,14 +87,14 @@ void AddSparkle(TMainForm& form) {
     sparkle->FrameLoop = true;
 }
 
-void DrawClock(TMainForm& form) {
+void DrawClock(GameContext& form) {
     DrawPlayImage(form, "ttime", 701, 573);
     const std::array<int, 5> patterns = ClockPatterns(form.play.PlayTimeMs);
     for (size_t i = 0; i < patterns.size(); ++i)
         if (patterns[i] >= 0) DrawPlayImage(form, "ttimec", 708 + 10 * static_cast<int>(i), 577, patterns[i]);
 }
 
-void DrawToolPointer(TMainForm& form) {
+void DrawToolPointer(GameContext& form) {
     const int x = form.input.MouseX, y = form.input.MouseY;
     if (x > 513 && y > 573) {
         DrawPlayImage(form, "mouse", x, y);
@@ -120,17 +120,17 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
 
 const ToolbarButton& ToolbarButtonAt(int number) { return kButtons.at(static_cast<size_t>(number - 1)); }
 
-PlayContext MakePlayContext(TMainForm& form) {
+PlayContext MakePlayContext(GameContext& form) {
     return PlayContext{form.input, form.puzzle, form.play, form.imgpiese->Items()};
 }
 
-TImageP* PreviewSprite(TMainForm& form) {
+TImageP* PreviewSprite(GameContext& form) {
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     if (engine.ChildCount() < 2) return nullptr;
     return dynamic_cast<TImageP*>(engine.Child(1));
 }
 
-void CheckCompletion(TMainForm& form) {
+void CheckCompletion(GameContext& form) {
     auto& play = form.play;
     if (play.PuzzleComplete) return;
     const auto& puzzle = form.puzzle;
@@ -168,7 +168,39 @@ void CheckCompletion(TMainForm& form) {
     PlaySound(form, "applause01");
 }
 
-void PlayFrame(TMainForm& form, int32_t lagCount) {
+FrameFn EnterPlay(GameContext& form) {
+    if (!form.play.GameInProgress) {
+        form.DXSpriteEngine->Engine().FreeChildren();
+        form.input.TargetSprite = nullptr;
+        try {
+            BuildPuzzle(form);
+        } catch (const PuzzleRefused&) {
+            // A picture that cannot become a puzzle starts no game: back to
+            // the main menu, where the player can choose another.
+            form.DXTimer.SetEnabled(true);
+            form.SetScreen(Screen::MainMenu);
+            return nullptr;
+        }
+        form.play.GameInProgress = true;
+        form.menu.GamePicturePath = form.menu.PictureList[static_cast<size_t>(form.menu.PictureIndex)];
+        form.menu.GamePictureIndex = form.menu.PictureIndex;
+        form.play.PlayTimeMs = 0;
+        form.play.StageTrack = 2 + form.random.Random(5);
+        PlayTrack(form, form.play.StageTrack);
+    }
+    form.menu.PendingAction = 0;
+    form.menu.ClickTimer = 0;
+    form.input.EscapePressed = false;
+    form.play.PlayVisited = true;
+    form.play.PuzzleComplete = false;
+    // A piece carried when play was left still follows the pointer on return,
+    // so the next click must put it down, not pick it up again.
+    form.input.HoldingPiece = form.input.TargetSprite != nullptr && form.input.TargetSprite->Held;
+    form.play.FinishedTime = 0;
+    return PlayFrame;
+}
+
+void PlayFrame(GameContext& form, int32_t lagCount) {
     auto& menu = form.menu;
     auto& input = form.input;
     auto& play = form.play;

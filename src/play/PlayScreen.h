@@ -6,19 +6,25 @@
 #include <cstdint>
 
 #include "play/PlaySprites.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
-PlayContext MakePlayContext(TMainForm& form);
+// Switching to the play screen: a new game's puzzle is built first (back to
+// the main menu when the picture is refused); a game in progress resumes.
+FrameFn EnterPlay(GameContext& form);
+void PlayFrame(GameContext& form, int32_t lagCount);
+
+PlayContext MakePlayContext(GameContext& form);
 
 // Every join of the solved picture made: the finished picture replaces the
 // pieces and the applause plays.
-void CheckCompletion(TMainForm& form);
+void CheckCompletion(GameContext& form);
 
 // The preview sprite (child 1 of the play engine), or null.
-TImageP* PreviewSprite(TMainForm& form);
+TImageP* PreviewSprite(GameContext& form);
 
 // The "ttimec" patterns of the clock's five places (minutes tens and units,
 // the colon, seconds tens and units); -1 where nothing is drawn.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/InputState.h"
+#include "core/InputState.h"
 #include "display/ImageList.h"
-#include "play/PlayState.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PlayState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "display/Sprite.h"
-#include "play/Directions.h"
+#include "core/Directions.h"
 
 namespace velmar {
 

@@ -3,9 +3,9 @@
 // line, so a knob and its hole always fit.
 #pragma once
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "puzzle/Bitmap.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 

@@ -13,9 +13,9 @@
 
 #include <vector>
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "puzzle/Bitmap.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 

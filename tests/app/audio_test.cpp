@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/Audio.h"
+#include "ui/Audio.h"
 #include "app/MainForm.h"
 #include "support/TestGame.h"
 

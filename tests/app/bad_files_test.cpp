@@ -10,10 +10,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/ScreenIds.h"
-#include "app/ScriptRunner.h"
+#include "core/Screen.h"
+#include "drive/ScriptRunner.h"
 #include "menus/SlotFile.h"
-#include "play/SolveStep.h"
+#include "drive/SolveStep.h"
 #include "support/TestGame.h"
 
 namespace velmar {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "display/Dib.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "display/WaveCollection.h"
 #include "menus/Config.h"
-#include "menus/RecordsState.h"
+#include "core/RecordsState.h"
 #include "menus/SlotFile.h"
 
 namespace velmar {

@@ -1,6 +1,6 @@
 // The generator's sequence is part of every recorded session: a seeded replay
 // only rebuilds the same knobs and shuffle if the numbers never change.
-#include "app/Random.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 

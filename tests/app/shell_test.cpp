@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "app/Audio.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "ui/Audio.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "display/DXDraw.h"
 #include "support/TestGame.h"
 
@@ -36,7 +38,6 @@ struct ShellFixture : ::testing::Test {
 TEST_F(ShellFixture, StartsOnTheIntroWithTheWindowsTitle) {
     TestGame game(dir.Str());
     EXPECT_EQ(game.form->shell.CurrentScreen, ScreenIntro);
-    EXPECT_EQ(game.form->shell.FrameHandler, &IntroFrame);
     EXPECT_FALSE(game.platform.CursorVisible());
     EXPECT_EQ(game.platform.Caption(), "Velmar 4000");
     EXPECT_TRUE(game.form->FatalError().empty());
@@ -79,16 +80,18 @@ TEST_F(ShellFixture, ATypedKeySkipsTheIntroAndStopsItsSound) {
 TEST_F(ShellFixture, ScreenNumbersOfNoScreenOnlyRecordTheNumber) {
     TestGame game(dir.Str());
     for (uint8_t n : {6, 9, 13, 200}) {
-        game.form->SetScreen(n);
-        EXPECT_EQ(game.form->shell.CurrentScreen, n);
-        EXPECT_EQ(game.form->shell.FrameHandler, &IntroFrame);
+        const int32_t introTime = game.form->shell.IntroTime;
+        game.form->SetScreen(static_cast<Screen>(n));
+        EXPECT_EQ(ScreenNumber(game.form->shell.CurrentScreen), n);
         EXPECT_TRUE(game.form->DXTimer.Enabled());
+        game.Frame(16);
+        EXPECT_GT(game.form->shell.IntroTime, introTime) << "the intro goes on";
     }
 }
 
 TEST_F(ShellFixture, SubScreensResetTheirSlidingButtons) {
     TestGame game(dir.Str());
-    for (uint8_t n : {ScreenLoadGame, ScreenSaveGame, ScreenOptions, ScreenCredits, ScreenHighScores}) {
+    for (Screen n : {ScreenLoadGame, ScreenSaveGame, ScreenOptions, ScreenCredits, ScreenHighScores}) {
         game.form->menu.BackButtonX = 123;
         game.form->menu.OkButtonX = 456;
         game.form->menu.ClickTimer = 700;
@@ -123,7 +126,7 @@ TEST_F(ShellFixture, SetScreenResetsExactlyItsScreensValues) {
         form.play.PlayTimeMs = 21;
     };
     struct Case {
-        uint8_t screen;
+        Screen screen;
         void (*check)(const TMainForm&);
     };
     const Case cases[] = {
@@ -232,7 +235,7 @@ TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
         TMainForm& form = *game.form;
         form.shell.IntroTime = c.before;
         form.shell.IntroSoundPlayed = false;
-        IntroFrame(form, c.lag);
+        form.ScreenFrame(c.lag);
         SCOPED_TRACE(c.before + c.lag);
         EXPECT_EQ(form.shell.IntroTime, c.before + c.lag);
         EXPECT_EQ(form.shell.IntroSoundPlayed, c.sound);
@@ -245,15 +248,15 @@ TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
 // clear brush, white, "Arial" 12; the bold style is not among them.
 TEST_F(ShellFixture, EachFrameLeavesTheTextDefaultsForTheNext) {
     TestGame game(dir.Str());
-    game.form->shell.FrameHandler = [](TMainForm& form, int32_t) {
-        auto& canvas = form.dxdraw->Surface()->Canvas();
+    {
+        auto& canvas = game.form->dxdraw->Surface()->Canvas();
         canvas.Brush.Style = TBrushStyle::bsSolid;
         canvas.Font.Color = 0x123456;
         canvas.Font.Size = 14;
         canvas.Font.Name = "Courier";
         canvas.Font.Bold = true;
         canvas.Release();
-    };
+    }
     game.Frame();
     const auto& canvas = game.form->dxdraw->Surface()->Canvas();
     EXPECT_EQ(canvas.Brush.Style, TBrushStyle::bsClear);
@@ -289,7 +292,8 @@ TEST(ShellStart, AMissingArchiveEndsTheRunWithOneErrorNamingTheFile) {
     ASSERT_EQ(game.platform.Errors().size(), 1u);
     EXPECT_NE(game.platform.Errors()[0].message.find("velmar.dxg"), std::string::npos);
     EXPECT_NE(game.platform.Errors()[0].message.find("Cannot open file"), std::string::npos);
-    EXPECT_EQ(game.form->shell.FrameHandler, nullptr) << "no screen is shown";
+    game.Frames(3);
+    EXPECT_EQ(game.platform.PresentCount(), 0) << "no screen is shown";
 }
 
 TEST_F(ShellFixture, WithoutASoundDeviceTheIntroStillRunsWithSoundsOff) {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "menus/Config.h"
-#include "menus/RecordsState.h"
+#include "core/RecordsState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {

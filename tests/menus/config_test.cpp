@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "menus/BrennoUtil.h"
+#include "core/Screen.h"
+#include "core/FileUtil.h"
 #include "menus/Config.h"
 #include "menus/Options.h"
-#include "app/Audio.h"
+#include "ui/Audio.h"
 #include "support/MenuTestGame.h"
 
 namespace velmar {

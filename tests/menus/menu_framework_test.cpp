@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/MainForm.h"
-#include "app/ScreenIds.h"
+#include "core/Screen.h"
 #include "menus/MainMenu.h"
-#include "menus/MenuFramework.h"
+#include "ui/MenuFramework.h"
 #include "menus/Options.h"
 #include "play/PlaySprites.h"
 #include "display/Sprite.h"
@@ -119,7 +119,7 @@ TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
 }
 
 TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
-    for (uint8_t screen : {ScreenOptions, ScreenCredits, ScreenNewGame}) {
+    for (Screen screen : {ScreenOptions, ScreenCredits, ScreenNewGame}) {
         form->SetScreen(screen);
         form->audio.SoundsPlayed.clear();
         Mouse(400, 100, false);
@@ -140,7 +140,7 @@ TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
 // action 2 is Load game).
 TEST_F(MenuFixture, TheFrameThatSwitchesScreensActsOnNothingElse) {
     struct Case {
-        uint8_t screen;
+        Screen screen;
         int32_t action;
         double backX, okX;
     };

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "display/ImageList.h"
 #include "menus/PictureScan.h"
 #include "support/MenuTestGame.h"

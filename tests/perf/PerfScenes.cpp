@@ -7,7 +7,7 @@
 
 #include "support/JpegWriter.h"
 
-#include "app/ScreenIds.h"
+#include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
 #include "display/Sprite.h"

@@ -12,7 +12,9 @@
 
 #include <jpeglib.h>
 
-#include "app/Screens.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
@@ -20,7 +22,6 @@
 #include "menus/PictureScan.h"
 #include "perf/GameBench.h"
 #include "perf/PerfScenes.h"
-#include "puzzle/BuildPuzzle.h"
 
 namespace velmar::perf {
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/InputState.h"
+#include "core/InputState.h"
 #include "display/ImageList.h"
 #include "play/PlaySprites.h"
-#include "play/PlayState.h"
-#include "puzzle/PuzzleState.h"
+#include "core/PlayState.h"
+#include "core/PuzzleState.h"
 
 namespace velmar {
 namespace {

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "app/Input.h"
-#include "app/ScreenIds.h"
-#include "app/Screens.h"
+#include "core/Screen.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "play/PlayScreen.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -147,9 +148,9 @@ TEST(PlayCompletion, FinishedPictureWithinHalfASecondThenFourSecondsToTheScores)
     EXPECT_EQ(picture->Picture, &form.imgpiese->Items().Items(0));
 
     game.Frames(38, 100);  // 3.9 s shown
-    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     game.Frame(100);
-    EXPECT_NE(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_NE(form.shell.CurrentScreen, Screen::Play);
     EXPECT_EQ(form.play.PlayTimeMs, stopped);
 }
 
@@ -162,13 +163,13 @@ TEST(PlayCompletion, PauseHoldsTheFinishedPicture) {
     game.Frames(20, 100);
     ASSERT_TRUE(form.play.PuzzleComplete);
     game.Frames(100, 100);
-    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     EXPECT_EQ(form.play.FinishedTime, 0);
     game.platform.Push(Typed('P'));
     game.Frames(39, 100);
-    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     game.Frame(100);
-    EXPECT_NE(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_NE(form.shell.CurrentScreen, Screen::Play);
 }
 
 TEST(PlayEscape, BackToTheMenuWithThePuzzleKept) {

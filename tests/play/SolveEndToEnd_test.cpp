@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-#include "app/Screens.h"
-#include "app/ScreenIds.h"
-#include "app/ScriptRunner.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
+#include "core/Screen.h"
+#include "drive/ScriptRunner.h"
 #include "play/PlaySprites.h"
-#include "play/SolveStep.h"
+#include "drive/SolveStep.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -48,10 +50,10 @@ TEST_P(SolveEndToEnd, SolvesAndMovesOnToTheScores) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "applause01"), 1);
     const uint32_t stoppedAt = form.play.PlayTimeMs;
     runner.Step("wait 3900");
-    EXPECT_EQ(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     runner.Step("wait 300");
     // Left through the finish, not through Escape (which clears PlayVisited).
-    EXPECT_NE(form.shell.FrameHandler, &PlayFrame);
+    EXPECT_NE(form.shell.CurrentScreen, Screen::Play);
     EXPECT_TRUE(form.play.PlayVisited);
     EXPECT_EQ(form.play.PlayTimeMs, stoppedAt);
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 #include "puzzle/TestPictures.h"
 
 namespace velmar {

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "app/ScreenIds.h"
+#include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "display/Surface.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
-#include "puzzle/BuildPuzzle.h"
+#include "play/BuildPuzzle.h"
 #include "puzzle/PuzzleCutter.h"
 #include "support/PlayGame.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenIds.h"
+#include "core/Screen.h"
 #include "display/Sprite.h"
 #include "platform/Platform.h"
 #include "play/PlaySprites.h"

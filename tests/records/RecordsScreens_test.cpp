@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Screens.h"
-#include "menus/MenuFramework.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
+#include "ui/MenuFramework.h"
 #include "menus/SlotFile.h"
 #include "records/RecordsGame.h"
 
@@ -19,7 +21,7 @@ struct RecordsScreensFixture : ::testing::Test {
     void SetUp() override { testing::PrepareRecordsFolder(dir.Str()); }
     bool SlotFileExists(int slot) { return std::filesystem::exists(dir.Str() + SlotFileName(slot)); }
     // Frames until the screen changes (at most two seconds).
-    static void RunUntilLeft(RecordsGame& game, uint8_t screen) {
+    static void RunUntilLeft(RecordsGame& game, Screen screen) {
         for (int i = 0; i < 200 && game.form->shell.CurrentScreen == screen; ++i) game.Frame(16);
     }
 };
@@ -141,7 +143,7 @@ TEST_F(RecordsScreensFixture, FinishEntersTheTableAndTakesAName) {
     records.HighScores[2].Score = 576;
     records.HighScores[9].Score = 9999;
     Finish(game);
-    EXPECT_EQ(game.form->shell.FrameHandler, &NameEntryFrame);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::Finished);
     EXPECT_EQ(records.NewEntryRank, 3) << "an equal score ranks below";
     EXPECT_EQ(records.HighScores[3].Score, 576);
     EXPECT_EQ(records.HighScores[9].Score, 9999);
@@ -182,7 +184,7 @@ TEST_F(RecordsScreensFixture, EnterEndsTheNameButKeepsTheScreen) {
     game.Frame(16);
     EXPECT_FALSE(game.form->records.EnteringName);
     EXPECT_EQ(game.form->records.HighScores[1].PlayerName, "Bo");
-    EXPECT_EQ(game.form->shell.FrameHandler, &NameEntryFrame);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::Finished);
 }
 
 }  // namespace

@@ -40,6 +40,6 @@ void WriteJpeg(const std::string& path, int w, int h, uint32_t rgb) {
     std::fclose(file);
 }
 
-void RunFrame(TMainForm& form, int32_t dt) { form.shell.FrameHandler(form, dt); }
+void RunFrame(TMainForm& form, int32_t dt) { form.ScreenFrame(dt); }
 
 }  // namespace velmar::testing

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/ScreenIds.h"
+#include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "app/ScriptRunner.h"
-#include "play/SolveStep.h"
+#include "drive/ScriptRunner.h"
+#include "drive/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "app/ScriptRunner.h"
+#include "drive/ScriptRunner.h"
 
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "app/MainForm.h"
-#include "app/StateDump.h"
+#include "drive/StateDump.h"
 #include "display/Png.h"
 #include "platform/HeadlessPlatform.h"
 

@@ -20,7 +20,7 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
 // Rest and off-screen positions of the bottom buttons (drawn at Y 549).
 constexpr double BackRestX = 62;
@@ -38,54 +38,57 @@ constexpr HitRect OkButtonRect{628, 549, 89, 24};
 
 // True when left < MouseX < left + width and top < MouseY < top + height:
 // every edge is outside.
-bool PointInRect(const TMainForm& form, int left, int top, int width, int height);
-inline bool PointInRect(const TMainForm& form, const HitRect& r) {
+bool PointInRect(const GameContext& form, int left, int top, int width, int height);
+inline bool PointInRect(const GameContext& form, const HitRect& r) {
     return PointInRect(form, r.left, r.top, r.width, r.height);
 }
 
 // Arms the click timer with an action. Only the first frame of a press
 // sounds ("click2" once play has been visited, else "click"), and Escape's
 // Back is silent; a later click replaces the pending action.
-void MenuClick(TMainForm& form, int32_t action);
+void MenuClick(GameContext& form, int32_t action);
 // The page buttons' own timer (new-game screen): "click2" on the first frame.
-void PageClick(TMainForm& form, int32_t action);
+void PageClick(GameContext& form, int32_t action);
 
 // The image a button shows: base + "jos" while pressed (pointer over it and
 // ClickTimer above 700), base + "sel" with the pointer over it, else base.
-std::string ButtonLook(const TMainForm& form, const std::string& base, bool pointerOver);
+std::string ButtonLook(const GameContext& form, const std::string& base, bool pointerOver);
 
 // The slide step of the bottom buttons. With ClickTimer 0 they slide in at
 // inRate px/ms and stop at their rest places; below 500 they slide out at
 // 1.2 px/ms. Returns true when the screen must carry out PendingAction: OK
 // has passed 850 or, for a screen without OK (withOk false), Back has
 // reached -150.
-bool SlideBottomButtons(TMainForm& form, double dt, double inRate = 1.2, bool withOk = true);
+bool SlideBottomButtons(GameContext& form, double dt, double inRate = 1.2, bool withOk = true);
 
 // ClickTimer falls by 2/ms while 500 or more; PageTimer by 3/ms while 800 or more.
-void FallMenuTimers(TMainForm& form, double dt);
+void FallMenuTimers(GameContext& form, double dt);
+
+// A sub-screen's start: the Back and OK buttons off-screen, no click running.
+void ResetBottomButtons(GameContext& form);
 
 // Escape acts as a (silent) click on the screen's Back action.
-void EscapeAsBack(TMainForm& form, int32_t backAction);
+void EscapeAsBack(GameContext& form, int32_t backAction);
 
 // Moves, cleans up and draws the menu engine: the tiled background with its
 // drifting pieces.
-void DrawMenuBackdrop(TMainForm& form, int32_t dt);
+void DrawMenuBackdrop(GameContext& form, int32_t dt);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
-void DrawImage(TMainForm& form, const std::string& name, int x, int y);
+void DrawImage(GameContext& form, const std::string& name, int x, int y);
 // Draws a button at (x, y) in the look that its hit rectangle gives.
-void DrawButton(TMainForm& form, const std::string& base, int x, int y, const HitRect& hit);
+void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit);
 
 // The menus' text: Arial bold, RGB (255, 208, 183), transparent background.
 constexpr uint32_t MenuTextColor = 0x00B7D0FF;  // TColor, 0x00BBGGRR
-void DrawMenuText(TMainForm& form, int x, int y, const std::string& text, int size = 12);
-int MenuTextWidth(TMainForm& form, const std::string& text, int size = 12);
+void DrawMenuText(GameContext& form, int x, int y, const std::string& text, int size = 12);
+int MenuTextWidth(GameContext& form, const std::string& text, int size = 12);
 
-void DrawSmallLogo(TMainForm& form);  // "velmarmic" at (10, 10)
-void DrawTitle(TMainForm& form, int y);  // "velmar4000" at (187, y)
+void DrawSmallLogo(GameContext& form);  // "velmarmic" at (10, 10)
+void DrawTitle(GameContext& form, int y);  // "velmar4000" at (187, y)
 // Back at (trunc BackButtonX, 549) and, unless okBase is empty, the OK-side
 // button okBase at (trunc OkButtonX, 549).
-void DrawBottomButtons(TMainForm& form, const std::string& okBase = "bok");
-void DrawPointer(TMainForm& form);  // "mouse" at the pointer
+void DrawBottomButtons(GameContext& form, const std::string& okBase = "bok");
+void DrawPointer(GameContext& form);  // "mouse" at the pointer
 
 }  // namespace velmar

@@ -8,12 +8,12 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
 constexpr int32_t NoticeShowMs = 2500;
 
-void ShowNotice(TMainForm& form, std::string text);
+void ShowNotice(GameContext& form, std::string text);
 // Called by the frame loop after the screen's handler has drawn.
-void DrawNotice(TMainForm& form, int32_t dt);
+void DrawNotice(GameContext& form, int32_t dt);
 
 }  // namespace velmar

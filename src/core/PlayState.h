@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "play/Directions.h"
+#include "core/Directions.h"
 
 namespace velmar {
 

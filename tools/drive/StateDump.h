@@ -2,7 +2,7 @@
 // and end-to-end tests compare.
 #pragma once
 
-#include "app/Json.h"
+#include "drive/Json.h"
 
 namespace velmar {
 

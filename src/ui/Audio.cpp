@@ -1,11 +1,11 @@
-#include "app/Audio.h"
+#include "ui/Audio.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/MainForm.h"
+#include "ui/GameContext.h"
 #include "display/DisplayErrors.h"
-#include "menus/BrennoUtil.h"
+#include "core/FileUtil.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -129,7 +129,7 @@ void TMediaPlayer::Close() {
     platform_.MusicClose();
 }
 
-void PlaySound(TMainForm& form, const std::string& name) {
+void PlaySound(GameContext& form, const std::string& name) {
     if (!form.settings.SoundsOn) return;
     // The record is for replays and the driver's dump; a game left running for
     // days must not grow with it, so the oldest half goes once it is full.
@@ -140,12 +140,12 @@ void PlaySound(TMainForm& form, const std::string& name) {
     form.DXWaveList1->Play(name);
 }
 
-void StopSound(TMainForm& form, const std::string& name) {
+void StopSound(GameContext& form, const std::string& name) {
     if (!form.settings.SoundsOn) return;
     form.DXWaveList1->Stop(name);
 }
 
-void PlayTrack(TMainForm& form, int32_t track) {
+void PlayTrack(GameContext& form, int32_t track) {
     if (!form.settings.MusicOn || track == form.audio.CurrentTrack) return;
     form.audio.CurrentTrack = track;
     if (track < 1 || track > 10 || form.audio.MusicFiles[static_cast<size_t>(track)].empty()) return;
@@ -163,12 +163,12 @@ void PlayTrack(TMainForm& form, int32_t track) {
     }
 }
 
-void StopMusic(TMainForm& form) {
+void StopMusic(GameContext& form) {
     form.audio.CurrentTrack = 0;
     form.mediap->Close();
 }
 
-void mediapNotify(TMainForm& form) {
+void mediapNotify(GameContext& form) {
     if (form.audio.MusicNotifyState != 2) return;
     form.mediap->Wait = false;
     form.mediap->Notify = true;
@@ -176,12 +176,12 @@ void mediapNotify(TMainForm& form) {
     form.audio.MusicNotifyState = 0;
 }
 
-void ReadVolumes(TMainForm& form) {
+void ReadVolumes(GameContext& form) {
     form.settings.MusicVolume = form.VolumeControl->GetVolume(2);
     form.settings.SoundsVolume = form.VolumeControl->GetVolume(1);
 }
 
-void ApplyVolumes(TMainForm& form) {
+void ApplyVolumes(GameContext& form) {
     form.VolumeControl->SetVolume(2, static_cast<uint8_t>(form.settings.MusicVolume & 0xFF));
     form.VolumeControl->SetVolume(1, static_cast<uint8_t>(form.settings.SoundsVolume & 0xFF));
 }

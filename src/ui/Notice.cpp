@@ -1,6 +1,6 @@
-#include "menus/Notice.h"
+#include "ui/Notice.h"
 
-#include "app/MainForm.h"
+#include "ui/GameContext.h"
 #include "display/DXDraw.h"
 #include "display/Surface.h"
 
@@ -11,12 +11,12 @@ constexpr uint32_t kNoticeColor = 0xB7D0FF;  // RGB (255, 208, 183), the menus' 
 constexpr int kNoticeY = 280;
 }  // namespace
 
-void ShowNotice(TMainForm& form, std::string text) {
+void ShowNotice(GameContext& form, std::string text) {
     form.records.Notice = std::move(text);
     form.records.NoticeMs = 0;
 }
 
-void DrawNotice(TMainForm& form, int32_t dt) {
+void DrawNotice(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (records.Notice.empty()) return;
     records.NoticeMs += dt;

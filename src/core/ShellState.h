@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace velmar {
+#include "core/Screen.h"
 
-class TMainForm;
-using FrameHandlerFn = void (*)(TMainForm&, int32_t lagCount);
+namespace velmar {
 
 struct ShellState {
     std::string AppDir;  // the game folder, with its trailing '/'
-    uint8_t CurrentScreen = 0;
-    FrameHandlerFn FrameHandler = nullptr;
+    Screen CurrentScreen = Screen::Intro;
     int32_t IntroTime = 0;
     bool IntroSoundPlayed = false;
     std::array<int32_t, 11> MenuRowY{};  // entries 1..10 used

@@ -1,9 +1,9 @@
-#include "menus/MenuFramework.h"
+#include "ui/MenuFramework.h"
 
 #include <cmath>
 
-#include "app/Audio.h"
-#include "app/MainForm.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
@@ -15,12 +15,12 @@ namespace {
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 }  // namespace
 
-bool PointInRect(const TMainForm& form, int left, int top, int width, int height) {
+bool PointInRect(const GameContext& form, int left, int top, int width, int height) {
     const int x = form.input.MouseX, y = form.input.MouseY;
     return left < x && x < left + width && top < y && y < top + height;
 }
 
-void MenuClick(TMainForm& form, int32_t action) {
+void MenuClick(GameContext& form, int32_t action) {
     auto& menu = form.menu;
     if (menu.ClickTimer == 0 && !form.input.EscapePressed)
         PlaySound(form, form.play.PlayVisited ? "click2" : "click");
@@ -28,19 +28,19 @@ void MenuClick(TMainForm& form, int32_t action) {
     menu.ClickTimer = 1000;
 }
 
-void PageClick(TMainForm& form, int32_t action) {
+void PageClick(GameContext& form, int32_t action) {
     auto& menu = form.menu;
     if (menu.PageTimer == 0 && !form.input.EscapePressed) PlaySound(form, "click2");
     menu.PendingAction = action;
     menu.PageTimer = 1000;
 }
 
-std::string ButtonLook(const TMainForm& form, const std::string& base, bool pointerOver) {
+std::string ButtonLook(const GameContext& form, const std::string& base, bool pointerOver) {
     if (!pointerOver) return base;
     return form.menu.ClickTimer > 700 ? base + "jos" : base + "sel";
 }
 
-bool SlideBottomButtons(TMainForm& form, double dt, double inRate, bool withOk) {
+bool SlideBottomButtons(GameContext& form, double dt, double inRate, bool withOk) {
     auto& menu = form.menu;
     if (menu.ClickTimer == 0) {
         if (menu.BackButtonX < BackRestX) {
@@ -61,35 +61,41 @@ bool SlideBottomButtons(TMainForm& form, double dt, double inRate, bool withOk) 
     return withOk ? menu.OkButtonX >= OkGoneX : menu.BackButtonX <= BackGoneX;
 }
 
-void FallMenuTimers(TMainForm& form, double dt) {
+void FallMenuTimers(GameContext& form, double dt) {
     auto& menu = form.menu;
     if (menu.ClickTimer >= 500) menu.ClickTimer -= 2 * dt;
     if (menu.PageTimer >= 800) menu.PageTimer -= 3 * dt;
 }
 
-void EscapeAsBack(TMainForm& form, int32_t backAction) {
+void ResetBottomButtons(GameContext& form) {
+    form.menu.BackButtonX = -100;
+    form.menu.OkButtonX = 800;
+    form.menu.ClickTimer = 0;
+}
+
+void EscapeAsBack(GameContext& form, int32_t backAction) {
     if (!form.input.EscapePressed) return;
     MenuClick(form, backAction);  // silent: EscapePressed is still set
     form.input.EscapePressed = false;
 }
 
-void DrawMenuBackdrop(TMainForm& form, int32_t dt) {
+void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     auto& engine = *form.DXMenuEngine;
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
 }
 
-void DrawImage(TMainForm& form, const std::string& name, int x, int y) {
+void DrawImage(GameContext& form, const std::string& name, int x, int y) {
     form.imglist->Items().Find(name).Draw(*form.dxdraw->Surface(), x, y, 0);
 }
 
-void DrawButton(TMainForm& form, const std::string& base, int x, int y, const HitRect& hit) {
+void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit) {
     DrawImage(form, ButtonLook(form, base, PointInRect(form, hit)), x, y);
 }
 
 namespace {
-TDirectDrawSurfaceCanvas& MenuCanvas(TMainForm& form, int size) {
+TDirectDrawSurfaceCanvas& MenuCanvas(GameContext& form, int size) {
     auto& canvas = form.dxdraw->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Name = "Arial";
@@ -100,28 +106,28 @@ TDirectDrawSurfaceCanvas& MenuCanvas(TMainForm& form, int size) {
 }
 }  // namespace
 
-void DrawMenuText(TMainForm& form, int x, int y, const std::string& text, int size) {
+void DrawMenuText(GameContext& form, int x, int y, const std::string& text, int size) {
     auto& canvas = MenuCanvas(form, size);
     canvas.TextOut(x, y, text);
     canvas.Release();
 }
 
-int MenuTextWidth(TMainForm& form, const std::string& text, int size) {
+int MenuTextWidth(GameContext& form, const std::string& text, int size) {
     auto& canvas = MenuCanvas(form, size);
     const int width = canvas.TextWidth(text);
     canvas.Release();
     return width;
 }
 
-void DrawSmallLogo(TMainForm& form) { DrawImage(form, "velmarmic", 10, 10); }
+void DrawSmallLogo(GameContext& form) { DrawImage(form, "velmarmic", 10, 10); }
 
-void DrawTitle(TMainForm& form, int y) { DrawImage(form, "velmar4000", 187, y); }
+void DrawTitle(GameContext& form, int y) { DrawImage(form, "velmar4000", 187, y); }
 
-void DrawBottomButtons(TMainForm& form, const std::string& okBase) {
+void DrawBottomButtons(GameContext& form, const std::string& okBase) {
     if (!okBase.empty()) DrawButton(form, okBase, Trunc(form.menu.OkButtonX), BottomButtonY, OkButtonRect);
     DrawButton(form, "bback", Trunc(form.menu.BackButtonX), BottomButtonY, BackButtonRect);
 }
 
-void DrawPointer(TMainForm& form) { DrawImage(form, "mouse", form.input.MouseX, form.input.MouseY); }
+void DrawPointer(GameContext& form) { DrawImage(form, "mouse", form.input.MouseX, form.input.MouseY); }
 
 }  // namespace velmar

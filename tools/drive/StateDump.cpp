@@ -1,4 +1,4 @@
-#include "app/StateDump.h"
+#include "drive/StateDump.h"
 
 #include "app/MainForm.h"
 #include "display/Sprite.h"

@@ -1,4 +1,4 @@
-#include "menus/BrennoUtil.h"
+#include "core/FileUtil.h"
 
 #include <cstdio>
 #include <filesystem>

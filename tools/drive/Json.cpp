@@ -1,4 +1,4 @@
-#include "app/Json.h"
+#include "drive/Json.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,7 +11,7 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
 // Volume lines: 0 auxiliary, 1 wave out (effects), 2 MIDI out (music); the
 // game speaks of them in 0..255.
@@ -84,12 +84,12 @@ private:
     bool open_ = false;
 };
 
-void PlaySound(TMainForm& form, const std::string& name);
-void StopSound(TMainForm& form, const std::string& name);
-void PlayTrack(TMainForm& form, int32_t track);
-void StopMusic(TMainForm& form);
-void mediapNotify(TMainForm& form);
-void ReadVolumes(TMainForm& form);
-void ApplyVolumes(TMainForm& form);
+void PlaySound(GameContext& form, const std::string& name);
+void StopSound(GameContext& form, const std::string& name);
+void PlayTrack(GameContext& form, int32_t track);
+void StopMusic(GameContext& form);
+void mediapNotify(GameContext& form);
+void ReadVolumes(GameContext& form);
+void ApplyVolumes(GameContext& form);
 
 }  // namespace velmar

@@ -1,4 +1,4 @@
-#include "puzzle/PuzzleState.h"
+#include "core/PuzzleState.h"
 
 #include <stdexcept>
 #include <string>

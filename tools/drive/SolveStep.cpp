@@ -6,7 +6,7 @@
 // the finished picture shows in full. A loose piece that lies hidden under
 // the group is reached the other way round: the group goes to it and then
 // back home.
-#include "play/SolveStep.h"
+#include "drive/SolveStep.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "app/ScreenIds.h"
-#include "app/ScriptRunner.h"
+#include "core/Screen.h"
+#include "drive/ScriptRunner.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 

@@ -1,5 +1,5 @@
 // Turning the chosen picture into the play screen's images and sprites: a new
-// puzzle (BuildPuzzle, declared with the screens) or the pieces of a saved one.
+// puzzle or the pieces of a saved one.
 #pragma once
 
 #include <stdexcept>
@@ -7,7 +7,7 @@
 
 namespace velmar {
 
-class TMainForm;
+class GameContext;
 
 // A picture that cannot become a puzzle: it does not decode, it is too small
 // for the grid, or the chosen index names no picture. Nothing of the play
@@ -16,10 +16,15 @@ class PuzzleRefused : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Cuts the chosen picture (MenuState::PictureIndex) at the chosen grid size
+// into the play engine's pieces, scattered, and makes the framed picture and
+// the preview. Throws PuzzleRefused when the picture cannot become a puzzle.
+void BuildPuzzle(GameContext& form);
+
 // Recreates the pieces of a saved game from the loaded GridSizeCode, picture
 // and EdgeGrid: every inner knob points right or down, the pieces lie at
 // (0, 0) with Z 0 and no turns, TopZ is 0 and JoinFlags is left as loaded.
 // Throws PuzzleRefused as BuildPuzzle does.
-void RebuildPuzzle(TMainForm& form);
+void RebuildPuzzle(GameContext& form);
 
 }  // namespace velmar

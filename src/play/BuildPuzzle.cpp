@@ -1,18 +1,17 @@
-#include "puzzle/BuildPuzzle.h"
+#include "play/BuildPuzzle.h"
 
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <system_error>
 
-#include "app/MainForm.h"
-#include "app/Screens.h"
+#include "ui/GameContext.h"
+#include "play/PlayScreen.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
-#include "play/PlayScreen.h"
 #include "puzzle/PuzzleCutter.h"
 
 namespace velmar {
@@ -22,7 +21,7 @@ namespace {
 // The chosen picture, decoded. A file that cannot be opened is an error of
 // the game's folder and is not caught here; one that does not decode, or is
 // too small to be cut, is refused.
-PictureData LoadChosenPicture(TMainForm& form) {
+PictureData LoadChosenPicture(GameContext& form) {
     const auto& list = form.menu.PictureList;
     const int index = form.menu.PictureIndex;
     if (index < 0 || static_cast<size_t>(index) >= list.size())
@@ -90,7 +89,7 @@ void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
 // The background, preview and cursor sprites, then every piece in row order
 // with its image. The preview's item may still be empty: its size is known.
 template <typename PlacePiece>
-void AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
+void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
                          PreviewSize previewSize, PlacePiece& placePiece) {
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     TPictureCollection& images = form.imgpiese->Items();
@@ -142,7 +141,7 @@ void AddSpritesAndPieces(TMainForm& form, PuzzleCutter& cutter, TPictureCollecti
 // always and filled once that thread is done, so the items, the sprites and
 // the random draws come out in the same order as when made one after another.
 template <typename PlacePiece>
-void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
+void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     PictureData picture = LoadChosenPicture(form);
     // The decoder has already cleared the unused byte.
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
@@ -175,7 +174,7 @@ void CutIntoSprites(TMainForm& form, CutMode mode, PlacePiece placePiece) {
 
 }  // namespace
 
-void BuildPuzzle(TMainForm& form) {
+void BuildPuzzle(GameContext& form) {
     try {
         CutIntoSprites(form, CutMode::Build, [](TPieceP& piece, const PieceCut& cut) {
             piece.X = cut.x;
@@ -190,7 +189,7 @@ void BuildPuzzle(TMainForm& form) {
     }
 }
 
-void RebuildPuzzle(TMainForm& form) {
+void RebuildPuzzle(GameContext& form) {
     form.puzzle.TopZ = 0;
     form.DXSpriteEngine->Engine().FreeChildren();
     try {

@@ -1,0 +1,50 @@
+// The screen table: every screen of the game with the preparation that
+// resets its values and installs its frame. SetScreen is a lookup in it.
+#include <array>
+
+#include "app/MainForm.h"
+#include "app/ShellScreens.h"
+#include "menus/MenuScreens.h"
+#include "play/PlayScreen.h"
+
+namespace velmar {
+
+namespace {
+
+struct ScreenUnit {
+    Screen screen;
+    EnterFn enter;
+};
+
+constexpr std::array<ScreenUnit, 11> kScreens{{
+    {Screen::Intro, EnterIntro},
+    {Screen::MainMenu, EnterMainMenu},
+    {Screen::NewGame, EnterNewGame},
+    {Screen::Play, EnterPlay},
+    {Screen::LoadGame, EnterLoadGame},
+    {Screen::SaveGame, EnterSaveGame},
+    {Screen::Options, EnterOptions},
+    {Screen::Credits, EnterCredits},
+    {Screen::Exit, EnterExit},
+    {Screen::HighScores, EnterHighScores},
+    {Screen::Finished, EnterFinishedScreen},
+}};
+
+}  // namespace
+
+void TMainForm::SetScreen(Screen screen) {
+    shell.CurrentScreen = screen;
+    // The frame timer stops while the screen prepares, so the time that takes
+    // never reaches the next frame.
+    DXTimer.SetEnabled(false);
+    for (const ScreenUnit& unit : kScreens) {
+        if (unit.screen != screen) continue;
+        // A preparation that sent the game on to another screen has already
+        // installed that screen's frame.
+        if (const FrameFn frame = unit.enter(*this)) frame_ = frame;
+        break;
+    }
+    DXTimer.SetEnabled(true);
+}
+
+}  // namespace velmar

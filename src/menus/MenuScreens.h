@@ -1,0 +1,37 @@
+// The menu screens: each one's preparation (its own starting values) and its
+// frame. The shell registers them in its screen table.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/GameContext.h"
+
+namespace velmar {
+
+FrameFn EnterMainMenu(GameContext& form);
+FrameFn EnterNewGame(GameContext& form);
+FrameFn EnterLoadGame(GameContext& form);
+FrameFn EnterSaveGame(GameContext& form);
+FrameFn EnterOptions(GameContext& form);
+FrameFn EnterCredits(GameContext& form);
+FrameFn EnterHighScores(GameContext& form);
+// Scores the finished puzzle: a place in the table opens the name entry
+// (NameEntryFrame), anything else goes on to the main menu.
+FrameFn EnterFinishedScreen(GameContext& form);
+
+void MainMenuFrame(GameContext& form, int32_t lagCount);
+void CreditsFrame(GameContext& form, int32_t lagCount);
+void NewGameFrame(GameContext& form, int32_t lagCount);
+void OptionsFrame(GameContext& form, int32_t lagCount);
+void LoadGameFrame(GameContext& form, int32_t lagCount);
+void SaveGameFrame(GameContext& form, int32_t lagCount);
+void HighScoresFrame(GameContext& form, int32_t lagCount);
+// The finished screen while the player types a name for a new high score.
+void NameEntryFrame(GameContext& form, int32_t lagCount);
+
+// The drifting backdrop every menu screen draws, built once.
+void PrepareMenuBackdrop(GameContext& form);
+// Lists the picture folder (once) and makes the thumbnails of one page.
+void ScanPictures(GameContext& form, int32_t page);
+
+}  // namespace velmar
