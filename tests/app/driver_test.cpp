@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "display/Png.h"
+#include "drive/ScriptRunner.h"
 #include "support/TestGame.h"
 
 namespace velmar {
@@ -80,6 +81,19 @@ TEST_F(DriverFixture, KeysAndTypedTextReachTheGame) {
                     "type a\nframes 1\nexpect CurrentTool 2\nexpect CurrentScreen 1\n"),
               0)
         << Read("stderr.txt");
+}
+
+// A '#' starts a comment everywhere but in the text of a "type" step.
+TEST_F(DriverFixture, AHashInTypedTextIsTyped) {
+    testing::TestGame game(dir.Str());
+    TMainForm& form = *game.form;
+    form.records.SelectedSlot = 1;
+    form.records.SlotNames[1].clear();
+    form.records.EditingSlotName = true;
+    ScriptRunner runner(game.platform, form, 16);
+    runner.Step("type No #1 # still typed");
+    runner.Step("frames 1  # a comment");
+    EXPECT_EQ(form.records.SlotNames[1], "No #1 # still typed");
 }
 
 }  // namespace
