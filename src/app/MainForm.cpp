@@ -32,6 +32,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     // 1-2. The application's title and its folder.
     shell.Caption = kTitle;
     shell.AppDir = WithTrailingSlash(options.appDir);
+    shell.ThumbnailCacheFolder = options.thumbnailCacheFolder;
     // 3-5. The mixer volumes in effect before the run, kept to be put back.
     VolumeControl = std::make_unique<TVolumeControl>(platform);
     ReadVolumes(*this);

@@ -37,6 +37,7 @@ struct FormOptions {
     std::string appDir;                 // the game folder, with or without a trailing '/'
     std::optional<uint32_t> seed;       // fixes the random generator (replays, tests)
     bool fullScreen = true;
+    std::string thumbnailCacheFolder;   // the shared thumbnail cache; empty keeps none
 };
 
 class TMainForm {

@@ -13,6 +13,8 @@ using FrameHandlerFn = void (*)(TMainForm&, int32_t lagCount);
 
 struct ShellState {
     std::string AppDir;  // the game folder, with its trailing '/'
+    // The desktop's shared thumbnail cache (ending in '/'); empty: none.
+    std::string ThumbnailCacheFolder;
     uint8_t CurrentScreen = 0;
     FrameHandlerFn FrameHandler = nullptr;
     int32_t IntroTime = 0;

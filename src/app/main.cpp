@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "menus/ThumbnailCache.h"
 #include "platform/SdlPlatform.h"
 
 namespace {
@@ -26,7 +27,7 @@ int main() {
     const std::string appDir = ExecutableFolder();
     velmar::SdlPlatform platform(appDir + "fonts/");
     try {
-        velmar::TMainForm form(platform, velmar::FormOptions{appDir, std::nullopt, true});
+        velmar::TMainForm form(platform, velmar::FormOptions{appDir, std::nullopt, true, velmar::ThumbnailCacheFolderFromEnvironment()});
         form.FormCreate();
         form.Run();
         form.RestoreStartVolumes();

@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
-#include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "display/Sprite.h"
 #include "menus/Notice.h"
 #include "menus/SlotFile.h"
@@ -45,10 +45,24 @@ SavedGame CaptureGame(TMainForm& form) {
     return game;
 }
 
-// Decodes the saved picture once before anything changes, so that a picture
-// that went missing or cannot be cut is refused while the old game still
-// stands. Gives the picture's width.
-int CheckSavedPicture(const SavedGame& game) {
+// Games saved before large pictures were fitted to the board hold knobs made
+// for the picture's full size: far longer than the margins of the cells they
+// would now be drawn in. Every knob the game makes stays within them.
+bool KnobsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight) {
+    PuzzleState cells;
+    SetGridValues(cells, pictureWidth, pictureHeight, game.GridSizeCode);
+    for (const EdgeRecord& edge : game.Edges) {
+        const EdgeShape& right = edge.RightEdge;
+        if (right.KnobWidth > cells.MarginX || right.KnobCentre > cells.CellHeight) return false;
+        if (edge.BottomEdge.KnobHeight > cells.MarginY) return false;
+    }
+    return true;
+}
+
+// Decodes the saved picture, fitted to the board as when the game was built,
+// before anything changes, so that a picture that went missing or cannot be
+// cut is refused while the old game still stands. The rebuild takes it.
+PictureData CheckSavedPicture(const SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWholeFile(game.PicturePath);
@@ -56,14 +70,19 @@ int CheckSavedPicture(const SavedGame& game) {
         throw SlotFileError("The picture of the saved game is missing");
     }
     PictureData picture;
+    bool shrunk = false;
     try {
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    } catch (const std::exception&) {
+        const PictureSize upright = ReadPictureHeader(bytes.data(), bytes.size()).Upright();
+        shrunk = !(FitWithin(upright, BoardPictureWidth, BoardPictureHeight) == upright);
+        picture = DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
+    } catch (const PictureUnreadable&) {
         throw SlotFileError("The picture of the saved game cannot be read");
     }
     if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
-    return picture.width;
+    if (shrunk && !KnobsFitCells(game, picture.width, picture.height))
+        throw SlotFileError("The saved game was made for this picture at its full size");
+    return picture;
 }
 
 // The file's bytes of each record replace those in memory; the rest (the
@@ -116,7 +135,8 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
 
 void Load(TMainForm& form, int32_t slot) {
     const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
-    const int pictureWidth = CheckSavedPicture(game);
+    PictureData picture = CheckSavedPicture(game);
+    const int pictureWidth = picture.width;
 
     form.settings.GridSizeCode = game.GridSizeCode;
     form.menu.PictureIndex = game.PictureIndex;
@@ -129,6 +149,8 @@ void Load(TMainForm& form, int32_t slot) {
     MergeEdges(form.puzzle, game, pictureWidth);
     form.puzzle.JoinFlags = game.JoinFlags;
     ForgetPlayInProgress(form);
+    form.menu.CheckedPicturePath = game.PicturePath;
+    form.menu.CheckedPicture = std::move(picture);
     try {
         RebuildPuzzle(form);
     } catch (const PuzzleRefused& refused) {

@@ -14,6 +14,7 @@
 
 #include "app/MainForm.h"
 #include "app/ScriptRunner.h"
+#include "menus/ThumbnailCache.h"
 #include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     velmar::HeadlessPlatform platform(dir + "fonts/");
     try {
-        velmar::TMainForm form(platform, velmar::FormOptions{dir, seed, true});
+        velmar::TMainForm form(platform, velmar::FormOptions{dir, seed, true, velmar::ThumbnailCacheFolderFromEnvironment()});
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
         velmar::RegisterPlaySteps(runner);
