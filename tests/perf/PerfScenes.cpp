@@ -70,7 +70,7 @@ GameFolder::GameFolder(int pictureWidth, int pictureHeight, int count) {
 
 RunningGame::RunningGame(const std::string& dir, uint32_t seed) : platform(dir + "fonts") {
     platform.SetTime(1000);
-    form = std::make_unique<TMainForm>(platform, FormOptions{dir, seed, true, {}});
+    form = std::make_unique<TMainForm>(platform, FormOptions{dir, seed, true});
     form->FormCreate();
 }
 

@@ -82,7 +82,13 @@ void WriteShellArchives(const std::string& dir) {
 
 TestGame::TestGame(const std::string& dir, uint32_t seed, bool create) : platform("") {
     platform.SetTime(1000);
-    form = std::make_unique<TMainForm>(platform, FormOptions{dir, seed, true, {}});
+    form = std::make_unique<TMainForm>(platform, FormOptions{dir, seed, true});
+    if (create) form->FormCreate();
+}
+
+TestGame::TestGame(const FormOptions& options, bool create) : platform("") {
+    platform.SetTime(1000);
+    form = std::make_unique<TMainForm>(platform, options);
     if (create) form->FormCreate();
 }
 
