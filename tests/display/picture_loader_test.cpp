@@ -31,31 +31,11 @@ PictureData MarkedPicture(int width, int height) {
 bool IsRed(uint32_t p) { return (p >> 16 & 0xFF) > 160 && (p & 0xFF) < 90; }
 bool IsBlue(uint32_t p) { return (p & 0xFF) > 160 && (p >> 16 & 0xFF) < 90; }
 
-// An APP1 segment with a little- or big-endian TIFF block holding one tag.
-Bytes ExifSegment(int orientation, bool bigEndian = false) {
-    Bytes tiff = bigEndian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8} : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto put16 = [&](int v) {
-        if (bigEndian) {
-            tiff.push_back(static_cast<uint8_t>(v >> 8));
-            tiff.push_back(static_cast<uint8_t>(v));
-        } else {
-            tiff.push_back(static_cast<uint8_t>(v));
-            tiff.push_back(static_cast<uint8_t>(v >> 8));
-        }
-    };
-    put16(1);                      // one entry
-    put16(0x0112);                 // Orientation
-    put16(3);                      // SHORT
-    if (bigEndian) put16(0), put16(1);  // count 1, 32 bits
-    else put16(1), put16(0);
-    put16(orientation), put16(0);  // the value, padded
-    put16(0), put16(0);            // no next directory
-    Bytes segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    for (uint8_t byte : tiff) segment.push_back(byte);
-    const size_t length = segment.size() - 2;
-    segment[2] = static_cast<uint8_t>(length >> 8);
-    segment[3] = static_cast<uint8_t>(length);
-    return segment;
+// The APP1 segment WithExifOrientation puts after the start-of-image marker.
+Bytes ExifSegment(int orientation) {
+    const Bytes bare{0xFF, 0xD8};
+    const Bytes with = testing::WithExifOrientation(bare, orientation);
+    return Bytes(with.begin() + 2, with.end());
 }
 
 Bytes WithSegment(Bytes jpeg, const Bytes& segment) {
@@ -65,7 +45,7 @@ Bytes WithSegment(Bytes jpeg, const Bytes& segment) {
 
 Bytes MarkedJpeg(int width, int height, int orientation) {
     const Bytes jpeg = testing::EncodeJpeg(MarkedPicture(width, height), 92);
-    return orientation == 1 ? jpeg : WithSegment(jpeg, ExifSegment(orientation, orientation % 2 == 0));
+    return orientation == 1 ? jpeg : testing::WithExifOrientation(jpeg, orientation, orientation % 2 == 0);
 }
 
 // Where the stored top-left corner shows once upright: 0 top-left,
