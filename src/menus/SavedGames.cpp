@@ -45,9 +45,11 @@ SavedGame CaptureGame(TMainForm& form) {
     return game;
 }
 
-// Games saved before large pictures were fitted to the board hold knobs made
-// for the picture's full size: far longer than the margins of the cells they
-// would now be drawn in. Every knob the game makes stays within them.
+// Games saved before large pictures were fitted to the board (or turned
+// upright) were cut from the picture as stored: their knobs belong to cells
+// of that size, far longer than the margins of the cells they would now be
+// drawn in, and their pieces lie where that picture's pieces lay. Every knob
+// the game makes stays within its cell's margins.
 bool KnobsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight) {
     PuzzleState cells;
     SetGridValues(cells, pictureWidth, pictureHeight, game.GridSizeCode);
@@ -59,10 +61,36 @@ bool KnobsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight) {
     return true;
 }
 
+// Such a game is brought to the picture as it is now: its knobs and the
+// places of its pieces shrink with it, joins and turns stay. (The bottom
+// knob's centre keeps only its low byte in the file: it is placed on the
+// new edge as for every load.)
+void ShrinkToPicture(SavedGame& game, PictureSize stored, PictureSize now) {
+    auto across = [&](int64_t v) { return static_cast<int32_t>(v * now.width / stored.width); };
+    auto down = [&](int64_t v) { return static_cast<int32_t>(v * now.height / stored.height); };
+    for (EdgeRecord& edge : game.Edges) {
+        EdgeShape& right = edge.RightEdge;  // sticks out across, lies down the edge
+        right.KnobWidth = across(right.KnobWidth);
+        right.KnobHeight = down(right.KnobHeight);
+        right.NeckWidth = down(right.NeckWidth);
+        right.KnobCentre = down(right.KnobCentre);
+        EdgeShape& bottom = edge.BottomEdge;  // sticks out down, lies across the edge
+        bottom.KnobHeight = down(bottom.KnobHeight);
+        bottom.KnobWidth = across(bottom.KnobWidth);
+        bottom.NeckWidth = across(bottom.NeckWidth);
+    }
+    for (SavedPiece& piece : game.Pieces) {
+        piece.X = static_cast<int16_t>(across(piece.X));
+        piece.Y = static_cast<int16_t>(down(piece.Y));
+    }
+}
+
 // Decodes the saved picture, fitted to the board as when the game was built,
 // before anything changes, so that a picture that went missing or cannot be
-// cut is refused while the old game still stands. The rebuild takes it.
-PictureData CheckSavedPicture(const SavedGame& game) {
+// cut is refused while the old game still stands. The rebuild takes it. A
+// game saved from the picture as stored before it was fitted is brought to
+// the fitted picture.
+PictureData CheckSavedPicture(SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWholeFile(game.PicturePath);
@@ -70,18 +98,17 @@ PictureData CheckSavedPicture(const SavedGame& game) {
         throw SlotFileError("The picture of the saved game is missing");
     }
     PictureData picture;
-    bool shrunk = false;
+    PictureSize stored;
     try {
-        const PictureSize upright = ReadPictureHeader(bytes.data(), bytes.size()).Upright();
-        shrunk = !(FitWithin(upright, BoardPictureWidth, BoardPictureHeight) == upright);
+        stored = ReadPictureHeader(bytes.data(), bytes.size()).stored;
         picture = DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
     } catch (const PictureUnreadable&) {
         throw SlotFileError("The picture of the saved game cannot be read");
     }
     if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
-    if (shrunk && !KnobsFitCells(game, picture.width, picture.height))
-        throw SlotFileError("The saved game was made for this picture at its full size");
+    const PictureSize now{picture.width, picture.height};
+    if (!(now == stored) && !KnobsFitCells(game, picture.width, picture.height)) ShrinkToPicture(game, stored, now);
     return picture;
 }
 
@@ -134,7 +161,7 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
 }
 
 void Load(TMainForm& form, int32_t slot) {
-    const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
     PictureData picture = CheckSavedPicture(game);
     const int pictureWidth = picture.width;
 

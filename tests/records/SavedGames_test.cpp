@@ -352,8 +352,9 @@ TEST_F(SavedGamesFixture, AGameOfALargePhotographLoadsBackIdenticalPieces) {
     EXPECT_EQ(loaded, rebuilt);
 
     // A slot saved from the same photograph before pictures were fitted:
-    // its knobs belong to cells 3.2 times as large. Refused with a notice,
-    // the game in progress stays.
+    // its knobs and places belong to a picture 3.2 times as large. It loads
+    // brought to the fitted picture: its knobs within their cells, its
+    // pieces on the board, where they were in proportion.
     SavedGame old = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
     for (EdgeRecord& edge : old.Edges)
         for (EdgeShape* shape : {&edge.RightEdge, &edge.BottomEdge}) {
@@ -364,11 +365,21 @@ TEST_F(SavedGamesFixture, AGameOfALargePhotographLoadsBackIdenticalPieces) {
         }
     for (SavedPiece& piece : old.Pieces) piece.X = static_cast<int16_t>(piece.X * 16 / 5), piece.Y = static_cast<int16_t>(piece.Y * 16 / 5);
     WriteSlotFile(SlotPath(3), EncodeSavedGame(old));
-    game.form->records.Notice.clear();
-    EXPECT_FALSE(LoadGame(*game.form, 3));
-    EXPECT_NE(game.form->records.Notice.find("full size"), std::string::npos) << game.form->records.Notice;
-    EXPECT_TRUE(game.form->play.GameInProgress);
-    EXPECT_EQ(PieceImages(game), loaded);
+    ASSERT_TRUE(LoadGame(*game.form, 3));
+    const PuzzleState& puzzle = game.form->puzzle;
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobWidth, puzzle.MarginX);
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobCentre, puzzle.CellHeight);
+            EXPECT_LE(puzzle.Edges(r, c).BottomEdge.KnobHeight, puzzle.MarginY);
+        }
+    const SavedGame fresh = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    const auto pieces = game.Pieces();
+    ASSERT_EQ(pieces.size(), fresh.Pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NEAR(pieces[i]->X, fresh.Pieces[i].X, 1) << i;
+        EXPECT_NEAR(pieces[i]->Y, fresh.Pieces[i].Y, 1) << i;
+    }
 }
 
 }  // namespace
