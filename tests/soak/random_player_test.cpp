@@ -88,7 +88,10 @@ private:
     void Start() {
         platform_ = std::make_unique<HeadlessPlatform>(dir_.Str() + "fonts/");
         platform_->SetTime(1000);
-        form_ = std::make_unique<TMainForm>(*platform_, FormOptions{dir_.Str(), rng_(), true});
+        FormOptions options;
+        options.appDir = dir_.Str();
+        options.seed = rng_();
+        form_ = std::make_unique<TMainForm>(*platform_, options);
         form_->FormCreate();
         runner_ = std::make_unique<ScriptRunner>(*platform_, *form_, 16);
         RegisterPlaySteps(*runner_);
