@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "ui/GameContext.h"
@@ -15,9 +16,11 @@
 namespace velmar {
 
 struct FormOptions {
-    std::string appDir;                 // the game folder, with or without a trailing '/'
+    std::string appDir;                 // a portable game folder, with or without a trailing '/'
     std::optional<uint32_t> seed;       // fixes the random generator (replays, tests)
     bool fullScreen = true;
+    std::optional<GamePaths> paths;     // when given, stands for appDir
+    std::vector<std::string> startPictures;  // the first is chosen on the new-game screen, shown at once
 };
 
 class TMainForm final : public GameContext {
@@ -64,6 +67,7 @@ public:
 private:
     void ApplyStartValues();
     std::optional<uint32_t> seed_;
+    std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
     FrameFn frame_ = nullptr;  // the current screen's frame

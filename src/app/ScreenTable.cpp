@@ -37,6 +37,10 @@ void TMainForm::SetScreen(Screen screen) {
     // The frame timer stops while the screen prepares, so the time that takes
     // never reaches the next frame.
     DXTimer.SetEnabled(false);
+    // A name is typed only on its own screen: whatever is typed elsewhere (a
+    // tool key on the menu) never goes into a hidden name.
+    if (screen != Screen::Finished) records.EnteringName = false;
+    if (screen != Screen::SaveGame) records.EditingSlotName = false;
     for (const ScreenUnit& unit : kScreens) {
         if (unit.screen != screen) continue;
         // A preparation that sent the game on to another screen has already

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GamePaths.h"
 #include "core/Screen.h"
 
 namespace velmar {
 
 struct ShellState {
-    std::string AppDir;  // the game folder, with its trailing '/'
+    std::string AppDir;  // the content folder (archives, music), with its trailing '/'
+    GamePaths Paths;     // where the content is read and the player's files written
+    bool KeepsFiles = true;  // false when the player's folders cannot be written
+    // The desktop's shared thumbnail cache (ending in '/'); empty: none.
+    std::string ThumbnailCacheFolder;
     Screen CurrentScreen = Screen::Intro;
     int32_t IntroTime = 0;
     bool IntroSoundPlayed = false;

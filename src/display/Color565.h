@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar {
 

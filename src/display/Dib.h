@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/DXDraw.h"
-#include "display/Picture.h"
+#include "core/Picture.h"
 #include "display/Rect.h"
 #include "display/Surface.h"
 

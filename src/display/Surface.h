@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 #include "display/Rect.h"
 
 namespace velmar {

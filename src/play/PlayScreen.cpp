@@ -134,17 +134,8 @@ void CheckCompletion(GameContext& form) {
     auto& play = form.play;
     if (play.PuzzleComplete) return;
     const auto& puzzle = form.puzzle;
-    const int n = puzzle.GridN;
-    bool complete = true;
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-            const auto& f = puzzle.JoinFlags[i][j];
-            if ((j < n && !f.JoinedRight) || (j > 1 && !f.JoinedLeft) || (i < n && !f.JoinedBelow) ||
-                (i > 1 && !f.JoinedAbove))
-                complete = false;
-        }
-    play.PuzzleComplete = complete;
-    if (!complete) return;
+    play.PuzzleComplete = AllJoined(puzzle);
+    if (!play.PuzzleComplete) return;
 
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     if (engine.ChildCount() > 3) {
@@ -168,6 +159,22 @@ void CheckCompletion(GameContext& form) {
     PlaySound(form, "applause01");
 }
 
+namespace {
+
+// Nothing is carried when play is entered: a group still carried when play
+// was left is put down where it was left, so it neither jumps to the pointer
+// nor is taken for a piece lying on the table.
+void PutDownCarriedPieces(GameContext& form) {
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i) {
+        auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+        if (sprite && sprite->Held) sprite->ToggleHeld();
+    }
+    form.input.HoldingPiece = false;
+}
+
+}  // namespace
+
 FrameFn EnterPlay(GameContext& form) {
     if (!form.play.GameInProgress) {
         form.DXSpriteEngine->Engine().FreeChildren();
@@ -182,6 +189,7 @@ FrameFn EnterPlay(GameContext& form) {
             return nullptr;
         }
         form.play.GameInProgress = true;
+        form.play.PuzzleComplete = false;
         form.menu.GamePicturePath = form.menu.PictureList[static_cast<size_t>(form.menu.PictureIndex)];
         form.menu.GamePictureIndex = form.menu.PictureIndex;
         form.play.PlayTimeMs = 0;
@@ -192,10 +200,9 @@ FrameFn EnterPlay(GameContext& form) {
     form.menu.ClickTimer = 0;
     form.input.EscapePressed = false;
     form.play.PlayVisited = true;
-    form.play.PuzzleComplete = false;
-    // A piece carried when play was left still follows the pointer on return,
-    // so the next click must put it down, not pick it up again.
-    form.input.HoldingPiece = form.input.TargetSprite != nullptr && form.input.TargetSprite->Held;
+    // A solved puzzle left during its finish goes on with its finish: it is
+    // not tested, timed or applauded a second time.
+    PutDownCarriedPieces(form);
     form.play.FinishedTime = 0;
     return PlayFrame;
 }
@@ -223,11 +230,15 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
     engine.FreeMarked();
     engine.Draw();
 
+    bool finishEnded = false;
     if (play.PuzzleComplete) {
         if (!input.FinishPaused) {
             DrawPlayImage(form, "pause", 707, 586);
             play.FinishedTime += lagCount;
-            if (play.FinishedTime / 1000 > kFinishedSeconds) form.SetScreen(ScreenFinished);
+            if (play.FinishedTime / 1000 > kFinishedSeconds) {
+                form.SetScreen(ScreenFinished);
+                finishEnded = true;
+            }
         }
         DrawPlayImage(form, "welldone", 305, 20);
         AddSparkle(form);
@@ -249,6 +260,13 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
     DrawClock(form);
     DrawToolPointer(form);
 
+    // The last picture of the finish is still drawn, but the screen has
+    // switched: an Escape of this frame was meant for the finish, which is
+    // over, and the player goes on to the scores' name entry.
+    if (finishEnded) {
+        input.EscapePressed = false;
+        return;
+    }
     if (input.EscapePressed) {
         input.EscapePressed = false;
         play.PlayVisited = false;

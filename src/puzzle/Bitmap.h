@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar {
 

@@ -83,6 +83,9 @@ void DrawButton(GameContext& form, const std::string& base, int x, int y, const 
 constexpr uint32_t MenuTextColor = 0x00B7D0FF;  // TColor, 0x00BBGGRR
 void DrawMenuText(GameContext& form, int x, int y, const std::string& text, int size = 12);
 int MenuTextWidth(GameContext& form, const std::string& text, int size = 12);
+// The text as shown, cut with an ellipsis so that it is at most maxWidth
+// pixels wide: a long name stays inside its column.
+std::string FitMenuText(GameContext& form, const std::string& text, int maxWidth, int size = 12);
 
 void DrawSmallLogo(GameContext& form);  // "velmarmic" at (10, 10)
 void DrawTitle(GameContext& form, int y);  // "velmar4000" at (187, y)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/Color565.h"
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar::testing {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar::test {
 

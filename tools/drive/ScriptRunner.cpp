@@ -184,12 +184,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(1);
             Key(words[0], verb != "keyup", verb != "keydown");
         } else if (verb == "type") {
-            for (unsigned char c : rest) {
-                PlatformEvent e;
-                e.type = PlatformEvent::Type::KeyPress;
-                e.ch = c;
-                platform_.Push(e);
-            }
+            platform_.TypeText(rest);
         } else if (verb == "shot") {
             need(1);
             if (platform_.PresentCount() == 0) throw ScriptError("no frame has been presented yet");
@@ -200,6 +195,13 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             std::ofstream out(PathOf(words[0]), std::ios::binary);
             if (!out) throw ScriptError("cannot write " + words[0]);
             out << DumpState(form_).Text() << "\n";
+        } else if (verb == "drop") {
+            // The rest of the line: a path may hold spaces.
+            if (rest.empty()) throw ScriptError("'drop' takes a path");
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::DropFile;
+            e.path = PathOf(rest);
+            platform_.Push(e);
         } else if (verb == "lose") {
             need(0);
             platform_.SetDisplayLost(true);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "display/ImageList.h"
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar::dxg {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/Picture.h"
+#include "core/Picture.h"
 
 namespace velmar::dxg {
 
