@@ -47,7 +47,7 @@ void DXDrawMouseDown(TMainForm& form, MouseButton button) {
         if (form.play.PlayVisited && !form.play.PuzzleComplete) PlayLeftClick(form);
         break;
     case MouseButton::Right:
-        if (form.input.CurrentTool > 1) form.input.CurrentTool = 1;
+        if (form.input.CurrentTool != Tool::PickUp) form.input.CurrentTool = Tool::PickUp;
         break;
     case MouseButton::Middle:
         break;
@@ -59,11 +59,11 @@ void dxdrawMouseUp(TMainForm& form) { form.input.LeftButtonDown = false; }
 void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
     if (shift.shift) {
         form.input.ModifierTool = true;
-        form.input.CurrentTool = 3;
+        form.input.CurrentTool = Tool::TurnLeft;
     }
     if (shift.ctrl) {
         form.input.ModifierTool = true;
-        form.input.CurrentTool = 4;
+        form.input.CurrentTool = Tool::TurnRight;
     }
     // Tab while a slot name is typed does nothing: the slot stays selected.
     if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
@@ -90,7 +90,7 @@ void FormKeyPress(TMainForm& form, unsigned char c) {
         switch (c) {
         case 'a':
         case 'A':
-            form.input.CurrentTool = 2;
+            form.input.CurrentTool = Tool::Hint;
             break;
         case 'p':
         case 'P':
@@ -98,7 +98,7 @@ void FormKeyPress(TMainForm& form, unsigned char c) {
             break;
         case 'z':
         case 'Z':
-            form.input.CurrentTool = 1;
+            form.input.CurrentTool = Tool::PickUp;
             break;
         default:
             break;
@@ -109,7 +109,7 @@ void FormKeyPress(TMainForm& form, unsigned char c) {
 
 void FormKeyUp(TMainForm& form, ShiftState shift) {
     if (!shift.shift && !shift.ctrl && form.input.ModifierTool) {
-        form.input.CurrentTool = 1;
+        form.input.CurrentTool = Tool::PickUp;
         form.input.ModifierTool = false;
     }
 }
@@ -137,21 +137,21 @@ void TMainForm::DispatchEvent(const PlatformEvent& event) {
         FormKeyPress(*this, event.ch);
         break;
     case Type::Activate:
-        DXTimer.AppActivate();
+        frameTimer.AppActivate();
         break;
     case Type::Deactivate:
-        DXTimer.AppDeactivate();
+        frameTimer.AppDeactivate();
         break;
     case Type::Quit:
         // Closing the window leaves the same orderly way as the exit screen,
         // so the configuration is saved.
         LeaveProgram();
-        DXTimer.SetEnabled(false);
+        frameTimer.SetEnabled(false);
         platform.CloseDisplay();
         shell.Closed = true;
         break;
     case Type::MusicNotify:
-        mediapNotify(*this);
+        MusicNotified(*this);
         break;
     case Type::DropFile:
         OpenDroppedFile(*this, event.path);

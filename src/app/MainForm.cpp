@@ -32,45 +32,45 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
         ShowNotice(*this, folderTrouble);
     }
     // 3-5. The mixer volumes in effect before the run, kept to be put back.
-    VolumeControl = std::make_unique<TVolumeControl>(platform);
+    volumeControl = std::make_unique<TVolumeControl>(platform);
     ReadVolumes(*this);
     audio.SavedMusicVolume = static_cast<uint8_t>(settings.MusicVolume & 0xFF);
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
     // 6. The configuration may replace the settings, volumes included.
     LoadConfig(*this);
     // 7. The window and its components; the display opens at once.
-    DXTimer.SetInterval(0);
-    DXTimer.ActiveOnly = false;
-    DXTimer.OnTimer = [this](int32_t lag) { DXTimerTimer(lag); };
-    DXTimer.OnActivate = [this] { DXTimerActivate(); };
-    DXTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
-    dxdraw = std::make_unique<TDXDraw>(platform);
-    dxdraw->Options = TDXDrawOptions{doAllowReboot, doWaitVBlank, doCenter, doFlip};
-    if (options.fullScreen) dxdraw->Options.Include(doFullScreen);
-    dxdraw->OnInitialize = [this] { DXDrawInitialize(); };
-    dxdraw->OnFinalize = [this] { DXDrawFinalize(); };
-    DXMenuEngine = std::make_unique<TDXSpriteEngine>(dxdraw.get());
-    DXSpriteEngine = std::make_unique<TDXSpriteEngine>(dxdraw.get());
-    imglist = std::make_unique<TDXImageList>(dxdraw.get());
-    imgpiese = std::make_unique<TDXImageList>(dxdraw.get());
-    dxsound1 = std::make_unique<TDXSound>(platform);
-    DXWaveList1 = std::make_unique<TDXWaveList>(platform, dxsound1.get());
-    mediap = std::make_unique<TMediaPlayer>(platform);
+    frameTimer.SetInterval(0);
+    frameTimer.ActiveOnly = false;
+    frameTimer.OnTimer = [this](int32_t lag) { DXTimerTimer(lag); };
+    frameTimer.OnActivate = [this] { DXTimerActivate(); };
+    frameTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
+    display = std::make_unique<TDXDraw>(platform);
+    display->Options = TDXDrawOptions{doAllowReboot, doWaitVBlank, doCenter, doFlip};
+    if (options.fullScreen) display->Options.Include(doFullScreen);
+    display->OnInitialize = [this] { DXDrawInitialize(); };
+    display->OnFinalize = [this] { DXDrawFinalize(); };
+    menuEngine = std::make_unique<TDXSpriteEngine>(display.get());
+    playEngine = std::make_unique<TDXSpriteEngine>(display.get());
+    artImages = std::make_unique<TDXImageList>(display.get());
+    pieceImages = std::make_unique<TDXImageList>(display.get());
+    soundOutput = std::make_unique<TDXSound>(platform);
+    soundList = std::make_unique<TDXWaveList>(platform, soundOutput.get());
+    musicPlayer = std::make_unique<TMediaPlayer>(platform);
     platform.SetCaption(shell.Caption);
-    dxdraw->Initialize();
+    display->Initialize();
 }
 
 TMainForm::~TMainForm() {
     // Sprites refer to images and the engines to the display: tear down in
     // the reverse order of their dependencies.
-    DXSpriteEngine.reset();
-    DXMenuEngine.reset();
-    imgpiese.reset();
-    imglist.reset();
-    DXWaveList1.reset();
-    dxsound1.reset();
-    if (dxdraw) dxdraw->Finalize();
-    dxdraw.reset();
+    playEngine.reset();
+    menuEngine.reset();
+    pieceImages.reset();
+    artImages.reset();
+    soundList.reset();
+    soundOutput.reset();
+    if (display) display->Finalize();
+    display.reset();
 }
 
 void TMainForm::FormCreate() {
@@ -80,13 +80,13 @@ void TMainForm::FormCreate() {
         for (int i = 1; i <= 5; ++i) audio.MusicFiles[1 + i] = "Music/stage" + std::to_string(i) + ".mid";
         random.Seed(seed_ ? *seed_ : platform.Milliseconds());
         for (int i = 1; i <= 10; ++i) shell.MenuRowY[i] = i * 36 - 36;
-        imglist->Items().LoadFromFile(shell.AppDir + "velmar.dxg");
-        DXWaveList1->LoadFromFile(shell.AppDir + "sounds.dxg");
+        artImages->Items().LoadFromFile(shell.AppDir + "velmar.dxg");
+        soundList->LoadFromFile(shell.AppDir + "sounds.dxg");
         audio.CurrentTrack = -1;
         if (settings.SoundsOn) {
             try {
-                dxsound1->Initialize();
-                DXWaveList1->MakeBuffers();
+                soundOutput->Initialize();
+                soundList->MakeBuffers();
             } catch (const std::exception&) {
                 settings.SoundsOn = false;
             }
@@ -108,7 +108,7 @@ void TMainForm::ApplyStartValues() {
     menu.PageLoaded.assign(1, false);
     play.GameInProgress = false;
     play.PlayVisited = false;
-    input.CurrentTool = 1;
+    input.CurrentTool = Tool::PickUp;
     records.SelectedSlot = 1;
     records.EditingSlotName = false;
 }
@@ -135,7 +135,7 @@ void TMainForm::RunOnce() {
             if (event.type == PlatformEvent::Type::MouseDown) pressedThisPass = true;
             DispatchEvent(event);
         }
-        if (!shell.Closed) DXTimer.Tick();
+        if (!shell.Closed) frameTimer.Tick();
     } catch (const std::exception& error) {
         AppException(error);
     }
@@ -158,16 +158,16 @@ void TMainForm::RestoreStartVolumes() {
 void TMainForm::AppException(const std::exception& error) {
     fatalError_ = error.what();
     platform.ShowError(kTitle, fatalError_);
-    DXTimer.SetEnabled(false);
+    frameTimer.SetEnabled(false);
     shell.Closed = true;
 }
 
 void TMainForm::DXDrawInitialize() {
-    DXTimer.SetEnabled(true);
+    frameTimer.SetEnabled(true);
     platform.ShowCursor(false);
 }
 
-void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
+void TMainForm::DXDrawFinalize() { frameTimer.SetEnabled(false); }
 
 void TMainForm::DXTimerActivate() {
     shell.Caption = kTitle;
@@ -180,17 +180,17 @@ void TMainForm::DXTimerDeactivate() {
 }
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
-    if (!dxdraw->CanDraw()) return;
+    if (!display->CanDraw()) return;
     ScreenFrame(lagCount);
-    if (shell.Closed || !dxdraw->Initialized()) return;
+    if (shell.Closed || !display->Initialized()) return;
     DrawNotice(*this, lagCount);
-    auto& canvas = dxdraw->Surface()->Canvas();
+    auto& canvas = display->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Color = 0xFFFFFF;
     canvas.Font.Size = 12;
     canvas.Font.Name = "Arial";
     canvas.Release();
-    dxdraw->Flip();
+    display->Flip();
 }
 
 void TMainForm::ScreenFrame(int32_t lagCount) {
@@ -201,18 +201,18 @@ void TMainForm::LeaveProgram() {
     SaveConfig(*this);
     if (settings.MusicOn) {
         try {
-            mediap->Stop();
+            musicPlayer->Stop();
         } catch (const std::exception&) {
         }
         try {
-            mediap->Close();
+            musicPlayer->Close();
         } catch (const std::exception&) {
         }
     }
-    const bool wasFullScreen = dxdraw->NowOptions().Contains(doFullScreen);
-    dxdraw->Finalize();
-    if (wasFullScreen) dxdraw->Options.Exclude(doFullScreen);
-    dxdraw->Initialize();
+    const bool wasFullScreen = display->NowOptions().Contains(doFullScreen);
+    display->Finalize();
+    if (wasFullScreen) display->Options.Exclude(doFullScreen);
+    display->Initialize();
 }
 
 }  // namespace velmar

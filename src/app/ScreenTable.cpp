@@ -36,7 +36,7 @@ void TMainForm::SetScreen(Screen screen) {
     shell.CurrentScreen = screen;
     // The frame timer stops while the screen prepares, so the time that takes
     // never reaches the next frame.
-    DXTimer.SetEnabled(false);
+    frameTimer.SetEnabled(false);
     // A name is typed only on its own screen: whatever is typed elsewhere (a
     // tool key on the menu) never goes into a hidden name.
     if (screen != Screen::Finished) records.EnteringName = false;
@@ -48,7 +48,7 @@ void TMainForm::SetScreen(Screen screen) {
         if (const FrameFn frame = unit.enter(*this)) frame_ = frame;
         break;
     }
-    DXTimer.SetEnabled(true);
+    frameTimer.SetEnabled(true);
 }
 
 }  // namespace velmar

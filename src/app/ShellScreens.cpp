@@ -19,8 +19,8 @@ void IntroFrame(GameContext& form, int32_t lagCount) {
         StopSound(form, "vodivezaved");
         form.SetScreen(Screen::MainMenu);
     }
-    auto& logo = form.imglist->Items().Find("vodivezaved");
-    auto* surface = form.dxdraw->Surface();
+    auto& logo = form.artImages->Items().Find("vodivezaved");
+    auto* surface = form.display->Surface();
     if (form.shell.IntroTime < 255) {
         // The logo fades in over its own rectangle, so it does not jump when
         // the fade ends and it is drawn unscaled.
@@ -39,7 +39,7 @@ void IntroFrame(GameContext& form, int32_t lagCount) {
 
 void ExitFrame(GameContext& form, int32_t) {
     form.LeaveProgram();
-    form.DXTimer.SetEnabled(false);
+    form.frameTimer.SetEnabled(false);
     form.platform.CloseDisplay();
     form.shell.Closed = true;
 }

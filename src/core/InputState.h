@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "core/Tool.h"
+
 namespace velmar {
 
-class TImageP;
+class PlayImageSprite;
 
 struct InputState {
     int32_t MouseX = 0;
@@ -13,9 +15,9 @@ struct InputState {
     bool LeftButtonDown = false;
     bool EscapePressed = false;
     bool KeyTyped = false;
-    int32_t CurrentTool = 1;  // 1 pick up / put down, 2 hint, 3 turn left, 4 turn right
+    Tool CurrentTool = Tool::PickUp;
     bool ModifierTool = false;
-    TImageP* TargetSprite = nullptr;
+    PlayImageSprite* TargetSprite = nullptr;
     bool HoldingPiece = false;
     bool FinishPaused = false;
 };

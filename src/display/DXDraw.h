@@ -1,4 +1,4 @@
-// The full-screen drawing component `dxdraw`: the display mode, the primary
+// The full-screen drawing component `display`: the display mode, the primary
 // surface and its back buffer, the page flip, and the notifications that keep
 // the image lists and sprite engines in step with the display's life.
 #pragma once

@@ -102,8 +102,8 @@ void TPictureCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
         Clear();
         throw;
     }
-    TDXDraw* dxdraw = DXDraw();
-    if (dxdraw && dxdraw->Initialized()) {
+    TDXDraw* display = DXDraw();
+    if (display && display->Initialized()) {
         Initialize();
         Restore();
     }

@@ -45,8 +45,8 @@ TDirectDrawSurface* TPictureCollectionItem::PatternSurface(int index) const {
 int TPictureCollectionItem::Index() const { return collection_.IndexOf(this); }
 
 void TPictureCollectionItem::Initialize() {
-    TDXDraw* dxdraw = collection_.DXDraw();
-    if (dxdraw && dxdraw->Initialized()) initialized_ = true;
+    TDXDraw* display = collection_.DXDraw();
+    if (display && display->Initialized()) initialized_ = true;
 }
 
 void TPictureCollectionItem::Finalize() {
@@ -174,8 +174,8 @@ void TPictureCollection::Rehash(TPictureCollectionItem* item, const std::string&
 TDXDraw* TPictureCollection::DXDraw() const { return owner_ ? owner_->DXDraw() : nullptr; }
 
 void TPictureCollection::Initialize() {
-    TDXDraw* dxdraw = DXDraw();
-    if (!dxdraw || !dxdraw->Initialized())
+    TDXDraw* display = DXDraw();
+    if (!display || !display->Initialized())
         throw ECollectionError(FormatText("%s cannot be initialized", "TPictureCollection"));
     for (auto& item : items_) item->Initialize();
 }
@@ -190,16 +190,16 @@ void TPictureCollection::Restore() {
 
 // --- TDXImageList --------------------------------------------------------------
 
-TDXImageList::TDXImageList(TDXDraw* dxdraw) : items_(this) { SetDXDraw(dxdraw); }
+TDXImageList::TDXImageList(TDXDraw* display) : items_(this) { SetDXDraw(display); }
 
 TDXImageList::~TDXImageList() { SetDXDraw(nullptr); }
 
-void TDXImageList::SetDXDraw(TDXDraw* dxdraw) {
+void TDXImageList::SetDXDraw(TDXDraw* display) {
     if (dxdraw_) {
         dxdraw_->UnRegisterNotifyEvent(this);
         items_.Finalize();
     }
-    dxdraw_ = dxdraw;
+    dxdraw_ = display;
     if (dxdraw_) {
         dxdraw_->RegisterNotifyEvent(this, [this](TDXDraw&, TDXDrawNotifyType type) { DXDrawNotify(type); });
         if (dxdraw_->Initialized()) {

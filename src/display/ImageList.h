@@ -147,13 +147,13 @@ private:
 
 class TDXImageList {
 public:
-    explicit TDXImageList(TDXDraw* dxdraw = nullptr);
+    explicit TDXImageList(TDXDraw* display = nullptr);
     TDXImageList(const TDXImageList&) = delete;
     TDXImageList& operator=(const TDXImageList&) = delete;
     ~TDXImageList();
 
     TDXDraw* DXDraw() const { return dxdraw_; }
-    void SetDXDraw(TDXDraw* dxdraw);
+    void SetDXDraw(TDXDraw* display);
     TPictureCollection& Items() { return items_; }
     const TPictureCollection& Items() const { return items_; }
 

@@ -426,15 +426,15 @@ void TSpriteEngine::FreeMarked() {
 
 // --- TDXSpriteEngine -----------------------------------------------------------
 
-TDXSpriteEngine::TDXSpriteEngine(TDXDraw* dxdraw) : spriteRoot_(std::make_unique<TSpriteEngine>()) {
-    SetDXDraw(dxdraw);
+TDXSpriteEngine::TDXSpriteEngine(TDXDraw* display) : spriteRoot_(std::make_unique<TSpriteEngine>()) {
+    SetDXDraw(display);
 }
 
 TDXSpriteEngine::~TDXSpriteEngine() { SetDXDraw(nullptr); }
 
-void TDXSpriteEngine::SetDXDraw(TDXDraw* dxdraw) {
+void TDXSpriteEngine::SetDXDraw(TDXDraw* display) {
     if (dxdraw_) dxdraw_->UnRegisterNotifyEvent(this);
-    dxdraw_ = dxdraw;
+    dxdraw_ = display;
     if (dxdraw_) {
         dxdraw_->RegisterNotifyEvent(this, [this](TDXDraw&, TDXDrawNotifyType type) { DXDrawNotify(type); });
         // Bound to a display that is already up: draw on its back buffer now.

@@ -163,13 +163,13 @@ private:
 // The component: one engine kept bound to the drawing surface's back buffer.
 class TDXSpriteEngine {
 public:
-    explicit TDXSpriteEngine(TDXDraw* dxdraw = nullptr);
+    explicit TDXSpriteEngine(TDXDraw* display = nullptr);
     TDXSpriteEngine(const TDXSpriteEngine&) = delete;
     TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
     ~TDXSpriteEngine();
 
     TDXDraw* DXDraw() const { return dxdraw_; }
-    void SetDXDraw(TDXDraw* dxdraw);
+    void SetDXDraw(TDXDraw* display);
     TSpriteEngine& Engine() { return *spriteRoot_; }
     TSpriteEngine* SpriteRoot() { return spriteRoot_.get(); }
 

@@ -147,7 +147,7 @@ void Clicks(GameContext& form) {
 TPictureCollectionItem* ThumbnailOf(GameContext& form, size_t k) {
     const auto& thumbs = form.menu.Thumbnails;
     if (k >= thumbs.size() || thumbs[k] < 0) return nullptr;
-    auto& images = form.imglist->Items();
+    auto& images = form.artImages->Items();
     if (thumbs[k] >= images.Count()) return nullptr;
     return &images.Items(thumbs[k]);
 }
@@ -162,7 +162,7 @@ void OutlineRect(TDirectDrawSurface& surface, int left, int top, int right, int 
 void DrawThumbnails(GameContext& form) {
     auto& menu = form.menu;
     if (menu.PageCount == 0) return;
-    auto& surface = *form.dxdraw->Surface();
+    auto& surface = *form.display->Surface();
     const size_t first = static_cast<size_t>(menu.CurrentPage - 1) * PicturesPerPage;
     for (size_t k = 0; k < PicturesPerPage && first + k < menu.PictureList.size(); ++k) {
         auto* thumb = ThumbnailOf(form, first + k);

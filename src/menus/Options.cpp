@@ -80,9 +80,9 @@ void SetSoundsOn(GameContext& form, bool on) {
     form.settings.SoundsOn = on;
     if (!on) return;
     try {
-        form.DXWaveList1->ReleaseBuffers();
-        form.dxsound1->Initialize();
-        form.DXWaveList1->MakeBuffers();
+        form.soundList->ReleaseBuffers();
+        form.soundOutput->Initialize();
+        form.soundList->MakeBuffers();
     } catch (const std::exception&) {
         form.settings.SoundsOn = false;  // no sound device: stay silent
     }

@@ -157,7 +157,7 @@ std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const 
 
 void ScanPictures(GameContext& form, int32_t page) {
     auto& menu = form.menu;
-    auto& images = form.imglist->Items();
+    auto& images = form.artImages->Items();
     if (!menu.PageLoaded[0]) {
         menu.PictureList = ListPictures(form.shell.Paths.pictureFolders);
         const int32_t count = static_cast<int32_t>(menu.PictureList.size());

@@ -20,11 +20,11 @@ namespace {
 
 std::string SlotPath(const GameContext& form, int32_t slot) { return form.shell.Paths.saves + SlotFileName(slot); }
 
-std::vector<TPieceP*> PlayPieces(GameContext& form) {
-    std::vector<TPieceP*> pieces;
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+std::vector<PieceSprite*> PlayPieces(GameContext& form) {
+    std::vector<PieceSprite*> pieces;
+    TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<TPieceP*>(engine.Child(i))) pieces.push_back(piece);
+        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) pieces.push_back(piece);
     return pieces;
 }
 
@@ -38,7 +38,7 @@ SavedGame CaptureGame(GameContext& form) {
     for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= n; ++c) game.Edges.push_back(form.puzzle.Edges(r, c));
     game.JoinFlags = form.puzzle.JoinFlags;
-    for (TPieceP* piece : PlayPieces(form))
+    for (PieceSprite* piece : PlayPieces(form))
         game.Pieces.push_back({static_cast<int16_t>(static_cast<int32_t>(std::trunc(piece->X))),
                                static_cast<int16_t>(static_cast<int32_t>(std::trunc(piece->Y))),
                                static_cast<int16_t>(piece->Z()), piece->Rotation});
@@ -146,11 +146,11 @@ void ForgetPlayInProgress(GameContext& form) {
 void PlacePieces(GameContext& form, const SavedGame& game) {
     auto& topZ = form.puzzle.TopZ;
     topZ = 0;
-    const std::vector<TPieceP*> pieces = PlayPieces(form);
+    const std::vector<PieceSprite*> pieces = PlayPieces(form);
     const size_t count = std::min(pieces.size(), game.Pieces.size());
     for (size_t i = 0; i < count; ++i) {
         const SavedPiece& saved = game.Pieces[i];
-        TPieceP& piece = *pieces[i];
+        PieceSprite& piece = *pieces[i];
         topZ = std::max<int32_t>(topZ, saved.Z);
         piece.X = saved.X;
         piece.Y = saved.Y;

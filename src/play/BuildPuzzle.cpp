@@ -98,17 +98,17 @@ void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
 template <typename PlacePiece>
 void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
                          PreviewSize previewSize, PlacePiece& placePiece) {
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
-    TPictureCollection& images = form.imgpiese->Items();
+    TSpriteEngine& engine = form.playEngine->Engine();
+    TPictureCollection& images = form.pieceImages->Items();
     const PlayContext context = MakePlayContext(form);
     auto* background = new TBackgroundSprite(&engine);
     background->SetMapSize(1, 1);
     background->Wrap = true;
-    background->Picture = &form.imglist->Items().Find("t" + std::to_string(cutter.DrawBackgroundTile()));
+    background->Picture = &form.artImages->Items().Find("t" + std::to_string(cutter.DrawBackgroundTile()));
     background->SetZ(-2);
 
     // The preview inside its one-pixel frame.
-    auto* thumbnail = new TImageP(&engine, context);
+    auto* thumbnail = new PlayImageSprite(&engine, context);
     thumbnail->Picture = &preview;
     thumbnail->X = 3;
     thumbnail->Y = 3;
@@ -116,8 +116,8 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
     thumbnail->Height = previewSize.height + 2;
     thumbnail->SetZ(-1);
 
-    auto* cursor = new TMouseP(&engine, context);
-    cursor->Picture = &form.imglist->Items().Find("mousep");
+    auto* cursor = new PointerSprite(&engine, context);
+    cursor->Picture = &form.artImages->Items().Find("mousep");
     cursor->X = 300;
     cursor->Y = 300;
     cursor->SetZ(-1);
@@ -128,7 +128,7 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
         auto& item = AddPieceImage(images, std::move(cut.image));
         item.SetTransparentColor(TransparentColour);
         item.Restore();
-        auto* piece = new TPieceP(&engine, context);
+        auto* piece = new PieceSprite(&engine, context);
         piece->Picture = &item;
         piece->Width = item.Width();
         piece->Height = item.Height();
@@ -153,7 +153,7 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     // The decoder has already cleared the unused byte.
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
                         form.puzzle, form.random, UnusedByte::Clear);
-    TPictureCollection& images = form.imgpiese->Items();
+    TPictureCollection& images = form.pieceImages->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
     // Declared after the cutter: should a piece fail, the future waits for
@@ -163,7 +163,7 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     auto& preview = images.Add();
     preview.SetTransparent(false);
 
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TSpriteEngine& engine = form.playEngine->Engine();
     try {
         AddSpritesAndPieces(form, cutter, preview, previewSize, placePiece);
         // Rethrows whatever stopped the other thread.
@@ -183,7 +183,7 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
 
 void BuildPuzzle(GameContext& form) {
     try {
-        CutIntoSprites(form, CutMode::Build, [](TPieceP& piece, const PieceCut& cut) {
+        CutIntoSprites(form, CutMode::Build, [](PieceSprite& piece, const PieceCut& cut) {
             piece.X = cut.x;
             piece.Y = cut.y;
             piece.SetZ(cut.z);
@@ -191,18 +191,18 @@ void BuildPuzzle(GameContext& form) {
             for (int k = 0; k < cut.quarterTurns; ++k) piece.Rotate(RotateRight);
         });
     } catch (const PuzzleRefused&) {
-        form.DXSpriteEngine->Engine().FreeChildren();
+        form.playEngine->Engine().FreeChildren();
         throw;
     }
 }
 
 void RebuildPuzzle(GameContext& form) {
     form.puzzle.TopZ = 0;
-    form.DXSpriteEngine->Engine().FreeChildren();
+    form.playEngine->Engine().FreeChildren();
     try {
-        CutIntoSprites(form, CutMode::Rebuild, [](TPieceP&, const PieceCut&) {});
+        CutIntoSprites(form, CutMode::Rebuild, [](PieceSprite&, const PieceCut&) {});
     } catch (const PuzzleRefused&) {
-        form.DXSpriteEngine->Engine().FreeChildren();
+        form.playEngine->Engine().FreeChildren();
         throw;
     }
 }

@@ -8,7 +8,7 @@
 namespace velmar {
 
 void PlayPointerMoved(GameContext& form) {
-    if (TImageP* preview = PreviewSprite(form)) ShowThumbnail(*preview);
+    if (PlayImageSprite* preview = PreviewSprite(form)) ShowThumbnail(*preview);
 }
 
 void PlayLeftClick(GameContext& form) {
@@ -17,34 +17,32 @@ void PlayLeftClick(GameContext& form) {
         // The hovered sprite in front; among equal Z the one created first.
         input.TargetSprite = nullptr;
         int32_t best = -2;
-        TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+        TSpriteEngine& engine = form.playEngine->Engine();
         for (int i = 0; i < engine.ChildCount(); ++i) {
-            auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+            auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
             if (sprite && sprite->HoverTicks > 0 && sprite->Z() > best) {
                 input.TargetSprite = sprite;
                 best = sprite->Z();
             }
         }
     }
-    TImageP* target = input.TargetSprite;
+    PlayImageSprite* target = input.TargetSprite;
     if (!target) return;
-    auto* piece = dynamic_cast<TPieceP*>(target);
+    auto* piece = dynamic_cast<PieceSprite*>(target);
     switch (input.CurrentTool) {
-    case 1:
+    case Tool::PickUp:
         target->ToggleHeld();
         input.HoldingPiece = !input.HoldingPiece;
         PlaySound(form, input.HoldingPiece ? "pickup" : "drop");
         break;
-    case 2:
+    case Tool::Hint:
         if (piece) ShowNeighbour(*piece);
         break;
-    case 3:
+    case Tool::TurnLeft:
         if (piece) piece->Rotate(RotateLeft);
         break;
-    case 4:
+    case Tool::TurnRight:
         if (piece) piece->Rotate(RotateRight);
-        break;
-    default:
         break;
     }
 }

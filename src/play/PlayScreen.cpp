@@ -42,13 +42,13 @@ bool OverButton(const GameContext& form, const ToolbarButton& button) {
 void RunToolbarAction(GameContext& form, int32_t action) {
     auto& input = form.input;
     switch (action) {
-    case 1: input.CurrentTool = 2; break;
-    case 2: input.CurrentTool = 1; break;
-    case 3: input.CurrentTool = 3; break;
-    case 4: input.CurrentTool = 4; break;
+    case 1: input.CurrentTool = Tool::Hint; break;
+    case 2: input.CurrentTool = Tool::PickUp; break;
+    case 3: input.CurrentTool = Tool::TurnLeft; break;
+    case 4: input.CurrentTool = Tool::TurnRight; break;
     case 5:
-        input.CurrentTool = 1;
-        if (TImageP* preview = PreviewSprite(form)) {
+        input.CurrentTool = Tool::PickUp;
+        if (PlayImageSprite* preview = PreviewSprite(form)) {
             if (preview->ShowingFull) ShowThumbnail(*preview);
             else ShowFullPicture(*preview);
         }
@@ -57,7 +57,7 @@ void RunToolbarAction(GameContext& form, int32_t action) {
         break;
     case 6:
         input.EscapePressed = true;
-        input.CurrentTool = 1;
+        input.CurrentTool = Tool::PickUp;
         break;
     default:
         break;
@@ -65,16 +65,16 @@ void RunToolbarAction(GameContext& form, int32_t action) {
 }
 
 void DrawPlayImage(GameContext& form, const std::string& name, int x, int y, int pattern = 0) {
-    TDirectDrawSurface* surface = form.dxdraw->Surface();
+    TDirectDrawSurface* surface = form.display->Surface();
     if (!surface) return;
-    form.imglist->Items().Find(name).Draw(*surface, x, y, pattern);
+    form.artImages->Items().Find(name).Draw(*surface, x, y, pattern);
 }
 
 void AddSparkle(GameContext& form) {
     const int r = form.random.Random(100);
     if (!(r > 10 && r < 20)) return;
-    auto& picture = form.imglist->Items().Find("finished01");
-    auto* sparkle = new TSclipire(&form.DXSpriteEngine->Engine());
+    auto& picture = form.artImages->Items().Find("finished01");
+    auto* sparkle = new Sparkle(&form.playEngine->Engine());
     sparkle->Picture = &picture;
     sparkle->Width = picture.Width();
     sparkle->Height = picture.Height();
@@ -101,9 +101,9 @@ void DrawToolPointer(GameContext& form) {
         return;
     }
     switch (form.input.CurrentTool) {
-    case 2: DrawPlayImage(form, "mousehint", x - 11, y - 18); break;
-    case 3: DrawPlayImage(form, "mouseleft", x - 11, y - 18); break;
-    case 4: DrawPlayImage(form, "mouseright", x - 23, y - 18); break;
+    case Tool::Hint: DrawPlayImage(form, "mousehint", x - 11, y - 18); break;
+    case Tool::TurnLeft: DrawPlayImage(form, "mouseleft", x - 11, y - 18); break;
+    case Tool::TurnRight: DrawPlayImage(form, "mouseright", x - 23, y - 18); break;
     default: DrawPlayImage(form, "mouse", x, y); break;
     }
 }
@@ -121,13 +121,13 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
 const ToolbarButton& ToolbarButtonAt(int number) { return kButtons.at(static_cast<size_t>(number - 1)); }
 
 PlayContext MakePlayContext(GameContext& form) {
-    return PlayContext{form.input, form.puzzle, form.play, form.imgpiese->Items()};
+    return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};
 }
 
-TImageP* PreviewSprite(GameContext& form) {
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+PlayImageSprite* PreviewSprite(GameContext& form) {
+    TSpriteEngine& engine = form.playEngine->Engine();
     if (engine.ChildCount() < 2) return nullptr;
-    return dynamic_cast<TImageP*>(engine.Child(1));
+    return dynamic_cast<PlayImageSprite*>(engine.Child(1));
 }
 
 void CheckCompletion(GameContext& form) {
@@ -137,16 +137,16 @@ void CheckCompletion(GameContext& form) {
     play.PuzzleComplete = AllJoined(puzzle);
     if (!play.PuzzleComplete) return;
 
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TSpriteEngine& engine = form.playEngine->Engine();
     if (engine.ChildCount() > 3) {
-        if (auto* first = dynamic_cast<TPieceP*>(engine.Child(3))) {
+        if (auto* first = dynamic_cast<PieceSprite*>(engine.Child(3))) {
             play.PictureLeft = static_cast<int32_t>(std::trunc(first->X + puzzle.CellWidth / 3));
             play.PictureTop = static_cast<int32_t>(std::trunc(first->Y + puzzle.CellHeight / 3));
         }
     }
-    auto& full = form.imgpiese->Items().Items(0);
+    auto& full = form.pieceImages->Items().Items(0);
     full.SetTransparent(false);
-    auto* picture = new TImageP(&engine, MakePlayContext(form));
+    auto* picture = new PlayImageSprite(&engine, MakePlayContext(form));
     picture->Picture = &full;
     picture->Width = full.Width();
     picture->Height = full.Height();
@@ -155,7 +155,7 @@ void CheckCompletion(GameContext& form) {
     auto& topZ = form.puzzle.TopZ;
     if (picture->Z() < topZ) picture->SetZ(++topZ);
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<TPieceP*>(engine.Child(i))) piece->MarkFree();
+        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) piece->MarkFree();
     PlaySound(form, "applause01");
 }
 
@@ -165,9 +165,9 @@ namespace {
 // was left is put down where it was left, so it neither jumps to the pointer
 // nor is taken for a piece lying on the table.
 void PutDownCarriedPieces(GameContext& form) {
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+        auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
         if (sprite && sprite->Held) sprite->ToggleHeld();
     }
     form.input.HoldingPiece = false;
@@ -177,14 +177,14 @@ void PutDownCarriedPieces(GameContext& form) {
 
 FrameFn EnterPlay(GameContext& form) {
     if (!form.play.GameInProgress) {
-        form.DXSpriteEngine->Engine().FreeChildren();
+        form.playEngine->Engine().FreeChildren();
         form.input.TargetSprite = nullptr;
         try {
             BuildPuzzle(form);
         } catch (const PuzzleRefused&) {
             // A picture that cannot become a puzzle starts no game: back to
             // the main menu, where the player can choose another.
-            form.DXTimer.SetEnabled(true);
+            form.frameTimer.SetEnabled(true);
             form.SetScreen(Screen::MainMenu);
             return nullptr;
         }
@@ -224,7 +224,7 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
 
     // 4-5: the second pass moves every carried piece by the snap the first found.
     play.SnapMoved = false;
-    auto& engine = *form.DXSpriteEngine;
+    auto& engine = *form.playEngine;
     engine.Move(lagCount);
     engine.Move(0);
     engine.FreeMarked();

@@ -24,7 +24,7 @@ PlayContext MakePlayContext(GameContext& form);
 void CheckCompletion(GameContext& form);
 
 // The preview sprite (child 1 of the play engine), or null.
-TImageP* PreviewSprite(GameContext& form);
+PlayImageSprite* PreviewSprite(GameContext& form);
 
 // The "ttimec" patterns of the clock's five places (minutes tens and units,
 // the colon, seconds tens and units); -1 where nothing is drawn.

@@ -9,14 +9,14 @@
 
 namespace velmar {
 
-TImageP::~TImageP() {
+PlayImageSprite::~PlayImageSprite() {
     if (context_.input.TargetSprite == this) {
         context_.input.TargetSprite = nullptr;
         context_.input.HoldingPiece = false;
     }
 }
 
-void TImageP::Advance(int32_t elapsed) {
+void PlayImageSprite::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     if (HoverTicks > 0) --HoverTicks;
     PixelHit = true;
@@ -26,7 +26,7 @@ void TImageP::Advance(int32_t elapsed) {
     }
 }
 
-void TImageP::ToggleHeld() {
+void PlayImageSprite::ToggleHeld() {
     Held = !Held;
     GrabX = context_.input.MouseX - static_cast<int32_t>(std::trunc(X));
     GrabY = context_.input.MouseY - static_cast<int32_t>(std::trunc(Y));
@@ -34,24 +34,24 @@ void TImageP::ToggleHeld() {
     if (Held && Z() < topZ) SetZ(++topZ);
 }
 
-void TMouseP::Advance(int32_t elapsed) {
+void PointerSprite::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     X = context_.input.MouseX;
     Y = context_.input.MouseY;
     CheckHits();
 }
 
-void TMouseP::HandleHit(TSprite* other, bool& stop) {
-    if (auto* image = dynamic_cast<TImageP*>(other)) image->MarkHovered();
+void PointerSprite::HandleHit(TSprite* other, bool& stop) {
+    if (auto* image = dynamic_cast<PlayImageSprite*>(other)) image->MarkHovered();
     stop = false;
 }
 
-void TSclipire::Advance(int32_t elapsed) {
+void Sparkle::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     if (FramePos > 18) MarkFree();
 }
 
-void TPieceM::Advance(int32_t elapsed) {
+void MenuPieceSprite::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     X += directions_.Cos256(Heading) * (Speed / 1000.0) * elapsed;
     Y -= directions_.Sin256(Heading) * (Speed / 1000.0) * elapsed;
@@ -74,7 +74,7 @@ void TPieceM::Advance(int32_t elapsed) {
     }
 }
 
-void ShowFullPicture(TImageP& preview) {
+void ShowFullPicture(PlayImageSprite& preview) {
     if (preview.ShowingFull) return;
     const PlayContext& context = preview.Context();
     auto& full = context.pieceImages.Items(0);
@@ -87,7 +87,7 @@ void ShowFullPicture(TImageP& preview) {
     preview.ShowingFull = true;
 }
 
-void ShowThumbnail(TImageP& preview) {
+void ShowThumbnail(PlayImageSprite& preview) {
     if (!preview.ShowingFull) return;
     auto& thumbnail = preview.Context().pieceImages.Items(1);
     preview.Picture = &thumbnail;

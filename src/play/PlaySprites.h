@@ -26,12 +26,12 @@ struct PlayContext {
 
 // An image sprite the mouse can carry and that knows when it is under the
 // pointer. The preview and every piece are one.
-class TImageP : public TImageSprite {
+class PlayImageSprite : public TImageSprite {
 public:
-    TImageP(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+    PlayImageSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
     // A carried or targeted sprite that goes (the pieces at a finish, a
     // rebuild) takes the carry with it: nothing may point at it afterwards.
-    ~TImageP() override;
+    ~PlayImageSprite() override;
 
     void Advance(int32_t elapsed) override;
     // Picks the sprite up or puts it down where it is.
@@ -55,9 +55,9 @@ constexpr int32_t RotateLeft = 1;
 constexpr int32_t RotateRight = 2;
 
 // A puzzle piece: its cell in the solved picture, its turns, the hint flash.
-class TPieceP : public TImageP {
+class PieceSprite : public PlayImageSprite {
 public:
-    TPieceP(TSprite* parent, const PlayContext& context) : TImageP(parent, context) {}
+    PieceSprite(TSprite* parent, const PlayContext& context) : PlayImageSprite(parent, context) {}
 
     void Advance(int32_t elapsed) override;
     // Picks up or puts down the whole joined group; a piece put down joins
@@ -81,9 +81,9 @@ private:
 };
 
 // The play screen's pointer probe: marks every image sprite under the pointer.
-class TMouseP : public TImageSprite {
+class PointerSprite : public TImageSprite {
 public:
-    TMouseP(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+    PointerSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
     void Advance(int32_t elapsed) override;
     void HandleHit(TSprite* other, bool& stop) override;
 
@@ -92,17 +92,17 @@ private:
 };
 
 // A sparkle over the finished picture; it removes itself after frame 18.
-class TSclipire : public TImageSprite {
+class Sparkle : public TImageSprite {
 public:
-    explicit TSclipire(TSprite* parent) : TImageSprite(parent) {}
+    explicit Sparkle(TSprite* parent) : TImageSprite(parent) {}
     void Advance(int32_t elapsed) override;
 };
 
 // A piece drifting across the menu screens, turning back at the edges.
-class TPieceM : public TImageSprite {
+class MenuPieceSprite : public TImageSprite {
 public:
     // heading: 256ths of a full turn (0 right, 64 up); speed: pixels per second.
-    TPieceM(TSprite* parent, const Cos256Table& directions, int32_t heading = 0, int32_t speed = 0)
+    MenuPieceSprite(TSprite* parent, const Cos256Table& directions, int32_t heading = 0, int32_t speed = 0)
         : TImageSprite(parent), Heading(heading), Speed(speed), directions_(directions) {}
     void Advance(int32_t elapsed) override;
 
@@ -115,11 +115,11 @@ private:
 
 // The hint: flashes the piece that belongs beside the side of this piece's
 // image under the pointer.
-void ShowNeighbour(TPieceP& piece);
+void ShowNeighbour(PieceSprite& piece);
 // One second of flashing; a piece already flashing goes on as it is.
-void StartBlink(TPieceP& piece);
+void StartBlink(PieceSprite& piece);
 // The preview sprite's two views: the whole picture, or the thumbnail.
-void ShowFullPicture(TImageP& preview);
-void ShowThumbnail(TImageP& preview);
+void ShowFullPicture(PlayImageSprite& preview);
+void ShowThumbnail(PlayImageSprite& preview);
 
 }  // namespace velmar

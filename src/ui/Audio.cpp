@@ -137,12 +137,12 @@ void PlaySound(GameContext& form, const std::string& name) {
     if (played.size() >= 2 * SoundsPlayedKept)
         played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(played.size() - SoundsPlayedKept));
     played.push_back(name);
-    form.DXWaveList1->Play(name);
+    form.soundList->Play(name);
 }
 
 void StopSound(GameContext& form, const std::string& name) {
     if (!form.settings.SoundsOn) return;
-    form.DXWaveList1->Stop(name);
+    form.soundList->Stop(name);
 }
 
 void PlayTrack(GameContext& form, int32_t track) {
@@ -151,7 +151,7 @@ void PlayTrack(GameContext& form, int32_t track) {
     if (track < 1 || track > 10 || form.audio.MusicFiles[static_cast<size_t>(track)].empty()) return;
     const std::string path = form.shell.AppDir + form.audio.MusicFiles[static_cast<size_t>(track)];
     if (!FileExistsReadable(path)) return;
-    auto& player = *form.mediap;
+    auto& player = *form.musicPlayer;
     player.FileName = path;
     player.Wait = false;
     player.Notify = true;
@@ -165,25 +165,25 @@ void PlayTrack(GameContext& form, int32_t track) {
 
 void StopMusic(GameContext& form) {
     form.audio.CurrentTrack = 0;
-    form.mediap->Close();
+    form.musicPlayer->Close();
 }
 
-void mediapNotify(GameContext& form) {
+void MusicNotified(GameContext& form) {
     if (form.audio.MusicNotifyState != 2) return;
-    form.mediap->Wait = false;
-    form.mediap->Notify = true;
-    form.mediap->Play();
+    form.musicPlayer->Wait = false;
+    form.musicPlayer->Notify = true;
+    form.musicPlayer->Play();
     form.audio.MusicNotifyState = 0;
 }
 
 void ReadVolumes(GameContext& form) {
-    form.settings.MusicVolume = form.VolumeControl->GetVolume(2);
-    form.settings.SoundsVolume = form.VolumeControl->GetVolume(1);
+    form.settings.MusicVolume = form.volumeControl->GetVolume(2);
+    form.settings.SoundsVolume = form.volumeControl->GetVolume(1);
 }
 
 void ApplyVolumes(GameContext& form) {
-    form.VolumeControl->SetVolume(2, static_cast<uint8_t>(form.settings.MusicVolume & 0xFF));
-    form.VolumeControl->SetVolume(1, static_cast<uint8_t>(form.settings.SoundsVolume & 0xFF));
+    form.volumeControl->SetVolume(2, static_cast<uint8_t>(form.settings.MusicVolume & 0xFF));
+    form.volumeControl->SetVolume(1, static_cast<uint8_t>(form.settings.SoundsVolume & 0xFF));
 }
 
 }  // namespace velmar

@@ -88,7 +88,7 @@ void PlaySound(GameContext& form, const std::string& name);
 void StopSound(GameContext& form, const std::string& name);
 void PlayTrack(GameContext& form, int32_t track);
 void StopMusic(GameContext& form);
-void mediapNotify(GameContext& form);
+void MusicNotified(GameContext& form);
 void ReadVolumes(GameContext& form);
 void ApplyVolumes(GameContext& form);
 

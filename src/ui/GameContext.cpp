@@ -9,7 +9,7 @@
 namespace velmar {
 
 GameContext::GameContext(Platform& platformRef)
-    : platform(platformRef), DXTimer([this] { return platform.Milliseconds(); }) {}
+    : platform(platformRef), frameTimer([this] { return platform.Milliseconds(); }) {}
 
 // The shell tears the services down in their order before this runs.
 GameContext::~GameContext() = default;

@@ -81,14 +81,14 @@ void EscapeAsBack(GameContext& form, int32_t backAction) {
 }
 
 void DrawMenuBackdrop(GameContext& form, int32_t dt) {
-    auto& engine = *form.DXMenuEngine;
+    auto& engine = *form.menuEngine;
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
 }
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {
-    form.imglist->Items().Find(name).Draw(*form.dxdraw->Surface(), x, y, 0);
+    form.artImages->Items().Find(name).Draw(*form.display->Surface(), x, y, 0);
 }
 
 void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit) {
@@ -97,7 +97,7 @@ void DrawButton(GameContext& form, const std::string& base, int x, int y, const 
 
 namespace {
 TDirectDrawSurfaceCanvas& MenuCanvas(GameContext& form, int size) {
-    auto& canvas = form.dxdraw->Surface()->Canvas();
+    auto& canvas = form.display->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Name = "Arial";
     canvas.Font.Bold = true;

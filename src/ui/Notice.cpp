@@ -24,7 +24,7 @@ void DrawNotice(GameContext& form, int32_t dt) {
         records.Notice.clear();
         return;
     }
-    auto& canvas = form.dxdraw->Surface()->Canvas();
+    auto& canvas = form.display->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsSolid;
     canvas.Brush.Color = 0;
     canvas.Font.Name = "Arial";

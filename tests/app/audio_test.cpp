@@ -42,10 +42,10 @@ TEST_F(AudioFixture, OverlappingCopiesFollowMaxPlayingCount) {
         TestGame game(dir.Str());
         TMainForm& form = *game.form;
         form.settings.SoundsOn = true;
-        form.DXWaveList1->Items.Find("click").MaxPlayingCount = c.maxPlaying;
+        form.soundList->Items.Find("click").MaxPlayingCount = c.maxPlaying;
         game.platform.ClearSoundLog();
         for (int i = 0; i < 4; ++i) PlaySound(form, "click");
-        EXPECT_EQ(form.DXWaveList1->CopyCount("click"), c.copies) << c.maxPlaying;
+        EXPECT_EQ(form.soundList->CopyCount("click"), c.copies) << c.maxPlaying;
         const std::vector<int> played = PlayedBuffers(game.platform, "click");
         ASSERT_EQ(played.size(), 4u) << c.maxPlaying;
         EXPECT_EQ(std::set<int>(played.begin(), played.end()).size(), c.distinctBuffers) << c.maxPlaying;
@@ -56,7 +56,7 @@ TEST_F(AudioFixture, OverlappingCopiesFollowMaxPlayingCount) {
         }
         game.platform.FinishSounds();
         PlaySound(form, "click");  // a finished copy is used again, no new one
-        EXPECT_EQ(form.DXWaveList1->CopyCount("click"), c.copies) << c.maxPlaying;
+        EXPECT_EQ(form.soundList->CopyCount("click"), c.copies) << c.maxPlaying;
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(ShellFixture, ScreenNumbersOfNoScreenOnlyRecordTheNumber) {
         const int32_t introTime = game.form->shell.IntroTime;
         game.form->SetScreen(static_cast<Screen>(n));
         EXPECT_EQ(ScreenNumber(game.form->shell.CurrentScreen), n);
-        EXPECT_TRUE(game.form->DXTimer.Enabled());
+        EXPECT_TRUE(game.form->frameTimer.Enabled());
         game.Frame(16);
         EXPECT_GT(game.form->shell.IntroTime, introTime) << "the intro goes on";
     }
@@ -200,7 +200,7 @@ TEST_F(ShellFixture, SetScreenResetsExactlyItsScreensValues) {
         form.SetScreen(c.screen);
         SCOPED_TRACE(int(c.screen));
         EXPECT_EQ(form.shell.CurrentScreen, c.screen);
-        EXPECT_TRUE(form.DXTimer.Enabled());
+        EXPECT_TRUE(form.frameTimer.Enabled());
         c.check(form);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
 TEST_F(ShellFixture, EachFrameLeavesTheTextDefaultsForTheNext) {
     TestGame game(dir.Str());
     {
-        auto& canvas = game.form->dxdraw->Surface()->Canvas();
+        auto& canvas = game.form->display->Surface()->Canvas();
         canvas.Brush.Style = TBrushStyle::bsSolid;
         canvas.Font.Color = 0x123456;
         canvas.Font.Size = 14;
@@ -259,7 +259,7 @@ TEST_F(ShellFixture, EachFrameLeavesTheTextDefaultsForTheNext) {
         canvas.Release();
     }
     game.Frame();
-    const auto& canvas = game.form->dxdraw->Surface()->Canvas();
+    const auto& canvas = game.form->display->Surface()->Canvas();
     EXPECT_EQ(canvas.Brush.Style, TBrushStyle::bsClear);
     EXPECT_EQ(canvas.Font.Color, 0xFFFFFFu);
     EXPECT_EQ(canvas.Font.Size, 12);
@@ -316,7 +316,7 @@ TEST_F(ShellFixture, ClosingTheWindowLeavesTheOrderlyWay) {
     game.Frame();
     EXPECT_TRUE(game.form->Closed());
     EXPECT_TRUE(game.form->FatalError().empty());
-    EXPECT_FALSE(game.form->dxdraw->NowOptions().Contains(doFullScreen)) << "full screen is left first";
+    EXPECT_FALSE(game.form->display->NowOptions().Contains(doFullScreen)) << "full screen is left first";
 }
 
 TEST_F(ShellFixture, StartVolumesComeBackAtTheEnd) {

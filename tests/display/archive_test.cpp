@@ -295,8 +295,8 @@ TEST(DisplayJpeg, RefusesDeclaredSizesItsDataCannotHold) {
 
 struct DisplayArchiveTest : ::testing::Test {
     testing::FakePlatform platform;
-    TDXDraw dxdraw{platform};
-    TDXImageList list{&dxdraw};
+    TDXDraw display{platform};
+    TDXImageList list{&display};
 };
 
 // An archive holding an image with every property set, one with defaults,
@@ -328,7 +328,7 @@ TEST_F(DisplayArchiveTest, RoundTripKeepsEveryPropertyAndPixel) {
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 10);
     EXPECT_EQ(bytes[2], 0);
-    dxdraw.Initialize();
+    display.Initialize();
     auto& items = list.Items();
     items.LoadFromMemory(bytes);
     ASSERT_EQ(items.Count(), 3);

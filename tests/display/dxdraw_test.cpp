@@ -18,71 +18,71 @@ using testing::FakePlatform;
 struct DisplayDXDrawTest : ::testing::Test {
     std::vector<std::string> log;   // outlives the component, whose finalising is logged
     FakePlatform platform;
-    TDXDraw dxdraw{platform};
+    TDXDraw display{platform};
 
     void Listen() {
-        dxdraw.RegisterNotifyEvent(this, [this](TDXDraw& d, TDXDrawNotifyType t) {
+        display.RegisterNotifyEvent(this, [this](TDXDraw& d, TDXDrawNotifyType t) {
             log.push_back(std::to_string(t) + (d.Busy() ? "b" : ""));
         });
-        dxdraw.OnInitialize = [this] { log.push_back("OnInitialize"); };
-        dxdraw.OnFinalize = [this] { log.push_back("OnFinalize"); };
+        display.OnInitialize = [this] { log.push_back("OnInitialize"); };
+        display.OnFinalize = [this] { log.push_back("OnFinalize"); };
     }
 };
 
 TEST_F(DisplayDXDrawTest, InitializeAndFinalizeTellListenersInOrder) {
     Listen();
-    dxdraw.Options.Include(doFullScreen);
-    dxdraw.Initialize();
+    display.Options.Include(doFullScreen);
+    display.Initialize();
     EXPECT_TRUE(platform.lastFullScreen);
-    EXPECT_TRUE(dxdraw.NowOptions().Contains(doFullScreen));
+    EXPECT_TRUE(display.NowOptions().Contains(doFullScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"1b", "7", "2", "OnInitialize", "3", "6b"}));
-    ASSERT_NE(dxdraw.Surface(), nullptr);
-    EXPECT_EQ(dxdraw.Surface()->Width(), 800);
-    EXPECT_EQ(dxdraw.Surface()->Height(), 600);
+    ASSERT_NE(display.Surface(), nullptr);
+    EXPECT_EQ(display.Surface()->Width(), 800);
+    EXPECT_EQ(display.Surface()->Height(), 600);
     log.clear();
-    dxdraw.Finalize();
+    display.Finalize();
     EXPECT_EQ(log, (std::vector<std::string>{"5b", "OnFinalize", "4b"}));
-    EXPECT_FALSE(dxdraw.Initialized());
-    EXPECT_EQ(dxdraw.Surface(), nullptr);
+    EXPECT_FALSE(display.Initialized());
+    EXPECT_EQ(display.Surface(), nullptr);
     EXPECT_EQ(platform.closeCount, 1);
     // Requested and effective options are separate: leaving full screen can
     // ask what is in effect.
-    dxdraw.Options.Exclude(doFullScreen);
-    EXPECT_TRUE(dxdraw.NowOptions().Contains(doFullScreen));
-    dxdraw.UnRegisterNotifyEvent(this);
+    display.Options.Exclude(doFullScreen);
+    EXPECT_TRUE(display.NowOptions().Contains(doFullScreen));
+    display.UnRegisterNotifyEvent(this);
 }
 
 TEST_F(DisplayDXDrawTest, ModeThatCannotBeSetRaisesAndLeavesNothingInitialised) {
     platform.displayOpens = false;
     try {
-        dxdraw.Initialize();
+        display.Initialize();
         FAIL() << "no error";
     } catch (const EDirectDrawError& e) {
         EXPECT_STREQ(e.what(), "Display mode cannot be changed (800x600 16bit)");
     }
-    EXPECT_FALSE(dxdraw.Initialized());
-    EXPECT_FALSE(dxdraw.Busy());
-    EXPECT_FALSE(dxdraw.CanDraw());
+    EXPECT_FALSE(display.Initialized());
+    EXPECT_FALSE(display.Busy());
+    EXPECT_FALSE(display.CanDraw());
 }
 
 TEST_F(DisplayDXDrawTest, FlipPresentsOnlyWhileTheWindowIsActive) {
-    dxdraw.Flip();
+    display.Flip();
     EXPECT_EQ(platform.presentCount, 0);
-    dxdraw.Initialize();
-    dxdraw.Surface()->SetPixel(5, 7, 0xABCD);
-    dxdraw.Flip();
+    display.Initialize();
+    display.Surface()->SetPixel(5, 7, 0xABCD);
+    display.Flip();
     ASSERT_EQ(platform.presentCount, 1);
     EXPECT_EQ(platform.lastFrame[7 * 800 + 5], 0xABCD);
     platform.windowActive = false;
-    dxdraw.Flip();
+    display.Flip();
     EXPECT_EQ(platform.presentCount, 1);
 }
 
 TEST_F(DisplayDXDrawTest, LostDisplayRemakesEveryImageWhenItComesBack) {
-    TDXImageList list(&dxdraw);
+    TDXImageList list(&display);
     auto& archived = list.Items().Add();
     archived.SetPicture(testing::FlatPicture(4, 4, 0xFF0000));
-    dxdraw.Initialize();
+    display.Initialize();
     // An image added at run time, after the display is up.
     auto& added = list.Items().Add();
     added.SetPicture(testing::FlatPicture(2, 2, 0x00FF00));
@@ -92,21 +92,21 @@ TEST_F(DisplayDXDrawTest, LostDisplayRemakesEveryImageWhenItComesBack) {
 
     Listen();
     platform.displayLost = true;
-    EXPECT_FALSE(dxdraw.CanDraw());
+    EXPECT_FALSE(display.CanDraw());
     EXPECT_TRUE(log.empty());
     // Simulate the loss of the surfaces' contents.
     archived.PatternSurface(0)->Fill(0);
     added.PatternSurface(0)->Fill(0);
     platform.displayLost = false;
-    EXPECT_TRUE(dxdraw.CanDraw());
+    EXPECT_TRUE(display.CanDraw());
     EXPECT_EQ(log, (std::vector<std::string>{"6b"}));
     EXPECT_EQ(archived.PatternSurface(0)->Pixel(1, 1), 0xF800);
     EXPECT_EQ(added.PatternSurface(0)->Pixel(1, 1), 0x07E0);
     EXPECT_EQ(list.Items().Count(), 2);
     log.clear();
-    EXPECT_TRUE(dxdraw.CanDraw());
+    EXPECT_TRUE(display.CanDraw());
     EXPECT_TRUE(log.empty());   // restored once only
-    dxdraw.UnRegisterNotifyEvent(this);
+    display.UnRegisterNotifyEvent(this);
 }
 
 TEST_F(DisplayDXDrawTest, ListenersMayOutliveOrPrecedeTheComponent) {
@@ -123,8 +123,8 @@ TEST_F(DisplayDXDrawTest, ListenersMayOutliveOrPrecedeTheComponent) {
 }
 
 TEST_F(DisplayDXDrawTest, CanvasDrawsTextWithTheFontAndKeepsItsSettings) {
-    dxdraw.Initialize();
-    TDirectDrawSurface& back = *dxdraw.Surface();
+    display.Initialize();
+    TDirectDrawSurface& back = *display.Surface();
     auto& canvas = back.Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Name = "Arial";

@@ -70,9 +70,9 @@ TEST_F(DisplayDxgTool, PackListExtractSheetRoundTrip) {
 
     // The archive loads into an image list and draws as the PNG, in 565.
     testing::FakePlatform platform;
-    TDXDraw dxdraw(platform);
-    TDXImageList list(&dxdraw);
-    dxdraw.Initialize();
+    TDXDraw display(platform);
+    TDXImageList list(&display);
+    display.Initialize();
     list.Items().LoadFromFile(archive);
     auto& item = list.Items().Find("Velmar4000");
     EXPECT_EQ(item.TransparentColor(), 0xFF00FFu);

@@ -24,13 +24,13 @@ PictureData PieceShape(int w, int h, uint32_t rgb) {
 
 void BM_BusyFrame(benchmark::State& state) {
     testing::FakePlatform platform;
-    TDXDraw dxdraw(platform);
-    TDXImageList imglist(&dxdraw);
-    TDXImageList imgpiese(&dxdraw);
-    TDXSpriteEngine engine(&dxdraw);
-    dxdraw.Initialize();
+    TDXDraw display(platform);
+    TDXImageList artImages(&display);
+    TDXImageList pieceImages(&display);
+    TDXSpriteEngine engine(&display);
+    display.Initialize();
 
-    auto& tile = imglist.Items().Add();
+    auto& tile = artImages.Items().Add();
     tile.SetPicture(testing::GradientPicture(128, 128));
     tile.Restore();
     auto* background = new TBackgroundSprite(&engine.Engine());
@@ -40,7 +40,7 @@ void BM_BusyFrame(benchmark::State& state) {
     background->SetZ(-2);
 
     for (int i = 0; i < 64; ++i) {
-        auto& piece = imgpiese.Items().Add();
+        auto& piece = pieceImages.Items().Add();
         piece.SetPicture(PieceShape(130, 100, 0x804020));
         piece.Restore();
         auto* s = new TImageSprite(&engine.Engine());
@@ -53,18 +53,18 @@ void BM_BusyFrame(benchmark::State& state) {
     }
     std::vector<TPictureCollectionItem*> overlays;
     for (int i = 0; i < 20; ++i) {
-        auto& o = imglist.Items().Add();
+        auto& o = artImages.Items().Add();
         o.SetPicture(PieceShape(90, 30, 0x2040A0));
         o.Restore();
         overlays.push_back(&o);
     }
-    TDirectDrawSurface& back = *dxdraw.Surface();
+    TDirectDrawSurface& back = *display.Surface();
     for (auto _ : state) {
         engine.Move(16);
         engine.FreeMarked();
         engine.Draw();
         for (int i = 0; i < 20; ++i) overlays[static_cast<size_t>(i)]->Draw(back, 20 + (i % 5) * 150, 500 + (i / 5) * 20, 0);
-        dxdraw.Flip();
+        display.Flip();
         benchmark::DoNotOptimize(back.Pixels());
     }
     state.counters["drawn"] = engine.Engine().DrawnCount;

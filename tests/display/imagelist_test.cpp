@@ -16,9 +16,9 @@ namespace {
 
 struct DisplayImageListTest : ::testing::Test {
     testing::FakePlatform platform;
-    TDXDraw dxdraw{platform};
-    TDXImageList list{&dxdraw};
-    DisplayImageListTest() { dxdraw.Initialize(); }
+    TDXDraw display{platform};
+    TDXImageList list{&display};
+    DisplayImageListTest() { display.Initialize(); }
 };
 
 TEST(DisplayNameHash, BucketsFollowLengthFirstAndSecondToLastCharacter) {
@@ -177,7 +177,7 @@ TEST_F(DisplayImageListTest, RestoreTakesASurfaceMadeFromThePictureAndRemakesAny
     const std::vector<uint16_t> expected(converted->Pixels(), converted->Pixels() + 24);
 
     // The same picture converted elsewhere is taken as it is.
-    auto made = std::make_unique<TDirectDrawSurface>(&dxdraw);
+    auto made = std::make_unique<TDirectDrawSurface>(&display);
     made->LoadFromPicture(picture);
     const TDirectDrawSurface* madePointer = made.get();
     item.Restore(std::move(made));
@@ -186,7 +186,7 @@ TEST_F(DisplayImageListTest, RestoreTakesASurfaceMadeFromThePictureAndRemakesAny
     EXPECT_TRUE(item.PatternSurface(0)->SystemMemory());
 
     // One of another size, or bound to no display, is dropped.
-    for (TDXDraw* owner : {static_cast<TDXDraw*>(&dxdraw), static_cast<TDXDraw*>(nullptr)}) {
+    for (TDXDraw* owner : {static_cast<TDXDraw*>(&display), static_cast<TDXDraw*>(nullptr)}) {
         auto wrong = std::make_unique<TDirectDrawSurface>(owner);
         wrong->LoadFromPicture(owner ? testing::GradientPicture(4, 6) : picture);
         const TDirectDrawSurface* wrongPointer = wrong.get();
@@ -202,18 +202,18 @@ TEST_F(DisplayImageListTest, RestoreTakesASurfaceMadeFromThePictureAndRemakesAny
 
 TEST(DisplayImageListUnbound, ImagesWaitForTheDisplay) {
     testing::FakePlatform platform;
-    TDXDraw dxdraw(platform);
-    TDXImageList list(&dxdraw);
+    TDXDraw display(platform);
+    TDXImageList list(&display);
     auto& item = list.Items().Add();
     item.SetPicture(testing::FlatPicture(3, 3, 0xFFFFFF));
     item.Restore();
     EXPECT_FALSE(item.Initialized());
     EXPECT_EQ(item.PatternCount(), 0);
     EXPECT_THROW(list.Items().Initialize(), ECollectionError);
-    dxdraw.Initialize();   // the restore at the end makes the surfaces
+    display.Initialize();   // the restore at the end makes the surfaces
     EXPECT_TRUE(item.Initialized());
     EXPECT_EQ(item.PatternCount(), 1);
-    dxdraw.Finalize();
+    display.Finalize();
     EXPECT_EQ(item.PatternCount(), 0);
     EXPECT_FALSE(item.Initialized());
 }

@@ -211,10 +211,10 @@ TEST_F(DisplaySpriteTest, WrappedBoundsComeBackFromTheOtherSide) {
 
 struct DisplaySpriteImageTest : ::testing::Test {
     testing::FakePlatform platform;
-    TDXDraw dxdraw{platform};
-    TDXImageList list{&dxdraw};
-    TDXSpriteEngine engine{&dxdraw};
-    DisplaySpriteImageTest() { dxdraw.Initialize(); }
+    TDXDraw display{platform};
+    TDXImageList list{&display};
+    TDXSpriteEngine engine{&display};
+    DisplaySpriteImageTest() { display.Initialize(); }
     TSpriteEngine& root() { return engine.Engine(); }
 };
 
@@ -234,16 +234,16 @@ TEST_F(DisplaySpriteImageTest, ImageSpritesDrawTheirPatternCentred) {
     s->Y = 20;
     s->FrameStart = 1;
     EXPECT_EQ(s->DrawRect(), (TRect{12, 21, 20, 27}));   // the box moved, not resized
-    dxdraw.Surface()->Fill(0);
+    display.Surface()->Fill(0);
     engine.Draw();
-    EXPECT_EQ(dxdraw.Surface()->Pixel(12, 21), 0x07E0);
-    EXPECT_EQ(dxdraw.Surface()->Pixel(11, 21), 0);
+    EXPECT_EQ(display.Surface()->Pixel(12, 21), 0x07E0);
+    EXPECT_EQ(display.Surface()->Pixel(11, 21), 0);
     EXPECT_EQ(root().DrawnCount, 1);
     // A frame beyond the patterns draws nothing.
     s->FrameStart = 2;
-    dxdraw.Surface()->Fill(0);
+    display.Surface()->Fill(0);
     engine.Draw();
-    EXPECT_EQ(dxdraw.Surface()->Pixel(12, 21), 0);
+    EXPECT_EQ(display.Surface()->Pixel(12, 21), 0);
 }
 
 TEST_F(DisplaySpriteImageTest, PixelHitComparesOpaquePixelsOnly) {
@@ -343,9 +343,9 @@ TEST_F(DisplaySpriteImageTest, WrappedBackgroundTilesTheWholeSurface) {
     bg->SetZ(-2);
     bg->X = -10;   // scrolled: tile corners at x = 54 + 64k
     bg->Y = 5;
-    dxdraw.Surface()->Fill(0);
+    display.Surface()->Fill(0);
     engine.Draw();
-    TDirectDrawSurface& s = *dxdraw.Surface();
+    TDirectDrawSurface& s = *display.Surface();
     for (int i = 0; i < 800 * 600; ++i) ASSERT_NE(s.Pixels()[i], 0) << i;
     EXPECT_EQ(s.Pixel(54, 5), 0xF800);
     EXPECT_EQ(s.Pixel(54 + 64 * 11, 5 + 48 * 12), 0xF800);
@@ -356,16 +356,16 @@ TEST_F(DisplaySpriteImageTest, WrappedBackgroundTilesTheWholeSurface) {
 }
 
 TEST_F(DisplaySpriteImageTest, EngineFollowsTheDisplay) {
-    EXPECT_EQ(root().Surface(), dxdraw.Surface());
-    dxdraw.Finalize();
+    EXPECT_EQ(root().Surface(), display.Surface());
+    display.Finalize();
     EXPECT_EQ(root().Surface(), nullptr);
     EXPECT_EQ(root().SurfaceRect(), (TRect{0, 0, 800, 600}));   // kept
     new TSprite(&root());
     engine.Move(5);   // moving works without a surface
     engine.Draw();    // drawing waits for the display
     EXPECT_EQ(root().DrawnCount, 0);
-    dxdraw.Initialize();
-    EXPECT_EQ(root().Surface(), dxdraw.Surface());
+    display.Initialize();
+    EXPECT_EQ(root().Surface(), display.Surface());
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(ConfigGame, MusicAndSoundSwitches) {
     game.platform.SetAudioAvailable(true);
     SetSoundsOn(form, true);
     EXPECT_TRUE(form.settings.SoundsOn);
-    EXPECT_TRUE(form.dxsound1->Initialized());
+    EXPECT_TRUE(form.soundOutput->Initialized());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(MenuFixture, TitleDropsOnlyOnTheFirstVisit) {
 TEST_F(MenuFixture, BackdropHasABackgroundAndTwentyDriftingPiecesBuiltOnce) {
     form->SetScreen(ScreenCredits);
     form->SetScreen(ScreenOptions);
-    EXPECT_EQ(form->DXMenuEngine->Engine().ChildCount(), 21);
+    EXPECT_EQ(form->menuEngine->Engine().ChildCount(), 21);
 }
 
 TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
@@ -216,7 +216,7 @@ TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
     for (const Case c : {Case{-150, 300, 100, 36}, Case{-150, 300, 150, 214}, Case{900, 300, 30, 94},
                          Case{900, 300, 220, 156}, Case{300, -150, 30, 222}, Case{300, -150, 100, 164},
                          Case{300, 700, 150, 86}, Case{300, 700, 220, 28}, Case{-150, 300, 128, 128}}) {
-        auto* piece = new TPieceM(&engine, directions);
+        auto* piece = new MenuPieceSprite(&engine, directions);
         piece->X = c.x;
         piece->Y = c.y;
         piece->Heading = c.heading;
@@ -224,7 +224,7 @@ TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
         piece->Advance(10);
         EXPECT_EQ(piece->Heading, c.expected) << c.x << "," << c.y << " " << c.heading;
     }
-    auto* mover = new TPieceM(&engine, directions);
+    auto* mover = new MenuPieceSprite(&engine, directions);
     mover->Speed = 10;
     mover->Heading = 64;  // up
     mover->Advance(1000);

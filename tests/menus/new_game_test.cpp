@@ -151,7 +151,7 @@ TEST_F(NewGameFixture, ABrokenPictureHasAnEmptyFrameAndCannotBePlayed) {
     ASSERT_EQ(form->menu.PictureList.size(), 2u);
     const int thumb = form->menu.Thumbnails[1];
     ASSERT_GE(thumb, 0);
-    EXPECT_EQ(form->imglist->Items().Items(thumb).Width(), 102);
+    EXPECT_EQ(form->artImages->Items().Items(thumb).Width(), 102);
     Press(99 + 5, 211 + 95 + 5);  // the broken one
     EXPECT_EQ(form->menu.PictureIndex, 1);
     Press(640, 555);

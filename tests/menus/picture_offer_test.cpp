@@ -139,12 +139,12 @@ TEST_F(OfferFixture, PictureDroppedOnAMenuIsChosenWithoutRemakingThumbnails) {
     Start({});
     form->SetScreen(ScreenNewGame);
     game->Frames(5);
-    const int imagesBefore = form->imglist->Items().Count();
+    const int imagesBefore = form->artImages->Items().Count();
     testing::WriteJpeg(dir.Str() + "desk/a00.jpg", 40, 30);  // sorts first: every page shifts
     Drop(dir.Str() + "desk/a00.jpg");
     EXPECT_EQ(form->menu.PictureIndex, 0);
     EXPECT_EQ(form->menu.PictureList.size(), 17u);
-    EXPECT_EQ(form->imglist->Items().Count(), imagesBefore + 1);  // only the new thumbnail
+    EXPECT_EQ(form->artImages->Items().Count(), imagesBefore + 1);  // only the new thumbnail
 
     form->SetScreen(ScreenMainMenu);
     Drop(dir.Str() + "desk/photo.jpg");

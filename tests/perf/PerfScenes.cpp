@@ -93,10 +93,10 @@ void StartPuzzle(RunningGame& game, const std::string& picture, int gridSizeCode
 
 namespace {
 
-TPieceP* PieceAt(TMainForm& form, int row, int column) {
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+PieceSprite* PieceAt(TMainForm& form, int row, int column) {
+    TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i)); p && p->Row == row && p->Column == column) return p;
+        if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && p->Row == row && p->Column == column) return p;
     throw std::runtime_error("No such piece");
 }
 
@@ -118,7 +118,7 @@ CarriedGroup::CarriedGroup(RunningGame& g) : game(g) {
     const int baseX = 120, baseY = 100;
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c) {
-            TPieceP* p = PieceAt(form, r, c);
+            PieceSprite* p = PieceAt(form, r, c);
             p->X = baseX + (c - 1) * cw;
             p->Y = baseY + (r - 1) * ch;
             p->SetZ(++puzzle.TopZ);
@@ -129,12 +129,12 @@ CarriedGroup::CarriedGroup(RunningGame& g) : game(g) {
             f.JoinedAbove = r == 2;
         }
     // The loose neighbour lies just beside where piece (1,3) belongs.
-    TPieceP* loose = PieceAt(form, 1, 3);
+    PieceSprite* loose = PieceAt(form, 1, 3);
     loose->X = baseX + 2 * cw + 2;
     loose->Y = baseY + 1;
     loose->SetZ(++puzzle.TopZ);
 
-    TPieceP* first = PieceAt(form, 1, 1);
+    PieceSprite* first = PieceAt(form, 1, 1);
     anchorX = static_cast<int>(first->X) + first->Width / 2;
     anchorY = static_cast<int>(first->Y) + first->Height / 2;
     game.Push(Mouse(PlatformEvent::Type::MouseMove, anchorX, anchorY));
@@ -162,7 +162,7 @@ void OpenNewGameScreen(RunningGame& game) {
 }
 
 uint64_t FrameBytes(RunningGame& game) {
-    TDirectDrawSurface& back = *game.form->dxdraw->Surface();
+    TDirectDrawSurface& back = *game.form->display->Surface();
     back.ResetDrawnBytes();
     game.Frame();
     return back.DrawnBytes() + static_cast<uint64_t>(back.Width()) * back.Height() * sizeof(uint16_t);

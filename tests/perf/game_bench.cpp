@@ -179,7 +179,7 @@ void RegisterGameBenchmarks(Scenes& scenes) {
             form.menu.PictureIndex = 0;
             for (auto _ : state) {
                 state.PauseTiming();
-                form.DXSpriteEngine->Engine().FreeChildren();
+                form.playEngine->Engine().FreeChildren();
                 state.ResumeTiming();
                 BuildPuzzle(form);
             }

@@ -31,8 +31,8 @@ struct Table {
         puzzle.MarginY = kCellH / 3;
         puzzle.SnapDistance = 8;
     }
-    TPieceP& Piece(int row, int column, double x, double y, uint8_t rotation = 0) {
-        auto* p = new TPieceP(&engine, context);
+    PieceSprite& Piece(int row, int column, double x, double y, uint8_t rotation = 0) {
+        auto* p = new PieceSprite(&engine, context);
         p->Row = row;
         p->Column = column;
         p->X = x;
@@ -72,10 +72,10 @@ TEST_P(Snapping, SnapsOnlyWithinTheDistanceToAnUprightNeighbour) {
     const SnapCase c = GetParam();
     Table t;
     const double nx = 300, ny = 200;
-    TPieceP& neighbour = t.Piece(c.row, c.column, nx, ny, c.targetRotation);
+    PieceSprite& neighbour = t.Piece(c.row, c.column, nx, ny, c.targetRotation);
     // The carried piece's exact place beside the neighbour.
     const double exactX = nx - (c.column - 2) * kCellW, exactY = ny - (c.row - 2) * kCellH;
-    TPieceP& carried = t.Piece(2, 2, 0, 0, c.carriedRotation);
+    PieceSprite& carried = t.Piece(2, 2, 0, 0, c.carriedRotation);
     t.PointAt(exactX + c.offX, exactY + c.offY);
     carried.ToggleHeld();  // grabbed at its top-left corner
     carried.X = carried.Y = 0;
@@ -126,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PieceGroup, A2x2BlockIsCarriedRigidlyAndRaised) {
     Table t;
-    TPieceP& other = t.Piece(3, 3, 500, 400);
-    TPieceP& a = t.Piece(1, 1, 100, 100);
-    TPieceP& b = t.Piece(1, 2, 100 + kCellW, 100);
-    TPieceP& c = t.Piece(2, 1, 100, 100 + kCellH);
-    TPieceP& d = t.Piece(2, 2, 100 + kCellW, 100 + kCellH);
+    PieceSprite& other = t.Piece(3, 3, 500, 400);
+    PieceSprite& a = t.Piece(1, 1, 100, 100);
+    PieceSprite& b = t.Piece(1, 2, 100 + kCellW, 100);
+    PieceSprite& c = t.Piece(2, 1, 100, 100 + kCellH);
+    PieceSprite& d = t.Piece(2, 2, 100 + kCellW, 100 + kCellH);
     // Lay the block down piece by piece: each put-down joins what lies exactly beside it.
-    for (TPieceP* p : {&a, &b, &c, &d}) {
+    for (PieceSprite* p : {&a, &b, &c, &d}) {
         p->ToggleHeld();
         p->ToggleHeld();
     }
@@ -142,7 +142,7 @@ TEST(PieceGroup, A2x2BlockIsCarriedRigidlyAndRaised) {
 
     t.PointAt(120, 130);
     c.ToggleHeld();
-    for (TPieceP* p : {&a, &b, &c, &d}) {
+    for (PieceSprite* p : {&a, &b, &c, &d}) {
         EXPECT_TRUE(p->Held);
         EXPECT_GT(p->Z(), other.Z());
     }
@@ -156,7 +156,7 @@ TEST(PieceGroup, A2x2BlockIsCarriedRigidlyAndRaised) {
     EXPECT_EQ(b.X - a.X, kCellW);
     EXPECT_EQ(c.Y - a.Y, kCellH);
     a.ToggleHeld();
-    for (TPieceP* p : {&a, &b, &c, &d}) EXPECT_FALSE(p->Held);
+    for (PieceSprite* p : {&a, &b, &c, &d}) EXPECT_FALSE(p->Held);
     EXPECT_EQ(other.X, 500);
 }
 
@@ -172,10 +172,10 @@ class Hint : public ::testing::TestWithParam<HintCase> {};
 TEST_P(Hint, FlashesThePieceBesideTheSideUnderThePointer) {
     const HintCase c = GetParam();
     Table t;
-    TPieceP* cells[4][4] = {};
+    PieceSprite* cells[4][4] = {};
     for (int r = 1; r <= 3; ++r)
         for (int col = 1; col <= 3; ++col) cells[r][col] = &t.Piece(r, col, 200.0 * col, 150.0 * r);
-    TPieceP& piece = *cells[2][2];
+    PieceSprite& piece = *cells[2][2];
     piece.Rotation = c.rotation;
     t.PointAt(piece.X + c.pointX, piece.Y + c.pointY);
     ShowNeighbour(piece);
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hint, NothingFlashesBeyondTheBorder) {
     Table t;
-    TPieceP& corner = t.Piece(1, 1, 100, 100);
-    TPieceP& right = t.Piece(1, 2, 400, 300);
+    PieceSprite& corner = t.Piece(1, 1, 100, 100);
+    PieceSprite& right = t.Piece(1, 2, 400, 300);
     t.PointAt(corner.X + 75, corner.Y + 10);
     ShowNeighbour(corner);
     EXPECT_FALSE(right.Blinking);
@@ -206,7 +206,7 @@ TEST(Hint, NothingFlashesBeyondTheBorder) {
 
 TEST(Blink, LastsJustOverASecondAndIsNotRestarted) {
     Table t;
-    TPieceP& p = t.Piece(1, 1, 0, 0);
+    PieceSprite& p = t.Piece(1, 1, 0, 0);
     StartBlink(p);
     EXPECT_EQ(p.FrameCount, 2);
     for (int i = 0; i < 10; ++i) t.Frame(50);
@@ -225,9 +225,9 @@ TEST(Blink, LastsJustOverASecondAndIsNotRestarted) {
 
 TEST(Sparkle, LivesForFrames0To18) {
     TSpriteEngine engine;
-    auto* alive = new TSclipire(&engine);
-    auto* gone = new TSclipire(&engine);
-    for (TSclipire* s : {alive, gone}) {
+    auto* alive = new Sparkle(&engine);
+    auto* gone = new Sparkle(&engine);
+    for (Sparkle* s : {alive, gone}) {
         s->FrameCount = 30;
         s->FrameSpeed = 0.04;
         s->FrameLoop = true;
@@ -248,13 +248,13 @@ TEST(Drifting, TurnsAtTheEdgesByQuarterTurns) {
     for (const Case c : {Case{-101, 300, 100, 36}, Case{-101, 300, 150, 214}, Case{801, 300, 30, 94},
                          Case{801, 300, 200, 136}, Case{300, -101, 10, 202}, Case{300, 601, 190, 126},
                          Case{300, 601, 250, 58}, Case{-101, 300, 128, 128}}) {
-        auto* p = new TPieceM(&engine, play.Directions, c.heading, 0);
+        auto* p = new MenuPieceSprite(&engine, play.Directions, c.heading, 0);
         p->X = c.x;
         p->Y = c.y;
         p->Advance(10);
         EXPECT_EQ(p->Heading, c.expected) << c.heading << " at " << c.x << "," << c.y;
     }
-    auto* moving = new TPieceM(&engine, play.Directions, 64, 100);  // straight up at 100 px/s
+    auto* moving = new MenuPieceSprite(&engine, play.Directions, 64, 100);  // straight up at 100 px/s
     moving->Advance(500);
     EXPECT_NEAR(moving->X, 0, 1e-9);
     EXPECT_NEAR(moving->Y, -50, 1e-9);

@@ -74,9 +74,9 @@ TEST(PlayToolbar, HintButtonActsAboutTwoHundredMillisecondsAfterItsRelease) {
     EXPECT_EQ(CountSound(form, "click2"), 1);
     EXPECT_EQ(form.menu.PendingAction, 1);
     game.Frames(11, 16);  // 176 ms: the timer is still above 600
-    EXPECT_EQ(form.input.CurrentTool, 1);
+    EXPECT_EQ(form.input.CurrentTool, Tool::PickUp);
     game.Frames(3, 16);
-    EXPECT_EQ(form.input.CurrentTool, 2);
+    EXPECT_EQ(form.input.CurrentTool, Tool::Hint);
     EXPECT_EQ(form.menu.ClickTimer, 0);
 }
 
@@ -87,7 +87,7 @@ TEST(PlayToolbar, TurnButtonsDoNothingWithoutRotation) {
     game.platform.Push(Button(PlatformEvent::Type::MouseDown));
     game.Frames(30, 16);
     EXPECT_EQ(play.Form().menu.PendingAction, 0);
-    EXPECT_EQ(play.Form().input.CurrentTool, 1);
+    EXPECT_EQ(play.Form().input.CurrentTool, Tool::PickUp);
 }
 
 TEST(PlayClick, NothingUnderThePointerDoesNothing) {
@@ -106,7 +106,7 @@ TEST(PlayClick, PicksUpTheHoveredPieceAndPutsItDown) {
     PlayGame play;
     TestGame& game = *play.game;
     TMainForm& form = play.Form();
-    TPieceP* piece = play.PieceAt(2, 2);
+    PieceSprite* piece = play.PieceAt(2, 2);
     const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
     game.platform.Push(Move(x, y));
     game.Frame();
@@ -142,10 +142,10 @@ TEST(PlayCompletion, FinishedPictureWithinHalfASecondThenFourSecondsToTheScores)
     const uint32_t stopped = form.play.PlayTimeMs;
     game.Frame(100);
     EXPECT_TRUE(play.Pieces().empty());
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
-    auto* picture = dynamic_cast<TImageP*>(engine.Child(engine.ChildCount() - 1));
+    TSpriteEngine& engine = form.playEngine->Engine();
+    auto* picture = dynamic_cast<PlayImageSprite*>(engine.Child(engine.ChildCount() - 1));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Picture, &form.imgpiese->Items().Items(0));
+    EXPECT_EQ(picture->Picture, &form.pieceImages->Items().Items(0));
 
     game.Frames(38, 100);  // 3.9 s shown
     EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
@@ -194,7 +194,7 @@ TEST(PlayEscape, AGroupCarriedWhenLeavingIsPutDownWhereItWasLeft) {
     PlayGame play;
     TestGame& game = *play.game;
     TMainForm& form = play.Form();
-    TPieceP* piece = play.PieceAt(2, 2);
+    PieceSprite* piece = play.PieceAt(2, 2);
     const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
     game.platform.Push(Move(x, y));
     game.Frame();
@@ -226,7 +226,7 @@ TEST(PlayCompletion, ResumingAFinishLeftWithEscapeGoesOnWithTheFinish) {
     PlayGame play;
     TestGame& game = *play.game;
     TMainForm& form = play.Form();
-    TPieceP* piece = play.PieceAt(1, 1);
+    PieceSprite* piece = play.PieceAt(1, 1);
     const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
     game.platform.Push(Move(x, y));
     game.Frame();
@@ -277,7 +277,7 @@ TEST(PlayCompletion, EscapeInTheFinishsLastFrameStillReachesTheNameEntry) {
     game.platform.Push(Typed('a'));
     game.Frame();
     EXPECT_EQ(form.records.HighScores[1].PlayerName, "a");
-    EXPECT_EQ(form.input.CurrentTool, 1);
+    EXPECT_EQ(form.input.CurrentTool, Tool::PickUp);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_P(SolveEndToEnd, SolvesAndMovesOnToTheScores) {
     ASSERT_TRUE(form.play.GameInProgress);
     if (c.rotate) {
         const auto pieces = play.Pieces();
-        EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](TPieceP* p) { return p->Rotation != 0; }));
+        EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](PieceSprite* p) { return p->Rotation != 0; }));
     }
     ScriptRunner runner(play.game->platform, form, 16);
     RegisterPlaySteps(runner);

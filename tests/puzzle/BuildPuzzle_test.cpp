@@ -21,23 +21,23 @@ TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
     PlayGame play({2, true, 77, 480, 360});
     TMainForm& form = play.Form();
     const int n = 4;
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TSpriteEngine& engine = form.playEngine->Engine();
     ASSERT_EQ(engine.ChildCount(), n * n + 3);
     EXPECT_NE(dynamic_cast<TBackgroundSprite*>(engine.Child(0)), nullptr);
-    auto* preview = dynamic_cast<TImageP*>(engine.Child(1));
+    auto* preview = dynamic_cast<PlayImageSprite*>(engine.Child(1));
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(dynamic_cast<TPieceP*>(preview), nullptr);
-    EXPECT_EQ(preview->Picture, &form.imgpiese->Items().Items(1));
-    EXPECT_NE(dynamic_cast<TMouseP*>(engine.Child(2)), nullptr);
-    EXPECT_EQ(form.imgpiese->Items().Count(), n * n + 2);
+    EXPECT_EQ(dynamic_cast<PieceSprite*>(preview), nullptr);
+    EXPECT_EQ(preview->Picture, &form.pieceImages->Items().Items(1));
+    EXPECT_NE(dynamic_cast<PointerSprite*>(engine.Child(2)), nullptr);
+    EXPECT_EQ(form.pieceImages->Items().Count(), n * n + 2);
     EXPECT_EQ(form.puzzle.TopZ, n * n);
     for (int i = 0; i < n * n; ++i) {
-        auto* piece = dynamic_cast<TPieceP*>(engine.Child(3 + i));
+        auto* piece = dynamic_cast<PieceSprite*>(engine.Child(3 + i));
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->Row, i / n + 1);
         EXPECT_EQ(piece->Column, i % n + 1);
         EXPECT_EQ(piece->Z(), i + 1);
-        EXPECT_EQ(piece->Picture, &form.imgpiese->Items().Items(2 + i));
+        EXPECT_EQ(piece->Picture, &form.pieceImages->Items().Items(2 + i));
         EXPECT_EQ(piece->Width, form.puzzle.CellWidth + 2 * form.puzzle.MarginX);
     }
     // A new build after a finished or abandoned one clears every join.
@@ -57,7 +57,7 @@ TEST(BuildPuzzle, FramedPictureAndPreviewItemsHoldTheCuttersImages) {
     const PictureData picture = DecodeJpeg(bytes.data(), bytes.size());
     const PictureData framed = MakeFramedPicture(picture).Picture();
     const PictureData preview = MakePreview(picture).Picture();
-    TPictureCollection& images = form.imgpiese->Items();
+    TPictureCollection& images = form.pieceImages->Items();
     struct {
         const PictureData& expected;
         TPictureCollectionItem& item;
@@ -76,7 +76,7 @@ TEST(BuildPuzzle, FramedPictureAndPreviewItemsHoldTheCuttersImages) {
         EXPECT_TRUE(std::equal(converted.Pixels(), converted.Pixels() + count, surface->Pixels()));
     }
     EXPECT_FALSE(images.Items(1).Transparent());
-    auto* thumbnail = dynamic_cast<TImageP*>(form.DXSpriteEngine->Engine().Child(1));
+    auto* thumbnail = dynamic_cast<PlayImageSprite*>(form.playEngine->Engine().Child(1));
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(thumbnail->Width, images.Items(1).Width());
     EXPECT_EQ(thumbnail->Height, images.Items(1).Height());
@@ -86,7 +86,7 @@ TEST(BuildPuzzle, ASeedGivesTheSamePuzzle) {
     auto layout = [](uint32_t seed) {
         PlayGame play({3, true, seed, 480, 360});
         std::vector<std::tuple<double, double, int>> out;
-        for (TPieceP* p : play.Pieces()) out.emplace_back(p->X, p->Y, p->Rotation);
+        for (PieceSprite* p : play.Pieces()) out.emplace_back(p->X, p->Y, p->Rotation);
         return out;
     };
     EXPECT_EQ(layout(5), layout(5));
@@ -96,7 +96,7 @@ TEST(BuildPuzzle, ASeedGivesTheSamePuzzle) {
 TEST(BuildPuzzle, TurnsAPieceAboutItsCentreAndBringsItToTheFront) {
     PlayGame play({1, false, 3, 480, 360});
     TMainForm& form = play.Form();
-    TPieceP& piece = *play.PieceAt(1, 2);
+    PieceSprite& piece = *play.PieceAt(1, 2);
     const int w = piece.Width, h = piece.Height;
     piece.Rotate(RotateLeft);
     EXPECT_EQ(piece.Rotation, 3);
@@ -128,7 +128,7 @@ TEST(BuildPuzzle, PicturesThatCannotBeCutStartNoGame) {
         form.SetScreen(ScreenPlay);
         EXPECT_FALSE(form.play.GameInProgress);
         EXPECT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
-        EXPECT_EQ(form.DXSpriteEngine->Engine().ChildCount(), 0);
+        EXPECT_EQ(form.playEngine->Engine().ChildCount(), 0);
         EXPECT_FALSE(form.Closed());
         play.game->Frames(3);
         EXPECT_TRUE(form.FatalError().empty());
@@ -143,9 +143,9 @@ TEST(RebuildPuzzle, PiecesUnplacedAndJoinsAsLoaded) {
     RebuildPuzzle(form);
     EXPECT_EQ(form.puzzle.TopZ, 0);
     EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
-    EXPECT_EQ(form.DXSpriteEngine->Engine().ChildCount(), 12);
+    EXPECT_EQ(form.playEngine->Engine().ChildCount(), 12);
     int index = 0;
-    for (TPieceP* p : play.Pieces()) {
+    for (PieceSprite* p : play.Pieces()) {
         EXPECT_EQ(p->Row, index / 3 + 1);
         EXPECT_EQ(p->Column, index % 3 + 1);
         EXPECT_EQ(p->X, 0);

@@ -64,11 +64,11 @@ struct RecordsGame : TestGame {
         form->settings.RotatePieces = rotate;
         form->SetScreen(ScreenPlay);
     }
-    std::vector<TPieceP*> Pieces() {
-        std::vector<TPieceP*> out;
-        TSpriteEngine& engine = form->DXSpriteEngine->Engine();
+    std::vector<PieceSprite*> Pieces() {
+        std::vector<PieceSprite*> out;
+        TSpriteEngine& engine = form->playEngine->Engine();
         for (int i = 0; i < engine.ChildCount(); ++i)
-            if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i))) out.push_back(p);
+            if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i))) out.push_back(p);
         return out;
     }
     void Key(int key) {

@@ -24,7 +24,7 @@ struct PieceState {
 
 std::vector<PieceState> Snapshot(RecordsGame& game) {
     std::vector<PieceState> out;
-    for (TPieceP* p : game.Pieces()) out.push_back({p->X, p->Y, p->Z(), p->Rotation});
+    for (PieceSprite* p : game.Pieces()) out.push_back({p->X, p->Y, p->Z(), p->Rotation});
     return out;
 }
 
@@ -272,7 +272,7 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     game.Key(vk::F1);
     game.Frame(16);
     TMainForm& f = *game.form;
-    TPieceP* carried = game.Pieces()[2];
+    PieceSprite* carried = game.Pieces()[2];
     carried->ToggleHeld();
     f.input.HoldingPiece = true;
     f.input.TargetSprite = carried;
@@ -286,7 +286,7 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     EXPECT_FALSE(f.play.PuzzleComplete);
     EXPECT_EQ(f.play.FinishedTime, 0);
     EXPECT_TRUE(f.input.FinishPaused) << "holding the finished picture is a setting, kept by a load";
-    for (TPieceP* p : game.Pieces()) EXPECT_FALSE(p->Held);
+    for (PieceSprite* p : game.Pieces()) EXPECT_FALSE(p->Held);
     EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay);
     game.Frames(20, 16);
     EXPECT_FALSE(f.play.PuzzleComplete) << "the loaded puzzle is not solved";
@@ -343,7 +343,7 @@ void WriteLargePhotograph(const std::string& path) {
 
 std::vector<std::vector<uint32_t>> PieceImages(RecordsGame& game) {
     std::vector<std::vector<uint32_t>> images;
-    for (TPieceP* p : game.Pieces()) images.push_back(p->Picture->Picture().pixels);
+    for (PieceSprite* p : game.Pieces()) images.push_back(p->Picture->Picture().pixels);
     return images;
 }
 

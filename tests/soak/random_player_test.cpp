@@ -236,14 +236,14 @@ private:
         }
     }
 
-    TPieceP* RandomPiece() {
-        std::vector<TPieceP*> pieces = Pieces();
+    PieceSprite* RandomPiece() {
+        std::vector<PieceSprite*> pieces = Pieces();
         if (pieces.empty()) return nullptr;
         return pieces[static_cast<size_t>(Roll(static_cast<int>(pieces.size())))];
     }
 
     void ClickAPiece() {
-        if (TPieceP* piece = RandomPiece()) {
+        if (PieceSprite* piece = RandomPiece()) {
             const int x = static_cast<int>(piece->X) + piece->Width / 2;
             const int y = static_cast<int>(piece->Y) + piece->Height / 2;
             Click(std::clamp(x, 1, 798), std::clamp(y, 1, 560));
@@ -252,7 +252,7 @@ private:
     }
 
     void CarryPiece() {
-        TPieceP* piece = RandomPiece();
+        PieceSprite* piece = RandomPiece();
         if (!piece) return;
         const int x = std::clamp(static_cast<int>(piece->X) + piece->Width / 2, 1, 798);
         const int y = std::clamp(static_cast<int>(piece->Y) + piece->Height / 2, 1, 560);
@@ -339,11 +339,11 @@ private:
     }
 
     // --- the game's rules --------------------------------------------------------
-    std::vector<TPieceP*> Pieces() const {
-        std::vector<TPieceP*> out;
-        TSpriteEngine& engine = form_->DXSpriteEngine->Engine();
+    std::vector<PieceSprite*> Pieces() const {
+        std::vector<PieceSprite*> out;
+        TSpriteEngine& engine = form_->playEngine->Engine();
         for (int i = 0; i < engine.ChildCount(); ++i)
-            if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
+            if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
         return out;
     }
 
@@ -396,12 +396,12 @@ private:
             }
 
         // The carried and targeted sprites are sprites of the play engine.
-        TSpriteEngine& engine = f.DXSpriteEngine->Engine();
+        TSpriteEngine& engine = f.playEngine->Engine();
         bool targetFound = f.input.TargetSprite == nullptr;
         bool anyHeld = false;
         for (int i = 0; i < engine.ChildCount(); ++i) {
             if (engine.Child(i) == f.input.TargetSprite) targetFound = true;
-            if (auto* sprite = dynamic_cast<TImageP*>(engine.Child(i)); sprite && sprite->Held && !sprite->PendingFree())
+            if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i)); sprite && sprite->Held && !sprite->PendingFree())
                 anyHeld = true;
         }
         if (!targetFound) Fail("the targeted sprite is no longer in the play engine");
@@ -416,7 +416,7 @@ private:
             offsets_.clear();
             return;
         }
-        const std::vector<TPieceP*> pieces = Pieces();
+        const std::vector<PieceSprite*> pieces = Pieces();
         const size_t expected = static_cast<size_t>(f.puzzle.GridN) * static_cast<size_t>(f.puzzle.GridN);
         if (!f.play.PuzzleComplete && pieces.size() != expected)
             Fail("the puzzle has " + std::to_string(pieces.size()) + " pieces, not " + std::to_string(expected));
@@ -427,18 +427,18 @@ private:
 
     // Joined pieces keep their places to each other: upright neighbours lie a
     // cell apart, and no pair moves apart while neither is turned.
-    void CheckGroupsRigid(const std::vector<TPieceP*>& pieces) {
+    void CheckGroupsRigid(const std::vector<PieceSprite*>& pieces) {
         const PuzzleState& puzzle = form_->puzzle;
-        std::map<std::pair<int, int>, TPieceP*> at;
-        for (TPieceP* p : pieces) at[{p->Row, p->Column}] = p;
+        std::map<std::pair<int, int>, PieceSprite*> at;
+        for (PieceSprite* p : pieces) at[{p->Row, p->Column}] = p;
         std::map<std::tuple<int, int, int>, Offset> now;
-        for (TPieceP* p : pieces) {
+        for (PieceSprite* p : pieces) {
             const auto& flags = puzzle.JoinFlags[p->Row][p->Column];
             for (int down = 0; down <= 1; ++down) {
                 if (!(down ? flags.JoinedBelow : flags.JoinedRight)) continue;
                 const auto other = at.find({p->Row + down, p->Column + 1 - down});
                 if (other == at.end()) continue;
-                const TPieceP* q = other->second;
+                const PieceSprite* q = other->second;
                 const Offset offset{std::lrint(q->X - p->X), std::lrint(q->Y - p->Y), p->Rotation * 4 + q->Rotation};
                 if (p->Rotation == 0 && q->Rotation == 0 &&
                     (offset.dx != (down ? 0 : puzzle.CellWidth) || offset.dy != (down ? puzzle.CellHeight : 0)))

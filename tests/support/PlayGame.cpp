@@ -57,16 +57,16 @@ PlayGame::PlayGame(const PlayGameOptions& options) {
     form.SetScreen(ScreenPlay);
 }
 
-std::vector<TPieceP*> PlayGame::Pieces() {
-    std::vector<TPieceP*> out;
-    TSpriteEngine& engine = Form().DXSpriteEngine->Engine();
+std::vector<PieceSprite*> PlayGame::Pieces() {
+    std::vector<PieceSprite*> out;
+    TSpriteEngine& engine = Form().playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i))) out.push_back(p);
+        if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i))) out.push_back(p);
     return out;
 }
 
-TPieceP* PlayGame::PieceAt(int row, int column) {
-    for (TPieceP* p : Pieces())
+PieceSprite* PlayGame::PieceAt(int row, int column) {
+    for (PieceSprite* p : Pieces())
         if (p->Row == row && p->Column == column) return p;
     return nullptr;
 }

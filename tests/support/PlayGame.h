@@ -8,7 +8,7 @@
 #include "support/TestGame.h"
 
 namespace velmar {
-class TPieceP;
+class PieceSprite;
 }
 
 namespace velmar::testing {
@@ -37,8 +37,8 @@ struct PlayGame {
     std::string picturePath;
     std::unique_ptr<TestGame> game;
     TMainForm& Form() { return *game->form; }
-    std::vector<TPieceP*> Pieces();
-    TPieceP* PieceAt(int row, int column);
+    std::vector<PieceSprite*> Pieces();
+    PieceSprite* PieceAt(int row, int column);
 };
 
 }  // namespace velmar::testing

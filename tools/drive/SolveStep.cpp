@@ -56,22 +56,22 @@ private:
     void Do(const std::string& line) { runner_.Step(line); }
     bool Playing() const { return form_.shell.CurrentScreen == ScreenPlay && !form_.Closed(); }
 
-    std::vector<TPieceP*> Pieces() const {
-        std::vector<TPieceP*> out;
-        TSpriteEngine& engine = form_.DXSpriteEngine->Engine();
+    std::vector<PieceSprite*> Pieces() const {
+        std::vector<PieceSprite*> out;
+        TSpriteEngine& engine = form_.playEngine->Engine();
         for (int i = 0; i < engine.ChildCount(); ++i)
-            if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
+            if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
         return out;
     }
 
-    TPieceP* PieceAt(int row, int column) const {
-        for (TPieceP* p : Pieces())
+    PieceSprite* PieceAt(int row, int column) const {
+        for (PieceSprite* p : Pieces())
             if (p->Row == row && p->Column == column) return p;
         return nullptr;
     }
 
     bool AllUpright() const {
-        for (TPieceP* p : Pieces())
+        for (PieceSprite* p : Pieces())
             if (p->Rotation != 0) return false;
         return true;
     }
@@ -82,12 +82,12 @@ private:
     }
 
     // The sprite a click at the pointer would act on, as the game chooses it.
-    TImageP* HoveredTarget() const {
-        TImageP* target = nullptr;
+    PlayImageSprite* HoveredTarget() const {
+        PlayImageSprite* target = nullptr;
         int32_t best = -2;
-        TSpriteEngine& engine = form_.DXSpriteEngine->Engine();
+        TSpriteEngine& engine = form_.playEngine->Engine();
         for (int i = 0; i < engine.ChildCount(); ++i) {
-            auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+            auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
             if (sprite && sprite->HoverTicks > 0 && sprite->Z() > best) {
                 target = sprite;
                 best = sprite->Z();
@@ -110,7 +110,7 @@ private:
 
     // Points of the piece's cell as it is drawn now, the centre first: the
     // cell's middle is always inside the outline.
-    std::vector<Point> CellPoints(const TPieceP& piece) const {
+    std::vector<Point> CellPoints(const PieceSprite& piece) const {
         const auto& s = form_.puzzle;
         const bool across = piece.Rotation % 2 == 1;
         const double hx = (across ? s.CellHeight : s.CellWidth) / 2.0;
@@ -126,9 +126,9 @@ private:
 
     // Puts the pointer where a click acts on one of the wanted pieces and
     // moved by `delta` stays usable; returns the point or nothing.
-    std::optional<Point> Aim(const std::vector<TPieceP*>& wanted, Point delta = {}) {
-        const std::set<TImageP*> set(wanted.begin(), wanted.end());
-        for (TPieceP* piece : wanted)
+    std::optional<Point> Aim(const std::vector<PieceSprite*>& wanted, Point delta = {}) {
+        const std::set<PlayImageSprite*> set(wanted.begin(), wanted.end());
+        for (PieceSprite* piece : wanted)
             for (Point p : CellPoints(*piece)) {
                 if (!Usable(p) || !Usable({p.x + delta.x, p.y + delta.y})) continue;
                 MoveTo(p);
@@ -147,11 +147,11 @@ private:
 
     // Whatever lies on top of the piece's middle is carried a piece's width
     // aside, so the piece can be reached.
-    void Uncover(TPieceP& piece) {
+    void Uncover(PieceSprite& piece) {
         const Point centre = CellPoints(piece).front();
         if (!Usable(centre)) throw ScriptError("solve: a piece lies where the pointer cannot reach");
         MoveTo(centre);
-        TImageP* cover = HoveredTarget();
+        PlayImageSprite* cover = HoveredTarget();
         if (!cover || cover == &piece) return;
         const int w = piece.Width, h = piece.Height;
         for (Point d : {Point{w, 0}, Point{-w, 0}, Point{0, -h}, Point{0, h}}) {
@@ -166,7 +166,7 @@ private:
     }
 
     void TurnOnePieceUpright() {
-        for (TPieceP* piece : Pieces()) {
+        for (PieceSprite* piece : Pieces()) {
             if (piece->Rotation == 0) continue;
             const uint8_t before = piece->Rotation;
             std::optional<Point> at = Aim({piece});
@@ -187,10 +187,10 @@ private:
     }
 
     // The pieces joined, directly or through others, to piece (1, 1).
-    std::vector<TPieceP*> RootGroup() const { return GroupOf(1, 1); }
+    std::vector<PieceSprite*> RootGroup() const { return GroupOf(1, 1); }
 
     // The pieces joined, directly or through others, to the piece of a cell.
-    std::vector<TPieceP*> GroupOf(int row, int column) const {
+    std::vector<PieceSprite*> GroupOf(int row, int column) const {
         const auto& flags = form_.puzzle.JoinFlags;
         const int n = form_.puzzle.GridN;
         std::vector<std::pair<int, int>> open{{row, column}};
@@ -208,8 +208,8 @@ private:
                 if (seen.insert(cell).second) open.push_back(cell);
             }
         }
-        std::vector<TPieceP*> group;
-        for (TPieceP* p : Pieces())
+        std::vector<PieceSprite*> group;
+        for (PieceSprite* p : Pieces())
             if (seen.count({p->Row, p->Column})) group.push_back(p);
         return group;
     }
@@ -225,7 +225,7 @@ private:
     }
 
     bool GroupAtHome() const {
-        const TPieceP* root = PieceAt(1, 1);
+        const PieceSprite* root = PieceAt(1, 1);
         if (!root) return true;
         const Point home = Home();
         // A snap on the way home may leave the group a few pixels aside.
@@ -235,7 +235,7 @@ private:
 
     // Picks up the group of the given pieces at a point where it can be
     // reached, carries it by delta and puts it down; false when it cannot.
-    bool Carry(const std::vector<TPieceP*>& group, Point delta, bool afterCompletionTest = false) {
+    bool Carry(const std::vector<PieceSprite*>& group, Point delta, bool afterCompletionTest = false) {
         std::optional<Point> at = Aim(group, delta);
         if (!at) return false;
         if (afterCompletionTest) WaitForCompletionTest();
@@ -249,7 +249,7 @@ private:
     }
 
     void CarryGroupHome() {
-        TPieceP* root = PieceAt(1, 1);
+        PieceSprite* root = PieceAt(1, 1);
         if (!root) return;
         const Point home = Home();
         Carry(RootGroup(), {static_cast<int>(std::lrint(home.x - root->X)), static_cast<int>(std::lrint(home.y - root->Y))});
@@ -259,11 +259,11 @@ private:
     // joined to it, onto its exact place beside the group.
     bool BringOneNeighbour() {
         const auto& s = form_.puzzle;
-        const TPieceP* root = PieceAt(1, 1);
+        const PieceSprite* root = PieceAt(1, 1);
         if (!root) return false;
         std::set<std::pair<int, int>> inGroup;
-        for (TPieceP* p : RootGroup()) inGroup.insert({p->Row, p->Column});
-        for (TPieceP* loose : Pieces()) {
+        for (PieceSprite* p : RootGroup()) inGroup.insert({p->Row, p->Column});
+        for (PieceSprite* loose : Pieces()) {
             if (inGroup.count({loose->Row, loose->Column}) || !BesideGroup(*loose, inGroup)) continue;
             const double x = root->X + (loose->Column - 1) * s.CellWidth;
             const double y = root->Y + (loose->Row - 1) * s.CellHeight;
@@ -273,7 +273,7 @@ private:
         return false;
     }
 
-    static bool BesideGroup(const TPieceP& piece, const std::set<std::pair<int, int>>& group) {
+    static bool BesideGroup(const PieceSprite& piece, const std::set<std::pair<int, int>>& group) {
         return group.count({piece.Row - 1, piece.Column}) || group.count({piece.Row + 1, piece.Column}) ||
                group.count({piece.Row, piece.Column - 1}) || group.count({piece.Row, piece.Column + 1});
     }
@@ -294,13 +294,13 @@ private:
     // completion test, and the group goes home at once.
     bool JoinOneNeighbour() {
         const auto& s = form_.puzzle;
-        const std::vector<TPieceP*> group = RootGroup();
+        const std::vector<PieceSprite*> group = RootGroup();
         std::set<std::pair<int, int>> inGroup;
-        for (TPieceP* p : group) inGroup.insert({p->Row, p->Column});
-        TPieceP* root = PieceAt(1, 1);
+        for (PieceSprite* p : group) inGroup.insert({p->Row, p->Column});
+        PieceSprite* root = PieceAt(1, 1);
         if (!root) return false;
 
-        for (TPieceP* loose : Pieces()) {
+        for (PieceSprite* loose : Pieces()) {
             if (inGroup.count({loose->Row, loose->Column}) || !BesideGroup(*loose, inGroup)) continue;
             // Where (1, 1) lies when the loose piece is in its place.
             const double ox = loose->X - (loose->Column - 1) * s.CellWidth;

@@ -45,9 +45,9 @@ JsonValue JoinFlagTable(const PuzzleState& puzzle) {
 // The play engine's pieces in creation order.
 JsonValue PieceTable(TMainForm& form) {
     JsonValue::Array out;
-    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i) {
-        const auto* piece = dynamic_cast<const TPieceP*>(engine.Child(i));
+        const auto* piece = dynamic_cast<const PieceSprite*>(engine.Child(i));
         if (!piece) continue;
         out.emplace_back(JsonValue::Object{{"Row", piece->Row},
                                            {"Column", piece->Column},
@@ -69,7 +69,7 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("PlayTimeMs", form.play.PlayTimeMs);
     o.emplace_back("MouseX", form.input.MouseX);
     o.emplace_back("MouseY", form.input.MouseY);
-    o.emplace_back("CurrentTool", form.input.CurrentTool);
+    o.emplace_back("CurrentTool", static_cast<int>(form.input.CurrentTool));
     o.emplace_back("RotatePieces", form.settings.RotatePieces);
     o.emplace_back("GridSizeCode", static_cast<int>(form.settings.GridSizeCode));
     o.emplace_back("MusicOn", form.settings.MusicOn);

@@ -20,13 +20,13 @@ long Nearest(double value) { return std::lrint(value); }
 template <typename Visit>
 void ForEachPiece(TSprite& engine, Visit visit) {
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<TPieceP*>(engine.Child(i))) visit(*piece);
+        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) visit(*piece);
 }
 
 }  // namespace
 
-void TPieceP::Advance(int32_t elapsed) {
-    TImageP::Advance(elapsed);
+void PieceSprite::Advance(int32_t elapsed) {
+    PlayImageSprite::Advance(elapsed);
     if (Held) {
         if (elapsed > 0) SearchSnap();
         const PlayState& play = context_.play;
@@ -46,7 +46,7 @@ void TPieceP::Advance(int32_t elapsed) {
     }
 }
 
-void TPieceP::SearchSnap() {
+void PieceSprite::SearchSnap() {
     if (!Root()) return;
     const PuzzleState& puzzle = context_.puzzle;
     const auto& flags = puzzle.JoinFlags;
@@ -65,7 +65,7 @@ void TPieceP::SearchSnap() {
         snapped = true;
     };
 
-    ForEachPiece(*Root(), [&](TPieceP& p) {
+    ForEachPiece(*Root(), [&](PieceSprite& p) {
         if (p.Visiting || p.Rotation != 0) return;
         const double px = p.X, py = p.Y;
         const bool sameRow = p.Row == Row, sameColumn = p.Column == Column;
@@ -102,22 +102,22 @@ void TPieceP::SearchSnap() {
     if (snapped) play.SnapMoved = true;
 }
 
-void TPieceP::ToggleHeld() {
-    TImageP::ToggleHeld();
+void PieceSprite::ToggleHeld() {
+    PlayImageSprite::ToggleHeld();
     Visiting = true;
     GroupWalk();
     if (!Held) JoinNeighbours();
     Visiting = false;
 }
 
-void TPieceP::GroupWalk() {
+void PieceSprite::GroupWalk() {
     if (!Root()) return;
     const auto& own = context_.puzzle.JoinFlags[Row][Column];
     // Index by index: a recursive toggle may raise pieces but never adds or
     // removes children.
     TSprite& engine = *Root();
     for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* p = dynamic_cast<TPieceP*>(engine.Child(i));
+        auto* p = dynamic_cast<PieceSprite*>(engine.Child(i));
         if (!p || p->Visiting || p->Held == Held) continue;
         const bool joined = (own.JoinedRight && p->Row == Row && p->Column == Column + 1) ||
                             (own.JoinedLeft && p->Row == Row && p->Column == Column - 1) ||
@@ -127,14 +127,14 @@ void TPieceP::GroupWalk() {
     }
 }
 
-void TPieceP::JoinNeighbours() {
+void PieceSprite::JoinNeighbours() {
     if (!Root()) return;
     PuzzleState& puzzle = context_.puzzle;
     auto& flags = puzzle.JoinFlags;
     auto& own = flags[Row][Column];
     const double cw = puzzle.CellWidth, ch = puzzle.CellHeight;
     auto exact = [](double d) { return Nearest(d) == 0; };
-    ForEachPiece(*Root(), [&](TPieceP& p) {
+    ForEachPiece(*Root(), [&](PieceSprite& p) {
         if (p.Visiting) return;
         if (p.Row == Row && p.Column == Column + 1 && exact(X + cw - p.X) && exact(Y - p.Y)) own.JoinedRight = 1;
         if (p.Row == Row && p.Column == Column - 1 && exact(X - cw - p.X) && exact(Y - p.Y)) own.JoinedLeft = 1;
@@ -147,7 +147,7 @@ void TPieceP::JoinNeighbours() {
     if (own.JoinedBelow) flags[Row + 1][Column].JoinedAbove = 1;
 }
 
-void TPieceP::Rotate(int32_t direction) {
+void PieceSprite::Rotate(int32_t direction) {
     auto& topZ = context_.puzzle.TopZ;
     if (Z() < topZ) SetZ(++topZ);
     if (!Picture) return;
@@ -172,7 +172,7 @@ void TPieceP::Rotate(int32_t direction) {
     Picture->Restore();
 }
 
-void StartBlink(TPieceP& piece) {
+void StartBlink(PieceSprite& piece) {
     if (piece.Blinking) return;
     piece.Blinking = true;
     piece.FrameCount = 2;
@@ -181,7 +181,7 @@ void StartBlink(TPieceP& piece) {
     piece.BlinkMs = 0;
 }
 
-void ShowNeighbour(TPieceP& piece) {
+void ShowNeighbour(PieceSprite& piece) {
     const PlayContext& context = piece.Context();
     const PuzzleState& puzzle = context.puzzle;
     const int w = puzzle.CellWidth + 2 * puzzle.MarginX;
@@ -211,7 +211,7 @@ void ShowNeighbour(TPieceP& piece) {
     if (!piece.Root()) return;
     TSprite& engine = *piece.Root();
     for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* p = dynamic_cast<TPieceP*>(engine.Child(i)); p && p->Row == row && p->Column == column)
+        if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && p->Row == row && p->Column == column)
             StartBlink(*p);
 }
 
