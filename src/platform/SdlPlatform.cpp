@@ -61,6 +61,8 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
             return false;
         }
         videoStarted_ = true;
+        // Files dragged from the desktop: a picture dropped on a menu is opened.
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     }
     logicalWidth_ = width;
     logicalHeight_ = height;
