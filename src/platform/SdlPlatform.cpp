@@ -287,7 +287,7 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
 // --- text and audio ------------------------------------------------------------
 
 std::unique_ptr<Font> SdlPlatform::OpenFont(const std::string& name, int points, bool bold) {
-    return OpenTtfFont(fontsDir_, name, points, bold);
+    return OpenTtfFont(fontsDir_, name, points, bold, systemFonts_);
 }
 
 bool SdlPlatform::OpenAudio() { return mixer_->OpenEffects(); }

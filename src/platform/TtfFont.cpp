@@ -86,7 +86,7 @@ TtfLibrary::TtfLibrary() {
 
 TtfLibrary::~TtfLibrary() { TTF_Quit(); }
 
-std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold) {
+std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold, SystemFonts& system) {
     const std::string stem = FamilyFileStem(face);
     const std::string file = stem + (bold ? "-Bold.ttf" : "-Regular.ttf");
     std::error_code error;
@@ -96,16 +96,16 @@ std::string FontFileFor(const std::string& fontsDir, const std::string& face, bo
     }
     // An installed game has no fonts of its own: the system's, wherever they are.
     const std::string family = "Liberation " + stem.substr(std::string("Liberation").size());
-    if (std::string found = SystemFontFile(family, bold); !found.empty()) return found;
+    if (std::string found = system.File(family, bold); !found.empty()) return found;
     const std::filesystem::path known = std::filesystem::path(kSystemFontsDir) / file;
     if (std::filesystem::is_regular_file(known, error)) return known.string();
-    if (std::string substitute = SystemFontFile(family, bold, false); !substitute.empty()) return substitute;
+    if (std::string substitute = system.File(family, bold, false); !substitute.empty()) return substitute;
     return known.string();  // opening it names the missing file
 }
 
 std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points,
-                                  bool bold) {
-    const std::string path = FontFileFor(fontsDir, face, bold);
+                                  bool bold, SystemFonts& system) {
+    const std::string path = FontFileFor(fontsDir, face, bold, system);
     TTF_Font* font = TTF_OpenFontDPI(path.c_str(), std::max(points, 1), kScreenDpi, kScreenDpi);
     if (font == nullptr) throw std::runtime_error("Cannot open file " + path);
     // The game's text was laid out without pair kerning; keep widths as it measured them.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/SystemFonts.h"
 
 namespace velmar {
 
@@ -19,13 +20,15 @@ public:
     TtfLibrary& operator=(const TtfLibrary&) = delete;
 };
 
-// The font file for a face name and style: looked for in fontsDir first, then
-// in the system's Liberation folder. Unknown faces fall back to Liberation Sans.
-std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold);
+// The font file for a face name and style: looked for in fontsDir first (a
+// game folder's own copy), then on the system through fontconfig, then in the
+// system's Liberation folder, then the system's nearest substitute. Unknown
+// faces fall back to Liberation Sans.
+std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold, SystemFonts& system);
 
 // Opens the face at `points` (96 DPI). Throws "Cannot open file %s" when the font
 // file is missing or unreadable.
 std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face,
-                                  int points, bool bold);
+                                  int points, bool bold, SystemFonts& system);
 
 }  // namespace velmar
