@@ -134,6 +134,7 @@ private:
         int ran = 0;
         for (; ran < frames && !done() && !form_->Closed(); ++ran) runner_->Frames(1);
         log_.push_back("(" + std::to_string(ran) + " frames until the screen changed)");
+        if (log_.size() > 40) log_.pop_front();
     }
     uint8_t Screen() const { return form_->shell.CurrentScreen; }
     int Roll(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
@@ -142,6 +143,7 @@ private:
     void ActOnce() {
         ++actions_;
         log_.push_back("--");
+        if (log_.size() > 40) log_.pop_front();
         if (Screen() == ScreenPlay) return ActOnPlay();
         if (Screen() == ScreenFinished) return ActOnNameEntry();
         if (Screen() != ScreenMainMenu) {
