@@ -7,7 +7,8 @@
 // memory and undefined behaviour to every frame.
 //
 // VELMAR_RANDOM_PLAYER_MINUTES sets the virtual minutes played (a short run
-// by default) and VELMAR_RANDOM_PLAYER_SEED the seed.
+// by default: 5, and under the sanitizers 0.75) and VELMAR_RANDOM_PLAYER_SEED
+// the seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -474,9 +475,13 @@ private:
     long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0;
 };
 
+#ifndef VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES
+#define VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES 5
+#endif
+
 TEST(RandomPlayer, PlaysWholeGamesKeepingTheGamesRules) {
     const auto seed = static_cast<uint32_t>(EnvNumber("VELMAR_RANDOM_PLAYER_SEED", 16));
-    RandomPlayer player(seed, EnvNumber("VELMAR_RANDOM_PLAYER_MINUTES", 5));
+    RandomPlayer player(seed, EnvNumber("VELMAR_RANDOM_PLAYER_MINUTES", VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES));
     player.Play();
     std::cout << player.Summary() << " (seed " << seed << ")\n";
     ::testing::Test::RecordProperty("summary", player.Summary());
