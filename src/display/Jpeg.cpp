@@ -120,8 +120,8 @@ public:
         d_.err.pub.emit_message = JpegEmitMessage;
         d_.err.message[0] = '\0';
         d_.err.damaged = false;
-        // A constructor that throws runs no destructor: a damaged header
-        // frees the decoder here.
+        // A constructor that throws runs no destructor: the decoder is
+        // destroyed here.
         if (!StepReadHeader(d_, data, size, keepExif)) {
             const std::string message = std::string("JPEG error: ") + d_.err.message;
             Destroy(d_);
