@@ -9,7 +9,9 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/Config.h"
+#include "menus/GameInProgress.h"
 #include "menus/Notice.h"
 #include "platform/Platform.h"
 
@@ -38,6 +40,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     audio.SavedMusicVolume = static_cast<uint8_t>(settings.MusicVolume & 0xFF);
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
     // 6. The configuration may replace the settings, volumes included.
+    writer = std::make_unique<BackgroundWriter>();
     LoadConfig(*this);
     // 7. The window and its components; the display opens at once.
     DXTimer.SetInterval(0);
@@ -97,6 +100,8 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
+        // The game left last time, if any, is in progress again.
+        BringBackGameInProgress(*this);
         SetScreen(ScreenIntro);
     } catch (const std::exception& error) {
         AppException(error);
@@ -136,6 +141,7 @@ void TMainForm::RunOnce() {
             DispatchEvent(event);
         }
         if (!shell.Closed) DXTimer.Tick();
+        KeepWhatChanged(*this);
     } catch (const std::exception& error) {
         AppException(error);
     }
@@ -194,7 +200,8 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
 }
 
 void TMainForm::LeaveProgram() {
-    SaveConfig(*this);
+    // The game in progress and the settings, on the disk before anything else.
+    KeepEverythingOnLeave(*this);
     if (settings.MusicOn) {
         try {
             mediap->Stop();

@@ -16,6 +16,7 @@
 #include "app/ShellState.h"
 #include "display/DXTimer.h"
 #include "platform/Platform.h"
+#include "menus/KeepingState.h"
 #include "menus/MenuState.h"
 #include "menus/RecordsState.h"
 #include "play/PlayState.h"
@@ -32,6 +33,7 @@ class TDXWaveList;
 class TDXSound;
 class TMediaPlayer;
 class TVolumeControl;
+class BackgroundWriter;
 
 struct FormOptions {
     std::string appDir;                 // the game folder, with or without a trailing '/'
@@ -89,6 +91,8 @@ public:
     std::unique_ptr<TDXWaveList> DXWaveList1;
     std::unique_ptr<TMediaPlayer> mediap;
     std::unique_ptr<TVolumeControl> VolumeControl;
+    // Writes the settings and the game in progress away from the frames.
+    std::unique_ptr<BackgroundWriter> writer;
     GameRandom random;
 
     // Program-wide values, grouped by the subsystem that drives them.
@@ -100,6 +104,7 @@ public:
     RecordsState records;
     PlayState play;
     PuzzleState puzzle;
+    KeepingState keeping;
 
 private:
     void ApplyStartValues();

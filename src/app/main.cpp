@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "platform/LeaveSignals.h"
 #include "platform/SdlPlatform.h"
 
 namespace {
@@ -23,6 +24,7 @@ std::string ExecutableFolder() {
 }  // namespace
 
 int main() {
+    velmar::CatchLeaveSignals();
     const std::string appDir = ExecutableFolder();
     velmar::SdlPlatform platform(appDir + "fonts/");
     try {

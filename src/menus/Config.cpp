@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/MainForm.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/BrennoUtil.h"
 #include "menus/Notice.h"
 
@@ -69,8 +70,12 @@ void LoadConfig(TMainForm& form) {
     SetFirstInstalledRecords(form.records);
     const std::string path = form.shell.AppDir + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // first run: the file is written at exit
-    if (ReadConfig(in, form.settings, form.records)) return;
+    if (!in) return;  // first run: the file is written as soon as the game runs
+    if (ReadConfig(in, form.settings, form.records)) {
+        // What the file holds needs no writing until something changes.
+        form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
+        return;
+    }
     in.close();
     // Keep the damaged file so that no high score is lost with it.
     std::error_code ec;
@@ -81,8 +86,17 @@ void LoadConfig(TMainForm& form) {
                                   DamagedConfigSuffix + ".");
 }
 
+void KeepConfig(TMainForm& form) {
+    std::string bytes = ConfigBytes(form.settings, form.records);
+    if (bytes == form.keeping.ConfigKept) return;
+    form.keeping.ConfigKept = bytes;
+    form.writer->Write(form.shell.AppDir + ConfigFileName, std::move(bytes));
+}
+
 void SaveConfig(TMainForm& form) {
-    WriteFileAtomically(form.shell.AppDir + ConfigFileName, ConfigBytes(form.settings, form.records));
+    form.keeping.ConfigKept.clear();
+    KeepConfig(form);
+    form.writer->Flush();
 }
 
 }  // namespace velmar

@@ -1,5 +1,7 @@
 #include "menus/Notice.h"
 
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "display/DXDraw.h"
 #include "display/Surface.h"
@@ -12,8 +14,14 @@ constexpr int kNoticeY = 280;
 }  // namespace
 
 void ShowNotice(TMainForm& form, std::string text) {
-    form.records.Notice = std::move(text);
-    form.records.NoticeMs = 0;
+    auto& records = form.records;
+    if (!records.Notice.empty() && records.Notice != text) {
+        auto& waiting = records.NoticesWaiting;
+        if (std::find(waiting.begin(), waiting.end(), text) == waiting.end()) waiting.push_back(std::move(text));
+        return;
+    }
+    records.Notice = std::move(text);
+    records.NoticeMs = 0;
 }
 
 void DrawNotice(TMainForm& form, int32_t dt) {
@@ -22,6 +30,11 @@ void DrawNotice(TMainForm& form, int32_t dt) {
     records.NoticeMs += dt;
     if (records.NoticeMs > NoticeShowMs) {
         records.Notice.clear();
+        if (!records.NoticesWaiting.empty()) {
+            records.Notice = records.NoticesWaiting.front();
+            records.NoticesWaiting.erase(records.NoticesWaiting.begin());
+            records.NoticeMs = 0;
+        }
         return;
     }
     auto& canvas = form.dxdraw->Surface()->Canvas();

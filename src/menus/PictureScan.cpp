@@ -91,11 +91,13 @@ PictureData LoadQuarterPicture(const std::string& path) {
     }
 }
 
+std::vector<std::string> PictureFolders(const TMainForm& form) { return {form.shell.AppDir + "Images"}; }
+
 void ScanPictures(TMainForm& form, int32_t page) {
     auto& menu = form.menu;
     auto& images = form.imglist->Items();
     if (!menu.PageLoaded[0]) {
-        menu.PictureList = ListPictures(form.shell.AppDir + "Images");
+        menu.PictureList = ListPictures(PictureFolders(form).front());
         const int32_t count = static_cast<int32_t>(menu.PictureList.size());
         menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
         menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);

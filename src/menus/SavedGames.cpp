@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "app/MainForm.h"
@@ -9,7 +10,10 @@
 #include "display/ComponentStream.h"
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
+#include "menus/BrennoUtil.h"
+#include "menus/GameInProgress.h"
 #include "menus/Notice.h"
+#include "menus/PictureScan.h"
 #include "menus/SlotFile.h"
 #include "play/PlaySprites.h"
 #include "puzzle/BuildPuzzle.h"
@@ -20,6 +24,13 @@ namespace {
 
 std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
 
+bool Readable(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && FileExistsReadable(path);
+}
+
+}  // namespace
+
 std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     std::vector<TPieceP*> pieces;
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
@@ -28,7 +39,7 @@ std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     return pieces;
 }
 
-SavedGame CaptureGame(TMainForm& form) {
+SavedGame CaptureSavedGame(TMainForm& form) {
     SavedGame game;
     game.PicturePath = form.menu.GamePicturePath;
     const int n = form.puzzle.GridN;
@@ -45,13 +56,21 @@ SavedGame CaptureGame(TMainForm& form) {
     return game;
 }
 
-// Decodes the saved picture once before anything changes, so that a picture
-// that went missing or cannot be cut is refused while the old game still
-// stands. Gives the picture's width.
-int CheckSavedPicture(const SavedGame& game) {
+std::string FindSavedPicture(const TMainForm& form, const std::string& path) {
+    if (Readable(path)) return path;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!name.empty())
+        for (const std::string& folder : PictureFolders(form)) {
+            const std::string candidate = (std::filesystem::path(folder) / name).string();
+            if (Readable(candidate)) return candidate;
+        }
+    throw SlotFileError("The picture of the saved game is missing");
+}
+
+int CheckSavedPicture(const std::string& path, int gridSizeCode) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(game.PicturePath);
+        bytes = ReadWholeFile(path);
     } catch (const std::exception&) {
         throw SlotFileError("The picture of the saved game is missing");
     }
@@ -61,10 +80,12 @@ int CheckSavedPicture(const SavedGame& game) {
     } catch (const std::exception&) {
         throw SlotFileError("The picture of the saved game cannot be read");
     }
-    if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
+    if (!PictureFitsGrid(picture.width, picture.height, gridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
     return picture.width;
 }
+
+namespace {
 
 // The file's bytes of each record replace those in memory; the rest (the
 // upper bytes of the bottom knob's centre, its direction) stays as it was.
@@ -85,8 +106,8 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
         }
 }
 
-// Nothing of the old puzzle may reach into the new one: no carried piece,
-// no target, no completion or finish under way.
+}  // namespace
+
 void ForgetPlayInProgress(TMainForm& form) {
     form.input.HoldingPiece = false;
     form.input.TargetSprite = nullptr;
@@ -96,6 +117,8 @@ void ForgetPlayInProgress(TMainForm& form) {
     form.play.CompletionCheckMs = 0;
     form.play.SnapMoved = false;
 }
+
+namespace {
 
 void PlacePieces(TMainForm& form, const SavedGame& game) {
     auto& topZ = form.puzzle.TopZ;
@@ -115,8 +138,11 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
 }
 
 void Load(TMainForm& form, int32_t slot) {
-    const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
-    const int pictureWidth = CheckSavedPicture(game);
+    SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    // A game folder that was moved takes its pictures along: the saved path
+    // is gone, a picture of the same name is where pictures are offered.
+    game.PicturePath = FindSavedPicture(form, game.PicturePath);
+    const int pictureWidth = CheckSavedPicture(game.PicturePath, game.GridSizeCode);
 
     form.settings.GridSizeCode = game.GridSizeCode;
     form.menu.PictureIndex = game.PictureIndex;
@@ -140,6 +166,8 @@ void Load(TMainForm& form, int32_t slot) {
     }
     PlacePieces(form, game);
     form.play.GameInProgress = true;
+    // The loaded game becomes the one kept on leaving.
+    KeepGameInProgress(form);
 }
 
 }  // namespace
@@ -147,7 +175,11 @@ void Load(TMainForm& form, int32_t slot) {
 bool SaveGame(TMainForm& form, int32_t slot) {
     if (!form.play.GameInProgress || form.play.PuzzleComplete) return false;
     try {
-        const SavedGame game = CaptureGame(form);
+        // A slot keeps at most 255 bytes of the path: a longer one would name
+        // another file, or none, when loaded.
+        if (form.menu.GamePicturePath.size() > MaxSlotPicturePath)
+            throw SlotFileError("The picture's path is too long to be saved in a slot");
+        const SavedGame game = CaptureSavedGame(form);
         if (game.GridSizeCode < 1 || game.GridSizeCode > 6 || game.Pieces.size() != game.Edges.size())
             throw SlotFileError("The game could not be saved");
         WriteSlotFile(SlotPath(form, slot), EncodeSavedGame(game));

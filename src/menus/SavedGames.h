@@ -2,10 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "menus/SlotFile.h"
 
 namespace velmar {
 
 class TMainForm;
+class TPieceP;
+
+// The longest picture path a slot file can hold.
+constexpr size_t MaxSlotPicturePath = 255;
 
 // Writes the puzzle in progress into the slot's file. Without a puzzle in
 // progress (or once it is solved) there is nothing to save and nothing is
@@ -19,5 +27,22 @@ bool SaveGame(TMainForm& form, int32_t slot);
 // notice: the game in progress, the screen and every file stay as they were.
 // True when the saved game was loaded.
 bool LoadGame(TMainForm& form, int32_t slot);
+
+// What loading a slot and bringing back the game in progress share.
+
+// The play engine's pieces in creation order.
+std::vector<TPieceP*> PlayPieces(TMainForm& form);
+// The puzzle in progress as a slot file holds it.
+SavedGame CaptureSavedGame(TMainForm& form);
+// The saved path when it names a readable file; otherwise a file of the
+// same name in one of the folders pictures are offered from (the game's
+// folder was moved or renamed). SlotFileError when there is none.
+std::string FindSavedPicture(const TMainForm& form, const std::string& path);
+// Decodes the picture once before anything changes, so that a picture that
+// cannot be cut is refused while the old game still stands. Gives its width.
+int CheckSavedPicture(const std::string& path, int gridSizeCode);
+// Nothing of the old puzzle may reach into the new one: no carried piece,
+// no target, no completion or finish under way.
+void ForgetPlayInProgress(TMainForm& form);
 
 }  // namespace velmar

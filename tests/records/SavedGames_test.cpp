@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/BackgroundWriter.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
 #include "records/RecordsGame.h"
@@ -186,6 +187,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
             std::ofstream(SlotPath(1), std::ios::binary)
                 .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         }
+        game.form->writer->Flush();  // the settings the test changed reach the disk first
         const auto files = FolderContents(dir.Str());
         const auto pieces = Snapshot(game);
         const uint32_t time = game.form->play.PlayTimeMs;
@@ -207,6 +209,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
             EXPECT_EQ(after[i].x, pieces[i].x) << c.what;
             EXPECT_EQ(after[i].rotation, pieces[i].rotation) << c.what;
         }
+        game.form->writer->Flush();
         EXPECT_EQ(FolderContents(dir.Str()), files) << c.what;
         std::filesystem::remove(SlotPath(1));
     }

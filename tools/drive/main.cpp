@@ -16,6 +16,7 @@
 #include "app/ScriptRunner.h"
 #include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/LeaveSignals.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
+    velmar::CatchLeaveSignals();
     std::string dir = gameDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     velmar::HeadlessPlatform platform(dir + "fonts/");
