@@ -216,6 +216,13 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
                 Frames(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(frameMs_));
             }
+        } else if (verb == "drop") {
+            // The rest of the line: a path may hold spaces.
+            if (rest.empty()) throw ScriptError("'drop' takes a path");
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::DropFile;
+            e.path = PathOf(rest);
+            platform_.Push(e);
         } else if (verb == "lose") {
             need(0);
             platform_.SetDisplayLost(true);

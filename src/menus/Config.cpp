@@ -66,11 +66,33 @@ std::string ConfigBytes(const Settings& settings, const RecordsState& records) {
     return out.str();
 }
 
+namespace {
+
+// The configuration a player starts with: the one shipped with the game's
+// content, when the player's own lives elsewhere. It is only read.
+void LoadFirstConfig(TMainForm& form) {
+    const auto& paths = form.shell.Paths;
+    if (paths.content == paths.config) return;
+    std::ifstream in(paths.content + ConfigFileName, std::ios::binary);
+    Settings settings = form.settings;
+    RecordsState records = form.records;
+    if (in && ReadConfig(in, settings, records)) {
+        form.settings = settings;
+        form.records = std::move(records);
+    }
+}
+
+}  // namespace
+
 void LoadConfig(TMainForm& form) {
     SetFirstInstalledRecords(form.records);
-    const std::string path = form.shell.AppDir + ConfigFileName;
+    const std::string path = form.shell.Paths.config + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // first run: the file is written as soon as the game runs
+    if (!in) {
+        // First run: the file is written as soon as the game runs.
+        LoadFirstConfig(form);
+        return;
+    }
     if (ReadConfig(in, form.settings, form.records)) {
         // What the file holds needs no writing until something changes.
         form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
@@ -88,12 +110,14 @@ void LoadConfig(TMainForm& form) {
 
 void KeepConfig(TMainForm& form) {
     std::string bytes = ConfigBytes(form.settings, form.records);
-    if (bytes == form.keeping.ConfigKept) return;
+    if (!form.shell.KeepsFiles || bytes == form.keeping.ConfigKept) return;
     form.keeping.ConfigKept = bytes;
-    form.writer->Write(form.shell.AppDir + ConfigFileName, std::move(bytes));
+    form.writer->Write(form.shell.Paths.config + ConfigFileName, std::move(bytes));
 }
 
 void SaveConfig(TMainForm& form) {
+    // The player was told at start that nothing can be kept.
+    if (!form.shell.KeepsFiles) return;
     form.keeping.ConfigKept.clear();
     KeepConfig(form);
     form.writer->Flush();

@@ -21,7 +21,7 @@ namespace velmar {
 
 namespace {
 
-std::string ResumePath(const TMainForm& form) { return form.shell.AppDir + ResumeFileName; }
+std::string ResumePath(const TMainForm& form) { return form.shell.Paths.saves + ResumeFileName; }
 
 bool SameJoins(const JoinTable& a, const JoinTable& b) {
     for (size_t r = 0; r < a.size(); ++r)
@@ -76,6 +76,8 @@ void Remember(TMainForm& form, const std::vector<uint8_t>& bytes) {
 
 void HandOver(TMainForm& form, const std::vector<uint8_t>& bytes) {
     Remember(form, bytes);
+    // The player was told at start that nothing can be kept.
+    if (!form.shell.KeepsFiles) return;
     form.writer->Write(ResumePath(form), std::string(bytes.begin(), bytes.end()));
 }
 
@@ -177,7 +179,7 @@ void EndGameInProgress(TMainForm& form) {
     form.keeping.GameKept.clear();
     form.keeping.JoinsKept = {};
     form.keeping.GameKeptAtMs = 0;
-    form.writer->Remove(ResumePath(form));
+    if (form.shell.KeepsFiles) form.writer->Remove(ResumePath(form));
 }
 
 void KeepWhatChanged(TMainForm& form) {

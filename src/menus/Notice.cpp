@@ -15,7 +15,9 @@ constexpr int kNoticeY = 280;
 
 void ShowNotice(TMainForm& form, std::string text) {
     auto& records = form.records;
-    if (!records.Notice.empty() && records.Notice != text) {
+    // A newer notice replaces the one shown, unless that one has not been on
+    // the screen yet (two troubles found at the same start): then it follows.
+    if (!records.Notice.empty() && records.NoticeMs == 0 && records.Notice != text) {
         auto& waiting = records.NoticesWaiting;
         if (std::find(waiting.begin(), waiting.end(), text) == waiting.end()) waiting.push_back(std::move(text));
         return;

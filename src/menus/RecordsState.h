@@ -33,8 +33,9 @@ struct RecordsState {
     // A trouble the player is told about over the current screen.
     std::string Notice;
     double NoticeMs = 0;
-    // Notices given while another is shown follow it in turn (a damaged
-    // settings file and a damaged game in progress at the same start).
+    // Notices given before the one shown reached the screen follow it in
+    // turn (a damaged settings file and a damaged game in progress at the
+    // same start).
     std::vector<std::string> NoticesWaiting;
 };
 

@@ -22,7 +22,7 @@ namespace velmar {
 
 namespace {
 
-std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
+std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.Paths.saves + SlotFileName(slot); }
 
 bool Readable(const std::string& path) {
     std::error_code ec;

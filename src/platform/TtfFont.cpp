@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/SystemFonts.h"
 #include "platform/TextEncoding.h"
 
 namespace velmar {
@@ -86,13 +87,20 @@ TtfLibrary::TtfLibrary() {
 TtfLibrary::~TtfLibrary() { TTF_Quit(); }
 
 std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold) {
-    const std::string file = FamilyFileStem(face) + (bold ? "-Bold.ttf" : "-Regular.ttf");
+    const std::string stem = FamilyFileStem(face);
+    const std::string file = stem + (bold ? "-Bold.ttf" : "-Regular.ttf");
+    std::error_code error;
     if (!fontsDir.empty()) {
         const std::filesystem::path local = std::filesystem::path(fontsDir) / file;
-        std::error_code error;
         if (std::filesystem::is_regular_file(local, error)) return local.string();
     }
-    return (std::filesystem::path(kSystemFontsDir) / file).string();
+    // An installed game has no fonts of its own: the system's, wherever they are.
+    const std::string family = "Liberation " + stem.substr(std::string("Liberation").size());
+    if (std::string found = SystemFontFile(family, bold); !found.empty()) return found;
+    const std::filesystem::path known = std::filesystem::path(kSystemFontsDir) / file;
+    if (std::filesystem::is_regular_file(known, error)) return known.string();
+    if (std::string substitute = SystemFontFile(family, bold, false); !substitute.empty()) return substitute;
+    return known.string();  // opening it names the missing file
 }
 
 std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points,

@@ -48,6 +48,8 @@ public:
         Row("build/8x8_2560x1600", "limit/decode_2560x1600", "within 2.5x", 0, 2.5);
         Row("thumbnails/page_of_15_2560x1600", "limit/decodes_15_at_quarter", "within 1.3x", 0, 1.3);
         Row("startup/first_frame", "limit/read_archives", "< 250 ms", 250.0, 0);
+        Row("keep/8x8_on_frame", "limit/write_file_8x8_resume", "< 1 ms", 1.0, 0);
+        Row("keep/8x8_to_disk", "limit/write_file_8x8_resume", "within 1.5x", 0, 1.5);
         const std::string m = "memory/peak_8x8_2560x1600";
         if (counters_.count(m + ":peak_MB")) {
             const double peak = counters_[m + ":peak_MB"], pixels = counters_[m + ":pixels16_MB"];
