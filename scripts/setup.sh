@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libfontconfig-dev
-  fonts-liberation2 timgm6mb-soundfont
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libexif-dev nettle-dev libfontconfig-dev
+  fonts-liberation2 fonts-droid-fallback timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3 python3-pil python3-numpy fluidsynth

@@ -186,12 +186,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(1);
             Key(words[0], verb != "keyup", verb != "keydown");
         } else if (verb == "type") {
-            for (unsigned char c : rest) {
-                PlatformEvent e;
-                e.type = PlatformEvent::Type::KeyPress;
-                e.ch = c;
-                platform_.Push(e);
-            }
+            platform_.TypeText(rest);
         } else if (verb == "shot") {
             need(1);
             if (platform_.PresentCount() == 0) throw ScriptError("no frame has been presented yet");
@@ -208,6 +203,13 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             e.type = PlatformEvent::Type::Quit;
             platform_.Push(e);
             Frames(1);
+        } else if (verb == "sleep") {
+            // Real time passes and no frame runs: the game's own threads
+            // (the file writer) get on with their work.
+            need(1);
+            const int ms = ParseInt(words[0], "milliseconds");
+            if (ms < 0) throw ScriptError("negative sleep");
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         } else if (verb == "idle") {
             // Frames at the pace of the real clock until the game ends (a
             // signal, or the process is killed): a game left standing.

@@ -210,7 +210,13 @@ void BringBackGameInProgress(TMainForm& form) {
         if (readFailed) throw SlotFileError("it cannot be read");
         const ResumedGame game = DecodeResumedGame(bytes);
         const std::string picture = FindSavedPicture(form, game.PicturePath);
-        const int pictureWidth = CheckSavedPicture(picture, game.Slot.GridSizeCode);
+        SavedGame slot = game.Slot;
+        slot.PicturePath = picture;
+        PictureData decoded = CheckSavedPicture(slot);
+        const int pictureWidth = decoded.width;
+        // The rebuild takes the picture already decoded.
+        form.menu.CheckedPicturePath = picture;
+        form.menu.CheckedPicture = std::move(decoded);
         Restore(form, game, picture, pictureWidth);
         Remember(form, bytes);
     } catch (const SlotFileError& error) {

@@ -8,7 +8,7 @@
 #include "app/MainForm.h"
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
-#include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "display/Sprite.h"
 #include "menus/BrennoUtil.h"
 #include "menus/GameInProgress.h"
@@ -56,6 +56,50 @@ SavedGame CaptureSavedGame(TMainForm& form) {
     return game;
 }
 
+namespace {
+
+// Games saved before large pictures were fitted to the board (or turned
+// upright) were cut from the picture as stored: their knobs belong to cells
+// of that size, far longer than the margins of the cells they would now be
+// drawn in, and their pieces lie where that picture's pieces lay. Every knob
+// the game makes stays within its cell's margins.
+bool KnobsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight) {
+    PuzzleState cells;
+    SetGridValues(cells, pictureWidth, pictureHeight, game.GridSizeCode);
+    for (const EdgeRecord& edge : game.Edges) {
+        const EdgeShape& right = edge.RightEdge;
+        if (right.KnobWidth > cells.MarginX || right.KnobCentre > cells.CellHeight) return false;
+        if (edge.BottomEdge.KnobHeight > cells.MarginY) return false;
+    }
+    return true;
+}
+
+// Such a game is brought to the picture as it is now: its knobs and the
+// places of its pieces shrink with it, joins and turns stay. (The bottom
+// knob's centre keeps only its low byte in the file: it is placed on the
+// new edge as for every load.)
+void ShrinkToPicture(SavedGame& game, PictureSize stored, PictureSize now) {
+    auto across = [&](int64_t v) { return static_cast<int32_t>(v * now.width / stored.width); };
+    auto down = [&](int64_t v) { return static_cast<int32_t>(v * now.height / stored.height); };
+    for (EdgeRecord& edge : game.Edges) {
+        EdgeShape& right = edge.RightEdge;  // sticks out across, lies down the edge
+        right.KnobWidth = across(right.KnobWidth);
+        right.KnobHeight = down(right.KnobHeight);
+        right.NeckWidth = down(right.NeckWidth);
+        right.KnobCentre = down(right.KnobCentre);
+        EdgeShape& bottom = edge.BottomEdge;  // sticks out down, lies across the edge
+        bottom.KnobHeight = down(bottom.KnobHeight);
+        bottom.KnobWidth = across(bottom.KnobWidth);
+        bottom.NeckWidth = across(bottom.NeckWidth);
+    }
+    for (SavedPiece& piece : game.Pieces) {
+        piece.X = static_cast<int16_t>(across(piece.X));
+        piece.Y = static_cast<int16_t>(down(piece.Y));
+    }
+}
+
+}  // namespace
+
 std::string FindSavedPicture(const TMainForm& form, const std::string& path) {
     if (Readable(path)) return path;
     const std::string name = std::filesystem::path(path).filename().string();
@@ -67,22 +111,26 @@ std::string FindSavedPicture(const TMainForm& form, const std::string& path) {
     throw SlotFileError("The picture of the saved game is missing");
 }
 
-int CheckSavedPicture(const std::string& path, int gridSizeCode) {
+PictureData CheckSavedPicture(SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(game.PicturePath);
     } catch (const std::exception&) {
         throw SlotFileError("The picture of the saved game is missing");
     }
     PictureData picture;
+    PictureSize stored;
     try {
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    } catch (const std::exception&) {
+        stored = ReadPictureHeader(bytes.data(), bytes.size()).stored;
+        picture = DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
+    } catch (const PictureUnreadable&) {
         throw SlotFileError("The picture of the saved game cannot be read");
     }
-    if (!PictureFitsGrid(picture.width, picture.height, gridSizeCode))
+    if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
-    return picture.width;
+    const PictureSize now{picture.width, picture.height};
+    if (!(now == stored) && !KnobsFitCells(game, picture.width, picture.height)) ShrinkToPicture(game, stored, now);
+    return picture;
 }
 
 namespace {
@@ -111,7 +159,6 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
 void ForgetPlayInProgress(TMainForm& form) {
     form.input.HoldingPiece = false;
     form.input.TargetSprite = nullptr;
-    form.input.FinishPaused = false;
     form.play.PuzzleComplete = false;
     form.play.FinishedTime = 0;
     form.play.CompletionCheckMs = 0;
@@ -142,7 +189,8 @@ void Load(TMainForm& form, int32_t slot) {
     // A game folder that was moved takes its pictures along: the saved path
     // is gone, a picture of the same name is where pictures are offered.
     game.PicturePath = FindSavedPicture(form, game.PicturePath);
-    const int pictureWidth = CheckSavedPicture(game.PicturePath, game.GridSizeCode);
+    PictureData picture = CheckSavedPicture(game);
+    const int pictureWidth = picture.width;
 
     form.settings.GridSizeCode = game.GridSizeCode;
     form.menu.PictureIndex = game.PictureIndex;
@@ -155,6 +203,8 @@ void Load(TMainForm& form, int32_t slot) {
     MergeEdges(form.puzzle, game, pictureWidth);
     form.puzzle.JoinFlags = game.JoinFlags;
     ForgetPlayInProgress(form);
+    form.menu.CheckedPicturePath = game.PicturePath;
+    form.menu.CheckedPicture = std::move(picture);
     try {
         RebuildPuzzle(form);
     } catch (const PuzzleRefused& refused) {
@@ -172,8 +222,12 @@ void Load(TMainForm& form, int32_t slot) {
 
 }  // namespace
 
+bool CanSaveGame(const TMainForm& form) {
+    return form.play.GameInProgress && !form.play.PuzzleComplete && !AllJoined(form.puzzle);
+}
+
 bool SaveGame(TMainForm& form, int32_t slot) {
-    if (!form.play.GameInProgress || form.play.PuzzleComplete) return false;
+    if (!CanSaveGame(form)) return false;
     try {
         // A slot keeps at most 255 bytes of the path: a longer one would name
         // another file, or none, when loaded.

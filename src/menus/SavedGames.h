@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/Picture.h"
 #include "menus/SlotFile.h"
 
 namespace velmar {
@@ -20,6 +21,9 @@ constexpr size_t MaxSlotPicturePath = 255;
 // written. A file that cannot be written is reported with a notice and the
 // old file, if any, stays. True when the file was written.
 bool SaveGame(TMainForm& form, int32_t slot);
+// A puzzle is in progress and not yet solved: there is a game to save. A
+// solved puzzle is never saved, so it can never be loaded and scored again.
+bool CanSaveGame(const TMainForm& form);
 
 // Reads and checks the whole slot file and the picture it names, then
 // rebuilds the puzzle, puts every piece back and marks the game in progress.
@@ -38,11 +42,15 @@ SavedGame CaptureSavedGame(TMainForm& form);
 // same name in one of the folders pictures are offered from (the game's
 // folder was moved or renamed). SlotFileError when there is none.
 std::string FindSavedPicture(const TMainForm& form, const std::string& path);
-// Decodes the picture once before anything changes, so that a picture that
-// cannot be cut is refused while the old game still stands. Gives its width.
-int CheckSavedPicture(const std::string& path, int gridSizeCode);
+// Decodes the saved picture, fitted to the board as when the game was built,
+// before anything changes, so that a picture that went missing or cannot be
+// cut is refused while the old game still stands; the rebuild takes it (as
+// CheckedPicture). A game saved from the picture as stored, before it was
+// fitted, is brought to the fitted picture.
+PictureData CheckSavedPicture(SavedGame& game);
 // Nothing of the old puzzle may reach into the new one: no carried piece,
-// no target, no completion or finish under way.
+// no target, no completion or finish under way. Holding the finished
+// picture (P) is the player's setting and stays.
 void ForgetPlayInProgress(TMainForm& form);
 
 }  // namespace velmar

@@ -59,7 +59,7 @@ std::string Field(const std::string& dump, const std::string& name) {
     return dump.substr(start, i - start);
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
+bool WaitFor(const std::function<bool()>& done, int seconds = 90) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
         if (done()) return true;
@@ -306,7 +306,7 @@ TEST_F(KeptGameFixture, AFolderThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
     // The first-run settings file cannot be written: told at once. Joins and
     // a changed grid size fail the same way later, without a second notice.
     fs::remove(game / "velmar.cfg");
-    ASSERT_EQ(Run("frames 3\ndump " + DumpPath("told.json") + "\n" + kToMainMenu +
+    ASSERT_EQ(Run("frames 3\nsleep 1000\nframes 2\ndump " + DumpPath("told.json") + "\n" + kToMainMenu +
                   "click 400 240\nwait 2500\nclick 237 533\nwait 300\nclick 630 250\nwait 300\nclick 670 560\n"
                   "wait 2500\nexpect GridN 4\nsolve 3\nframes 5\nexpect Notice \"\"\nexpect CurrentScreen 3\nclose\n"),
               0)

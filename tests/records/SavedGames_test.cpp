@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "menus/BackgroundWriter.h"
 #include "menus/GameInProgress.h"
 #include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
+#include "display/ImageList.h"
 #include "records/RecordsGame.h"
+#include "support/JpegWriter.h"
 
 namespace velmar {
 namespace {
@@ -118,13 +121,19 @@ void JoinAll(PuzzleState& puzzle, int n) {
         }
 }
 
+// The game no longer saves a solved puzzle, but a file written by an older
+// one may hold one: it still loads, finishes and is scored.
 TEST_F(SavedGamesFixture, ALoadedSolvedPuzzleFinishesAndScores) {
     {
         RecordsGame game(dir.Str());
         game.StartPuzzle(1, false);
-        JoinAll(game.form->puzzle, 3);
         game.form->play.PlayTimeMs = 30000;
         ASSERT_TRUE(SaveGame(*game.form, 1));
+        SavedGame solved = DecodeSavedGame(ReadSlotFile(SlotPath(1)));
+        PuzzleState joins;
+        JoinAll(joins, 3);
+        solved.JoinFlags = joins.JoinFlags;
+        WriteSlotFile(SlotPath(1), EncodeSavedGame(solved));
     }
     RecordsGame game(dir.Str());
     game.Key(vk::F2);
@@ -262,6 +271,27 @@ TEST_F(SavedGamesFixture, AQuickSaveKeepsANameThePlayerGave) {
     EXPECT_EQ(game.form->records.SlotNames[1], "Lighthouse, half done");
 }
 
+// F1 saves from every screen, also while a slot name is typed; the player
+// is told each time it writes, and only then.
+TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_TRUE(f.records.Notice.empty()) << "no game: nothing written, nothing said";
+    game.StartPuzzle(1, false);
+    f.SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, 3 * 38 + 185);
+    game.Type("ab");
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_EQ(f.records.Notice, "Game saved in slot 1");
+    EXPECT_TRUE(f.records.EditingSlotName);
+    EXPECT_EQ(f.records.SlotNames[3], "ab");
+}
+
 TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
@@ -281,6 +311,7 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     EXPECT_EQ(f.input.TargetSprite, nullptr);
     EXPECT_FALSE(f.play.PuzzleComplete);
     EXPECT_EQ(f.play.FinishedTime, 0);
+    EXPECT_TRUE(f.input.FinishPaused) << "holding the finished picture is a setting, kept by a load";
     for (TPieceP* p : game.Pieces()) EXPECT_FALSE(p->Held);
     EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay);
     game.Frames(20, 16);
@@ -314,6 +345,95 @@ TEST_F(SavedGamesFixture, TheGameKeepsItsOwnPictureWhateverIsSelected) {
     f.play.PlayTimeMs = 1000;
     f.SetScreen(ScreenFinished);
     EXPECT_EQ(f.records.NewEntry.PictureName, "pic");
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+// A photograph far larger than the board, with detail everywhere.
+void WriteLargePhotograph(const std::string& path) {
+    PictureData p{2048, 1536, std::vector<uint32_t>(2048u * 1536u)};
+    uint32_t noise = 12345;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const uint32_t n = (noise >> 16) & 0x3F;
+            p.At(x, y) = ((x * 190 / p.width + n) << 16) | ((y * 190 / p.height + n) << 8) | ((x + y) % 160 + n);
+        }
+    const auto jpeg = testing::EncodeJpeg(p, 85);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
+std::vector<std::vector<uint32_t>> PieceImages(RecordsGame& game) {
+    std::vector<std::vector<uint32_t>> images;
+    for (TPieceP* p : game.Pieces()) images.push_back(p->Picture->Picture().pixels);
+    return images;
+}
+
+TEST_F(SavedGamesFixture, AGameOfALargePhotographLoadsBackIdenticalPieces) {
+    WriteLargePhotograph(dir.Str() + "Images/pic.jpg");
+    std::vector<std::vector<uint32_t>> built, rebuilt;
+    {
+        RecordsGame game(dir.Str());
+        game.StartPuzzle(6, true);
+        ASSERT_TRUE(game.form->play.GameInProgress);
+        EXPECT_EQ(game.form->puzzle.CellWidth, 640 / 8);
+        EXPECT_EQ(game.form->puzzle.CellHeight, 480 / 8);
+        built = PieceImages(game);
+        ASSERT_EQ(built.size(), 64u);
+        ASSERT_TRUE(SaveGame(*game.form, 2));
+        // Loaded where it was saved, too: the picture decodes the same again.
+        ASSERT_TRUE(LoadGame(*game.form, 2));
+        rebuilt = PieceImages(game);
+    }
+    std::vector<std::vector<uint32_t>> firstLoad;
+    {
+        RecordsGame other(dir.Str(), 5);
+        ASSERT_TRUE(LoadGame(*other.form, 2));
+        firstLoad = PieceImages(other);
+    }
+    RecordsGame game(dir.Str(), 77);
+    ASSERT_TRUE(LoadGame(*game.form, 2));
+    EXPECT_EQ(game.form->puzzle.CellWidth, 80);
+    EXPECT_EQ(game.form->puzzle.CellHeight, 60);
+    const auto loaded = PieceImages(game);
+    ASSERT_EQ(loaded.size(), built.size());
+    // Every run cuts the same pieces from the photograph, pixel for pixel.
+    EXPECT_EQ(loaded, firstLoad);
+    EXPECT_EQ(loaded, rebuilt);
+
+    // A slot saved from the same photograph before pictures were fitted:
+    // its knobs and places belong to a picture 3.2 times as large. It loads
+    // brought to the fitted picture: its knobs within their cells, its
+    // pieces on the board, where they were in proportion.
+    SavedGame old = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    for (EdgeRecord& edge : old.Edges)
+        for (EdgeShape* shape : {&edge.RightEdge, &edge.BottomEdge}) {
+            shape->KnobWidth = shape->KnobWidth * 16 / 5;
+            shape->KnobHeight = shape->KnobHeight * 16 / 5;
+            shape->NeckWidth = shape->NeckWidth * 16 / 5;
+            shape->KnobCentre = shape->KnobCentre * 16 / 5;
+        }
+    for (SavedPiece& piece : old.Pieces) piece.X = static_cast<int16_t>(piece.X * 16 / 5), piece.Y = static_cast<int16_t>(piece.Y * 16 / 5);
+    WriteSlotFile(SlotPath(3), EncodeSavedGame(old));
+    ASSERT_TRUE(LoadGame(*game.form, 3));
+    const PuzzleState& puzzle = game.form->puzzle;
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobWidth, puzzle.MarginX);
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobCentre, puzzle.CellHeight);
+            EXPECT_LE(puzzle.Edges(r, c).BottomEdge.KnobHeight, puzzle.MarginY);
+        }
+    const SavedGame fresh = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    const auto pieces = game.Pieces();
+    ASSERT_EQ(pieces.size(), fresh.Pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NEAR(pieces[i]->X, fresh.Pieces[i].X, 1) << i;
+        EXPECT_NEAR(pieces[i]->Y, fresh.Pieces[i].Y, 1) << i;
+    }
 }
 
 }  // namespace
