@@ -59,6 +59,12 @@ std::string Field(const std::string& dump, const std::string& name) {
     return dump.substr(start, i - start);
 }
 
+// A dump the driver has finished writing (it ends with its closing brace).
+bool DumpWritten(const std::string& path) {
+    const std::string text = ReadAll(path);
+    return text.size() > 2 && text.compare(text.size() - 2, 2, "}\n") == 0;
+}
+
 bool WaitFor(const std::function<bool()>& done, int seconds = 90) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
@@ -174,7 +180,7 @@ TEST_F(KeptGameFixture, AKillAfterThePeriodicWriteLosesOnlyWhatCameAfter) {
                             "click 300 420\nmove 150 200\nframes 3\nclick 150 200\nwait 31000\ndump " +
                             DumpPath("played.json") + "\nidle\n",
                             game);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(DumpPath("played.json")) && fs::exists(game / "resume.sav"); }))
+    ASSERT_TRUE(WaitFor([&] { return DumpWritten(DumpPath("played.json")) && fs::exists(game / "resume.sav"); }))
         << Errors();
     kill(pid, SIGKILL);
     ASSERT_EQ(Wait(pid), -SIGKILL);
@@ -193,7 +199,7 @@ TEST_F(KeptGameFixture, AFinishedPuzzleLeavesNothingToResumeAndItsScoreSurvivesA
                                 "type Ana\nkey Enter\nframes 2\ndump " + DumpPath("scored.json") + "\nidle\n",
                             game);
     ASSERT_TRUE(WaitFor([&] {
-        return fs::exists(DumpPath("scored.json")) && !fs::exists(game / "resume.sav") &&
+        return DumpWritten(DumpPath("scored.json")) && !fs::exists(game / "resume.sav") &&
                ReadAll(game / "velmar.cfg").find("Ana") != std::string::npos;
     })) << Errors();
     kill(pid, SIGKILL);
@@ -213,7 +219,7 @@ TEST_F(KeptGameFixture, ASlotSavedJustBeforeAKillLoadsUnderItsName) {
                                 DumpPath("saved.json") + "\nidle\n",
                             game);
     ASSERT_TRUE(WaitFor([&] {
-        return fs::exists(DumpPath("saved.json")) && ReadAll(game / "velmar.cfg").find("Mine") != std::string::npos;
+        return DumpWritten(DumpPath("saved.json")) && ReadAll(game / "velmar.cfg").find("Mine") != std::string::npos;
     })) << Errors();
     kill(pid, SIGKILL);
     ASSERT_EQ(Wait(pid), -SIGKILL);
@@ -325,7 +331,7 @@ TEST_F(KeptGameFixture, SignalsThatEndASessionLeaveInOrder) {
         const pid_t pid = Start(std::string(kToMainMenu) + kNew3x3 + "solve 1\nkey Escape\nwait 2000\ndump " +
                                     DumpPath("standing.json") + "\nidle\n",
                                 game);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(DumpPath("standing.json")); })) << Errors();
+        ASSERT_TRUE(WaitFor([&] { return DumpWritten(DumpPath("standing.json")); })) << Errors();
         // Only the leave writes the game here: one join came before the menu,
         // and the join's own write is removed first.
         ASSERT_TRUE(WaitFor([&] { return fs::exists(game / "resume.sav"); }));
