@@ -62,6 +62,7 @@ private:
     bool MakeTexture(int width, int height);
 
     std::string fontsDir_;
+    SystemFonts systemFonts_;  // where the fonts are when the game folder has none
     TtfLibrary ttf_;
     std::shared_ptr<SdlMixer> mixer_;
     std::deque<PlatformEvent> pending_;
