@@ -4,12 +4,19 @@
 
 #include "app/MainForm.h"
 #include "app/ShellScreens.h"
+#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
 
 namespace velmar {
 
 namespace {
+
+// A new puzzle replaces the game kept from before.
+FrameFn EnterPlayReplacingKeptGame(GameContext& form) {
+    if (!form.play.GameInProgress) EndGameInProgress(form);
+    return EnterPlay(form);
+}
 
 struct ScreenUnit {
     Screen screen;
@@ -20,7 +27,7 @@ constexpr std::array<ScreenUnit, 11> kScreens{{
     {Screen::Intro, EnterIntro},
     {Screen::MainMenu, EnterMainMenu},
     {Screen::NewGame, EnterNewGame},
-    {Screen::Play, EnterPlay},
+    {Screen::Play, EnterPlayReplacingKeptGame},
     {Screen::LoadGame, EnterLoadGame},
     {Screen::SaveGame, EnterSaveGame},
     {Screen::Options, EnterOptions},

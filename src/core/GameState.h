@@ -5,6 +5,7 @@
 
 #include "core/AudioState.h"
 #include "core/InputState.h"
+#include "core/KeepingState.h"
 #include "core/MenuState.h"
 #include "core/PlayState.h"
 #include "core/PuzzleState.h"
@@ -26,6 +27,7 @@ struct GameState {
     PlayState play;
     PuzzleState puzzle;
     GameRandom random;
+    KeepingState keeping;  // what was last handed to the disk
 };
 
 }  // namespace velmar

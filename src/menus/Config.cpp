@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ui/GameContext.h"
+#include "core/BackgroundWriter.h"
 #include "core/FileUtil.h"
 #include "ui/Notice.h"
 
@@ -88,11 +89,15 @@ void LoadConfig(GameContext& form) {
     const std::string path = form.shell.Paths.config + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        // First run: the file is written at exit.
+        // First run: the file is written as soon as the game runs.
         LoadFirstConfig(form);
         return;
     }
-    if (ReadConfig(in, form.settings, form.records)) return;
+    if (ReadConfig(in, form.settings, form.records)) {
+        // What the file holds needs no writing until something changes.
+        form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
+        return;
+    }
     in.close();
     // Keep the damaged file so that no high score is lost with it.
     std::error_code ec;
@@ -103,10 +108,19 @@ void LoadConfig(GameContext& form) {
                                   DamagedConfigSuffix + ".");
 }
 
+void KeepConfig(GameContext& form) {
+    std::string bytes = ConfigBytes(form.settings, form.records);
+    if (!form.shell.KeepsFiles || bytes == form.keeping.ConfigKept) return;
+    form.keeping.ConfigKept = bytes;
+    form.writer->Write(form.shell.Paths.config + ConfigFileName, std::move(bytes));
+}
+
 void SaveConfig(GameContext& form) {
     // The player was told at start that nothing can be kept.
     if (!form.shell.KeepsFiles) return;
-    WriteFileAtomically(form.shell.Paths.config + ConfigFileName, ConfigBytes(form.settings, form.records));
+    form.keeping.ConfigKept.clear();
+    KeepConfig(form);
+    form.writer->Flush();
 }
 
 }  // namespace velmar

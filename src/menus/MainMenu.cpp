@@ -56,8 +56,10 @@ FrameFn EnterMainMenu(GameContext& form) {
     form.menu.RightSlideX = 800;
     form.menu.LeftSlideX = -200;
     form.menu.ClickTimer = 0;
-    // While a game is in progress its stage music goes on.
+    // While a game is in progress its stage music goes on; a game brought
+    // back at start has none playing yet, so its own track begins.
     if (!form.play.GameInProgress) PlayTrack(form, 1);
+    else if (form.audio.CurrentTrack == -1) PlayTrack(form, form.play.StageTrack);
     PrepareMenuBackdrop(form);
     return MainMenuFrame;
 }

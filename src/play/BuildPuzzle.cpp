@@ -196,15 +196,23 @@ void BuildPuzzle(GameContext& form) {
     }
 }
 
-void RebuildPuzzle(GameContext& form) {
+namespace {
+
+void RecutPuzzle(GameContext& form, CutMode mode) {
     form.puzzle.TopZ = 0;
     form.playEngine->Engine().FreeChildren();
     try {
-        CutIntoSprites(form, CutMode::Rebuild, [](PieceSprite&, const PieceCut&) {});
+        CutIntoSprites(form, mode, [](PieceSprite&, const PieceCut&) {});
     } catch (const PuzzleRefused&) {
         form.playEngine->Engine().FreeChildren();
         throw;
     }
 }
+
+}  // namespace
+
+void RebuildPuzzle(GameContext& form) { RecutPuzzle(form, CutMode::Rebuild); }
+
+void ResumePuzzle(GameContext& form) { RecutPuzzle(form, CutMode::Resume); }
 
 }  // namespace velmar

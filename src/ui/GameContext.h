@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/BackgroundWriter.h"
 #include "core/GameState.h"
 #include "core/Screen.h"
 #include "display/DXTimer.h"
@@ -55,6 +56,8 @@ public:
     std::unique_ptr<TDXWaveList> soundList;      // the named effects of the sound archive
     std::unique_ptr<TMediaPlayer> musicPlayer;
     std::unique_ptr<TVolumeControl> volumeControl;
+    // Writes the settings and the game in progress away from the frames.
+    std::unique_ptr<BackgroundWriter> writer;
 
 protected:
     explicit GameContext(Platform& platform);
