@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""CPU time of the real game in a real window, as a player's desktop runs it.
+
+usage: window_bench.py --game GAME_DIR [--compare GAME_DIR] [--seconds N] [--only TEXT]
+
+Each figure starts the game folder's `velmar` on its own virtual X server
+(Xvfb), reaches the screen with the pointer and keys (xdotool), holds still
+(or carries a piece in circles) and measures the CPU time the game process
+used (user + system, every thread, from /proc/PID/stat) over N seconds of the
+wall clock, as a share of one core. --compare runs the same figures on a
+second game folder (another build of the game) in the same run, so both are
+measured on the same machine under the same load.
+
+The game runs in a copy of its folder with the first installed configuration,
+so the player's own settings and saved games are never read or written.
+"""
+import argparse
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIRST_CONFIG = os.path.join(HERE, "..", "assets", "config", "make_config.py")
+BOARD_W, BOARD_H = 800, 600
+TICKS = os.sysconf("SC_CLK_TCK")
+
+# Where the screens' buttons are on the 800x600 board.
+NEW_GAME = (400, 240)
+SECOND_ROW_PICTURE = (390, 340)
+PLAY = (670, 560)
+RESTING_POINTER = (700, 120)
+
+FIGURES = [
+    # name, screen size, window mode, what is measured, target
+    ("play screen, nothing moving, 800x600 window", (800, 600), True, "still", "under 3%"),
+    ("play screen, nothing moving, full screen 1920x1080", (1920, 1080), False, "still", "under 5%"),
+    ("carrying a piece in circles, 800x600 window", (800, 600), True, "carry", "no more than today"),
+    ("main menu (its pieces drift), 800x600 window", (800, 600), True, "menu", "report"),
+]
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+class Session:
+    """One X server and one game process on it."""
+
+    def __init__(self, game, size, number):
+        self.display = f":{number}"
+        self.work = tempfile.mkdtemp(prefix="velmar-bench-")
+        shutil.copytree(game, self.work, dirs_exist_ok=True,
+                        ignore=lambda d, names: [n for n in names if d == game and (
+                            n == "velmar.cfg" or n.endswith(".sav") or n.endswith(".damaged"))])
+        subprocess.run([sys.executable, FIRST_CONFIG, os.path.join(self.work, "velmar.cfg"),
+                        os.path.join(self.work, "cfg.stamp")], check=True, stdout=subprocess.DEVNULL)
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
+                                      "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for _ in range(100):
+            if subprocess.run(["xdotool", "getmouselocation"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.05)
+        self.game = subprocess.Popen([os.path.join(self.work, "velmar")], cwd=self.work, env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+
+    def close(self):
+        for proc in (self.game, self.xvfb):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+
+    def find_window(self):
+        for _ in range(200):
+            ids = self.xdotool("search", "--onlyvisible", "--name", "Velmar 4000").split()
+            if ids:
+                self.window = ids[0]
+                return
+            time.sleep(0.05)
+        raise SystemExit("the game's window did not appear")
+
+    def board_to_screen(self, x, y):
+        """The board is scaled to fit the window's inside and centred in it."""
+        geometry = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
+            key, _, value = line.partition("=")
+            geometry[key] = int(value) if value.lstrip("-").isdigit() else value
+        w, h = geometry["WIDTH"], geometry["HEIGHT"]
+        scale = min(w / BOARD_W, h / BOARD_H)
+        left = geometry["X"] + (w - BOARD_W * scale) / 2
+        top = geometry["Y"] + (h - BOARD_H * scale) / 2
+        return int(left + x * scale), int(top + y * scale)
+
+    def click(self, x, y, pause):
+        sx, sy = self.board_to_screen(x, y)
+        self.xdotool("mousemove", sx, sy, "click", "1")
+        time.sleep(pause)
+
+    def rest_pointer(self):
+        self.xdotool("mousemove", *self.board_to_screen(*RESTING_POINTER))
+
+    def cpu_share(self, seconds, during=None):
+        before, start = cpu_ticks(self.game.pid), time.monotonic()
+        if during:
+            during(seconds)
+        else:
+            time.sleep(seconds)
+        used, elapsed = cpu_ticks(self.game.pid) - before, time.monotonic() - start
+        if self.game.poll() is not None:
+            raise SystemExit(f"the game ended with status {self.game.returncode} while measured")
+        return 100.0 * used / TICKS / elapsed
+
+    def grab(self):
+        from PIL import ImageGrab
+        return ImageGrab.grab(xdisplay=self.display)
+
+
+def board_pixel_is_background(rgb):
+    r, g, b = rgb
+    return r > 1.4 * g and r > 1.4 * b  # the play board's red-brown cloth
+
+
+def find_piece(session):
+    """A point of the board well inside a piece: no cloth around it."""
+    image = session.grab()
+    for y in range(200, 540, 12):
+        for x in range(240, 780, 12):
+            around = [session.board_to_screen(x + dx, y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
+            if all(not board_pixel_is_background(image.getpixel(p)) for p in around):
+                return x, y
+    return None
+
+
+def circles(session, seconds):
+    """The pointer goes round a circle about once a second, 60 moves a second."""
+    steps = int(seconds * 60)
+    commands = []
+    for i in range(steps):
+        angle = 2 * math.pi * i / 60
+        commands += ["mousemove", *session.board_to_screen(400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)),
+                     "sleep", "0.0166"]
+    session.xdotool(*commands)
+
+
+def measure(game, figure, seconds, number):
+    name, size, window, what, _ = figure
+    session = Session(game, size, number)
+    try:
+        session.find_window()
+        time.sleep(2.0)
+        if window:
+            session.xdotool("key", "alt+Return")
+            time.sleep(1.0)
+            session.find_window()
+        session.xdotool("key", "Escape")  # the intro
+        time.sleep(2.0)
+        session.rest_pointer()
+        if what == "menu":
+            time.sleep(1.0)
+            return session.cpu_share(seconds), ""
+        session.click(*NEW_GAME, 3.0)
+        session.click(*SECOND_ROW_PICTURE, 0.7)
+        session.click(*PLAY, 4.0)
+        session.rest_pointer()
+        time.sleep(1.5)
+        if what == "still":
+            return session.cpu_share(seconds), ""
+        piece = find_piece(session)
+        if piece is None:
+            return None, "no piece found to carry"
+        session.click(*piece, 0.5)
+        return session.cpu_share(seconds, lambda s: circles(session, s)), f"piece taken at {piece}"
+    finally:
+        session.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True, help="the game folder to measure")
+    parser.add_argument("--compare", help="a second game folder (another build) measured in the same run")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--only", default="", help="only the figures whose name holds this text")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            raise SystemExit(f"{tool} is needed (scripts/setup.sh installs it)")
+    games = [("this build", os.path.abspath(args.game))]
+    if args.compare:
+        games.append(("compared", os.path.abspath(args.compare)))
+    number = 140 + os.getpid() % 100
+    rows = []
+    for figure in FIGURES:
+        if args.only not in figure[0]:
+            continue
+        shares = []
+        for label, game in games:
+            share, note = measure(game, figure, args.seconds, number)
+            number += 1
+            shares.append((share, note))
+            text = "n/a" if share is None else f"{share:.1f}%"
+            print(f"{figure[0]} [{label}]: {text} {note}".rstrip(), flush=True)
+        rows.append((figure, shares))
+    print()
+    header = "| Figure | This build |" + (" Compared build |" if args.compare else "") + " Target |"
+    print(header)
+    print("|" + "---|" * (header.count("|") - 1))
+    for figure, shares in rows:
+        cells = ["n/a" if s is None else f"{s:.1f}% of a core" for s, _ in shares]
+        print(f"| {figure[0]} | " + " | ".join(cells) + f" | {figure[4]} |")
+
+
+if __name__ == "__main__":
+    main()
