@@ -5,11 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELMAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# The window test needs an X display: without one, the normal build's tests run
+# inside a virtual one, so nothing is skipped on a machine without a desktop.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build --output-on-failure -j"$jobs"
+else
+  ctest --test-dir build --output-on-failure -j"$jobs"
+fi
 
 if [ "${VELMAR_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_BENCHMARKS=OFF >/dev/null

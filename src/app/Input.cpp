@@ -2,6 +2,7 @@
 
 #include "app/Audio.h"
 #include "app/MainForm.h"
+#include "menus/PictureOffer.h"
 #include "menus/SavedGames.h"
 
 namespace velmar {
@@ -147,6 +148,9 @@ void TMainForm::DispatchEvent(const PlatformEvent& event) {
         break;
     case Type::MusicNotify:
         mediapNotify(*this);
+        break;
+    case Type::DropFile:
+        OpenDroppedFile(*this, event.path);
         break;
     }
 }

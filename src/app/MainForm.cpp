@@ -11,6 +11,7 @@
 #include "display/Sprite.h"
 #include "menus/Config.h"
 #include "menus/Notice.h"
+#include "menus/PictureOffer.h"
 #include "platform/Platform.h"
 
 namespace velmar {
@@ -18,20 +19,22 @@ namespace velmar {
 namespace {
 constexpr const char* kTitle = "Velmar 4000";
 
-std::string WithTrailingSlash(std::string dir) {
-    if (dir.empty()) return "./";
-    if (dir.back() != '/') dir += '/';
-    return dir;
-}
 }  // namespace
 
 TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     : platform(platformRef),
       DXTimer([this] { return platform.Milliseconds(); }),
-      seed_(options.seed) {
+      seed_(options.seed),
+      startPictures_(options.startPictures) {
     // 1-2. The application's title and its folder.
     shell.Caption = kTitle;
-    shell.AppDir = WithTrailingSlash(options.appDir);
+    shell.Paths = options.paths ? *options.paths : PortablePaths(options.appDir);
+    shell.AppDir = shell.Paths.content;
+    const std::string folderTrouble = PrepareWritableFolders(shell.Paths);
+    if (!folderTrouble.empty()) {
+        shell.KeepsFiles = false;
+        ShowNotice(*this, folderTrouble);
+    }
     // 3-5. The mixer volumes in effect before the run, kept to be put back.
     VolumeControl = std::make_unique<TVolumeControl>(platform);
     ReadVolumes(*this);
@@ -97,7 +100,8 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
-        SetScreen(ScreenIntro);
+        if (startPictures_.empty()) SetScreen(ScreenIntro);
+        else OpenStartPictures(*this, startPictures_);
     } catch (const std::exception& error) {
         AppException(error);
     }

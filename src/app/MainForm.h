@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AudioState.h"
 #include "app/InputState.h"
@@ -34,9 +35,11 @@ class TMediaPlayer;
 class TVolumeControl;
 
 struct FormOptions {
-    std::string appDir;                 // the game folder, with or without a trailing '/'
+    std::string appDir;                 // a portable game folder, with or without a trailing '/'
     std::optional<uint32_t> seed;       // fixes the random generator (replays, tests)
     bool fullScreen = true;
+    std::optional<GamePaths> paths;     // when given, stands for appDir
+    std::vector<std::string> startPictures;  // the first is chosen on the new-game screen, shown at once
 };
 
 class TMainForm {
@@ -104,6 +107,7 @@ public:
 private:
     void ApplyStartValues();
     std::optional<uint32_t> seed_;
+    std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
 };

@@ -200,6 +200,13 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             std::ofstream out(PathOf(words[0]), std::ios::binary);
             if (!out) throw ScriptError("cannot write " + words[0]);
             out << DumpState(form_).Text() << "\n";
+        } else if (verb == "drop") {
+            // The rest of the line: a path may hold spaces.
+            if (rest.empty()) throw ScriptError("'drop' takes a path");
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::DropFile;
+            e.path = PathOf(rest);
+            platform_.Push(e);
         } else if (verb == "lose") {
             need(0);
             platform_.SetDisplayLost(true);

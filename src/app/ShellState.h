@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "app/GamePaths.h"
+
 namespace velmar {
 
 class TMainForm;
 using FrameHandlerFn = void (*)(TMainForm&, int32_t lagCount);
 
 struct ShellState {
-    std::string AppDir;  // the game folder, with its trailing '/'
+    std::string AppDir;  // the content folder (archives, music), with its trailing '/'
+    GamePaths Paths;     // where the content is read and the player's files written
+    bool KeepsFiles = true;  // false when the player's folders cannot be written
     uint8_t CurrentScreen = 0;
     FrameHandlerFn FrameHandler = nullptr;
     int32_t IntroTime = 0;

@@ -1,32 +1,72 @@
-// The game's entry: start, run the loop, put the volumes back.
-#include <unistd.h>
-
-#include <climits>
+// The game's entry: read the command line, decide the folders, start, run
+// the loop, put the volumes back.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/GamePaths.h"
 #include "app/MainForm.h"
+#include "menus/PictureFiles.h"
 #include "platform/SdlPlatform.h"
+
+#ifndef VELMAR_VERSION
+#define VELMAR_VERSION "unknown"
+#endif
 
 namespace {
 
-std::string ExecutableFolder() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return "./";
-    std::string full(path, static_cast<size_t>(n));
-    const auto slash = full.rfind('/');
-    return slash == std::string::npos ? "./" : full.substr(0, slash + 1);
+int Refuse(const std::string& problem) {
+    std::cerr << "velmar: " << problem << "\n";
+    return velmar::RefusedExitStatus;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
 
-int main() {
-    const std::string appDir = ExecutableFolder();
-    velmar::SdlPlatform platform(appDir + "fonts/");
+int main(int argc, char** argv) {
+    const velmar::CommandLine line = velmar::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case velmar::CommandLine::Action::Help:
+        std::cout << velmar::UsageText();
+        return 0;
+    case velmar::CommandLine::Action::Version:
+        std::cout << "Velmar 4000 " << VELMAR_VERSION << "\n";
+        return 0;
+    case velmar::CommandLine::Action::Refuse:
+        return Refuse(line.problem);
+    case velmar::CommandLine::Action::Play:
+        break;
+    }
+    // Nothing starts until every word of the command line can be used.
+    std::optional<std::string> dataFolder;
+    if (line.dataFolder) {
+        dataFolder = Absolute(*line.dataFolder);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*dataFolder + "/velmar.dxg", ec))
+            return Refuse("no game in " + *line.dataFolder + " (velmar.dxg is missing)");
+    }
+    std::vector<std::string> pictures;
+    for (const std::string& picture : line.pictures) {
+        const std::string problem = velmar::PictureFileProblem(picture);
+        if (!problem.empty()) return Refuse(problem);
+        pictures.push_back(Absolute(picture));
+    }
+
+    const velmar::GamePaths paths =
+        velmar::DecideGamePaths(velmar::ExecutableFolder(), dataFolder, velmar::UserFoldersFromEnvironment());
+    velmar::SdlPlatform platform(paths.fonts);
     try {
-        velmar::TMainForm form(platform, velmar::FormOptions{appDir, std::nullopt, true});
+        velmar::FormOptions options{paths.content, std::nullopt, !line.window, paths, pictures};
+        velmar::TMainForm form(platform, options);
         form.FormCreate();
         form.Run();
         form.RestoreStartVolumes();

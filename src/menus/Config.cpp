@@ -65,11 +65,33 @@ std::string ConfigBytes(const Settings& settings, const RecordsState& records) {
     return out.str();
 }
 
+namespace {
+
+// The configuration a player starts with: the one shipped with the game's
+// content, when the player's own lives elsewhere. It is only read.
+void LoadFirstConfig(TMainForm& form) {
+    const auto& paths = form.shell.Paths;
+    if (paths.content == paths.config) return;
+    std::ifstream in(paths.content + ConfigFileName, std::ios::binary);
+    Settings settings = form.settings;
+    RecordsState records = form.records;
+    if (in && ReadConfig(in, settings, records)) {
+        form.settings = settings;
+        form.records = std::move(records);
+    }
+}
+
+}  // namespace
+
 void LoadConfig(TMainForm& form) {
     SetFirstInstalledRecords(form.records);
-    const std::string path = form.shell.AppDir + ConfigFileName;
+    const std::string path = form.shell.Paths.config + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // first run: the file is written at exit
+    if (!in) {
+        // First run: the file is written at exit.
+        LoadFirstConfig(form);
+        return;
+    }
     if (ReadConfig(in, form.settings, form.records)) return;
     in.close();
     // Keep the damaged file so that no high score is lost with it.
@@ -82,7 +104,9 @@ void LoadConfig(TMainForm& form) {
 }
 
 void SaveConfig(TMainForm& form) {
-    WriteFileAtomically(form.shell.AppDir + ConfigFileName, ConfigBytes(form.settings, form.records));
+    // The player was told at start that nothing can be kept.
+    if (!form.shell.KeepsFiles) return;
+    WriteFileAtomically(form.shell.Paths.config + ConfigFileName, ConfigBytes(form.settings, form.records));
 }
 
 }  // namespace velmar

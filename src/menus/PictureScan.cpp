@@ -54,6 +54,24 @@ std::vector<std::string> ListPictures(const std::string& imagesDir) {
     return names;
 }
 
+std::vector<std::string> ListPictures(const std::vector<std::string>& folders) {
+    std::vector<std::string> paths;
+    std::vector<std::string> seen;
+    for (const std::string& folder : folders) {
+        // The same folder named twice (a portable folder's own pictures) is listed once.
+        const std::string normal = std::filesystem::path(folder + "/").lexically_normal().string();
+        if (std::find(seen.begin(), seen.end(), normal) != seen.end()) continue;
+        seen.push_back(normal);
+        const std::vector<std::string> found = ListPictures(folder);
+        paths.insert(paths.end(), found.begin(), found.end());
+    }
+    const auto fileName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    std::stable_sort(paths.begin(), paths.end(),
+                     [&](const std::string& a, const std::string& b) { return fileName(a) < fileName(b); });
+    if (paths.size() > MaxPictures) paths.resize(MaxPictures);
+    return paths;
+}
+
 ThumbSize ThumbnailSize(int w, int h) {
     if (w <= 0 || h <= 0) return {100, 80};
     ThumbSize size{100, static_cast<int>(100LL * h / w)};
@@ -95,7 +113,7 @@ void ScanPictures(TMainForm& form, int32_t page) {
     auto& menu = form.menu;
     auto& images = form.imglist->Items();
     if (!menu.PageLoaded[0]) {
-        menu.PictureList = ListPictures(form.shell.AppDir + "Images");
+        menu.PictureList = ListPictures(form.shell.Paths.pictureFolders);
         const int32_t count = static_cast<int32_t>(menu.PictureList.size());
         menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
         menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);
@@ -106,6 +124,7 @@ void ScanPictures(TMainForm& form, int32_t page) {
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
     const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
     for (size_t k = first; k < end; ++k) {
+        if (menu.Thumbnails[k] >= 0) continue;  // made before a picture was added in front
         Bitmap thumb = MakeThumbnail(LoadQuarterPicture(menu.PictureList[k]));
         auto& item = images.Add();
         item.SetPicture(thumb.TakePicture());

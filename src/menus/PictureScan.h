@@ -20,6 +20,9 @@ constexpr size_t MaxPictures = 32767;
 // ".jpg" or ".jpeg" (any case), sorted by file name, at most MaxPictures.
 // A missing folder gives an empty list.
 std::vector<std::string> ListPictures(const std::string& imagesDir);
+// The pictures of several folders together, sorted by file name (a name
+// found in two folders comes in folder order), at most MaxPictures.
+std::vector<std::string> ListPictures(const std::vector<std::string>& folders);
 
 // W x H of a w x h picture fitted into 100 x 80 with its proportions.
 struct ThumbSize {

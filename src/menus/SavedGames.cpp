@@ -18,7 +18,7 @@ namespace velmar {
 
 namespace {
 
-std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.AppDir + SlotFileName(slot); }
+std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.Paths.saves + SlotFileName(slot); }
 
 std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     std::vector<TPieceP*> pieces;

@@ -47,6 +47,7 @@ struct PlatformEvent {
         Deactivate,  // the window lost focus
         Quit,        // the window manager asked the window to close
         MusicNotify, // an asynchronous music command completed
+        DropFile,    // path: a file or folder dropped on the window
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;
@@ -54,6 +55,7 @@ struct PlatformEvent {
     int key = 0;
     ShiftState shift;
     unsigned char ch = 0;
+    std::string path;
 };
 
 // A rendered line of text: one coverage byte (0..255) per pixel.

@@ -381,6 +381,15 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
                 pending_.push_back(typed);
             }
             break;
+        case SDL_DROPFILE:
+            // A file or folder dragged from the desktop onto the window.
+            if (sdlEvent.drop.file != nullptr) {
+                event.type = PlatformEvent::Type::DropFile;
+                event.path = sdlEvent.drop.file;
+                SDL_free(sdlEvent.drop.file);
+                pending_.push_back(event);
+            }
+            break;
         case SDL_USEREVENT:
             if (sdlEvent.user.code == kMusicNotifyEventCode) {
                 event.type = PlatformEvent::Type::MusicNotify;

@@ -86,6 +86,12 @@ TestGame::TestGame(const std::string& dir, uint32_t seed, bool create) : platfor
     if (create) form->FormCreate();
 }
 
+TestGame::TestGame(const FormOptions& options, bool create) : platform("") {
+    platform.SetTime(1000);
+    form = std::make_unique<TMainForm>(platform, options);
+    if (create) form->FormCreate();
+}
+
 void TestGame::Frame(uint32_t ms) {
     platform.Advance(ms);
     form->RunOnce();

@@ -42,6 +42,8 @@ void WriteShellArchives(const std::string& dir);
 // A started game: the form's constructor and FormCreate have run.
 struct TestGame {
     explicit TestGame(const std::string& dir, uint32_t seed = 1234, bool create = true);
+    // A game with folders and start-up pictures of the test's own.
+    explicit TestGame(const FormOptions& options, bool create = true);
     HeadlessPlatform platform;
     std::unique_ptr<TMainForm> form;
     // Advances the clock by ms and runs one pass of the loop.

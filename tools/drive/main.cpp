@@ -1,6 +1,11 @@
 // velmar-drive: runs the real game on the headless platform from a script.
 //
-//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT
+//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT [-- GAME_ARGUMENTS...]
+//
+// GAME_DIR stands for the folder of the game's executable: a game folder is
+// played portably, the bin/ of an installed copy per user (HOME and the XDG
+// variables decide where). GAME_ARGUMENTS are the game's own (--data DIR,
+// pictures to open).
 //
 // Exit status: 0 the script ran to its end (or the game left through its exit
 // screen), 1 bad arguments or script, 2 the game raised an error, 3 an expect
@@ -13,7 +18,10 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
+#include "app/GamePaths.h"
 #include "app/MainForm.h"
+#include "menus/PictureFiles.h"
 #include "app/ScriptRunner.h"
 #include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
@@ -22,7 +30,8 @@ namespace {
 
 int Usage(const std::string& message) {
     std::cerr << "velmar-drive: " << message << "\n"
-              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT\n";
+              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT"
+                 " [-- GAME_ARGUMENTS...]\n";
     return 1;
 }
 
@@ -75,8 +84,13 @@ int main(int argc, char** argv) {
     uint32_t frameMs = 16;
     bool checkScreen = false;
     std::vector<std::string> positional;
+    std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") {
+            gameArgs.assign(argv + i + 1, argv + argc);
+            break;
+        }
         if (arg == "--check-screen") {
             checkScreen = true;
         } else if (arg == "--seed" || arg == "--frame-ms") {
@@ -104,9 +118,16 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
-    std::string dir = gameDir;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    velmar::HeadlessPlatform platform(dir + "fonts/");
+    const velmar::CommandLine line = velmar::ParseCommandLine(gameArgs);
+    if (line.action != velmar::CommandLine::Action::Play)
+        return Usage(line.problem.empty() ? "the game's arguments must start a game" : line.problem);
+    for (const std::string& picture : line.pictures) {
+        const std::string problem = velmar::PictureFileProblem(picture);
+        if (!problem.empty()) return Usage(problem);
+    }
+    const velmar::GamePaths paths =
+        velmar::DecideGamePaths(gameDir, line.dataFolder, velmar::UserFoldersFromEnvironment());
+    velmar::HeadlessPlatform platform(paths.fonts);
     ScreenCheck check;
     if (checkScreen) {
         platform.SetPresentObserver([&](const uint16_t* pixels, int width, int height, int pitchPixels) {
@@ -114,7 +135,8 @@ int main(int argc, char** argv) {
         });
     }
     try {
-        velmar::TMainForm form(platform, velmar::FormOptions{dir, seed, true});
+        velmar::FormOptions options{paths.content, seed, !line.window, paths, line.pictures};
+        velmar::TMainForm form(platform, options);
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
         velmar::RegisterPlaySteps(runner);

@@ -1,0 +1,165 @@
+#include "menus/PictureFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "menus/BrennoUtil.h"
+
+namespace velmar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool EndingFits(const std::string& extension, PictureKind kind) {
+    const std::string ext = Lower(extension);
+    if (kind == PictureKind::Jpeg) return ext == ".jpg" || ext == ".jpeg";
+    return ext == ".png";
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::array<char, 65536> ba{}, bb{};
+    while (fa && fb) {
+        fa.read(ba.data(), ba.size());
+        fb.read(bb.data(), bb.size());
+        if (fa.gcount() != fb.gcount() ||
+            !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+            return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+// Writes the whole source into a new file at temp and syncs it.
+void WriteSyncedCopy(const std::string& source, const std::string& temp) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw InOutError("Cannot open file " + source);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw InOutError("Cannot open file " + temp);
+    std::array<char, 65536> buffer{};
+    bool ok = true;
+    while (ok && in) {
+        in.read(buffer.data(), buffer.size());
+        const char* p = buffer.data();
+        std::streamsize left = in.gcount();
+        while (ok && left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) p += n, left -= n;
+        }
+    }
+    ok = ok && in.eof() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw InOutError("Cannot open file " + temp);
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+PictureKind SniffPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 8> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const auto got = in.gcount();
+    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureKind::Jpeg;
+    static constexpr std::array<unsigned char, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got == 8 && head == kPng) return PictureKind::Png;
+    return PictureKind::None;
+}
+
+std::string ShortFileName(const std::string& path, size_t maxBytes) {
+    std::string name = fs::path(path).filename().string();
+    if (name.empty()) name = path;
+    if (name.size() <= maxBytes) return name;
+    size_t cut = maxBytes;
+    // Step back over UTF-8 continuation bytes so no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
+}
+
+std::string PictureFileProblem(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return "No such file: " + ShortFileName(path);
+    if (fs::is_directory(status)) return "A folder, not a picture: " + ShortFileName(path);
+    if (!fs::is_regular_file(status)) return "Not a picture: " + ShortFileName(path);
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) return "Cannot open file " + ShortFileName(path);
+    if (SniffPicture(path) == PictureKind::None) return "Not a picture: " + ShortFileName(path);
+    return {};
+}
+
+std::string CopyIntoPictures(const std::string& source, const std::string& folder) {
+    const fs::path src(source);
+    std::error_code ec;
+    if (fs::equivalent(src.parent_path().empty() ? fs::path(".") : src.parent_path(), folder, ec) && !ec)
+        return folder + src.filename().string();
+
+    const PictureKind kind = SniffPicture(source);
+    std::string stem = src.stem().string(), ext = src.extension().string();
+    if (kind != PictureKind::None && !EndingFits(ext, kind)) {
+        stem += ext;
+        ext = kind == PictureKind::Png ? ".png" : ".jpg";
+    }
+    if (stem.empty() || stem[0] == '.') stem = "picture" + stem;  // never a hidden file
+
+    fs::create_directories(folder, ec);
+    const std::string temp = folder + ".velmar-copy-" + std::to_string(::getpid()) + ".tmp";
+    ::unlink(temp.c_str());
+    WriteSyncedCopy(source, temp);
+    for (int number = 1; number < 10000; ++number) {
+        const std::string name = number == 1 ? stem + ext : stem + " (" + std::to_string(number) + ")" + ext;
+        const std::string target = folder + name;
+        if (fs::exists(target, ec)) {
+            if (SameBytes(target, temp)) {
+                ::unlink(temp.c_str());
+                return target;
+            }
+            continue;
+        }
+        // link() never replaces a file: a name taken meanwhile tries the next number.
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            SyncFolder(folder);
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        // Folders without hard links (some removable media): the name was
+        // free a moment ago, so the rename takes it.
+        if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && ::rename(temp.c_str(), target.c_str()) == 0) {
+            SyncFolder(folder);
+            return target;
+        }
+        break;
+    }
+    ::unlink(temp.c_str());
+    throw InOutError("Cannot open file " + folder + stem + ext);
+}
+
+}  // namespace velmar

@@ -1,0 +1,33 @@
+// Pictures that come from outside the game's folders: named on the command
+// line or dropped on the window. They are copied (never moved) into the
+// player's own pictures, so they are offered again next time and a saved
+// game finds them.
+#pragma once
+
+#include <string>
+
+namespace velmar {
+
+enum class PictureKind { None, Jpeg, Png };
+
+// What the file's first bytes say it is.
+PictureKind SniffPicture(const std::string& path);
+
+// Empty when the file is a JPEG or PNG picture, else the one line that says
+// why not ("No such file: x", "Not a picture: x", "A folder, not a picture: x").
+std::string PictureFileProblem(const std::string& path);
+
+// The file's name, cut to about maxBytes for a one-line notice (never in the
+// middle of a character).
+std::string ShortFileName(const std::string& path, size_t maxBytes = 40);
+
+// Copies the picture into `folder` (which ends with '/') and returns the
+// copy's full path. A file already in the folder is used where it is; a copy
+// already there with the same name and bytes is used again; a name taken by
+// another file gets a number ("beach (2).jpg"). A name without a picture's
+// ending gets one. The copy is written to a hidden temporary file, synced and
+// linked into place, so it never replaces a file and is never seen half
+// written. Throws InOutError when it cannot be written.
+std::string CopyIntoPictures(const std::string& source, const std::string& folder);
+
+}  // namespace velmar

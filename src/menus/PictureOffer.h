@@ -1,0 +1,29 @@
+// Opening a picture from outside the game: named on the command line or
+// dropped on the window while a menu screen is shown. The picture is copied
+// into the player's own pictures, put among those offered and chosen on the
+// new-game screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmar {
+
+class TMainForm;
+
+// Puts the path among the pictures offered (in file-name order) unless it
+// is there already, and makes it the chosen picture, on its page. False when
+// the list is full.
+bool ChoosePicture(TMainForm& form, const std::string& path);
+
+// At start: copies every picture given, chooses the first and shows the
+// new-game screen. The pictures were checked before the game started; one
+// that cannot be copied is played from where it is, with a notice.
+void OpenStartPictures(TMainForm& form, const std::vector<std::string>& pictures);
+
+// A file dropped on the window. On a menu screen a picture is opened as at
+// start; a folder, a file that is not a picture, or a drop during play or
+// name entry is ignored with a notice.
+void OpenDroppedFile(TMainForm& form, const std::string& path);
+
+}  // namespace velmar
