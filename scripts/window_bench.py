@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """CPU time of the real game in a real window, as a player's desktop runs it.
 
-usage: window_bench.py --game GAME_DIR [--compare GAME_DIR] [--seconds N] [--only TEXT]
+usage: window_bench.py --game GAME_DIR [--compare GAME_DIR] [--seconds N] [--only TEXT] [--shots DIR]
 
 Each figure starts the game folder's `velmar` on its own virtual X server
 (Xvfb), reaches the screen with the pointer and keys (xdotool), holds still
 (or carries a piece in circles) and measures the CPU time the game process
 used (user + system, every thread, from /proc/PID/stat) over N seconds of the
-wall clock, as a share of one core. --compare runs the same figures on a
+wall clock, as a share of one core, and keeps a screenshot of each in --shots
+(numbered as the figures, "this" and "compared"). --compare runs the same figures on a
 second game folder (another build of the game) in the same run, so both are
 measured on the same machine under the same load.
 
@@ -34,12 +35,15 @@ SECOND_ROW_PICTURE = (390, 340)
 PLAY = (670, 560)
 RESTING_POINTER = (700, 120)
 
+# An 800x600 window is measured on an 800x600 screen with no window manager,
+# so every build's window has exactly that size; full screen needs a window
+# manager (openbox) to give the window the whole screen.
 FIGURES = [
-    # name, screen size, window mode, what is measured, target
-    ("play screen, nothing moving, 800x600 window", (800, 600), True, "still", "under 3%"),
-    ("play screen, nothing moving, full screen 1920x1080", (1920, 1080), False, "still", "under 5%"),
-    ("carrying a piece in circles, 800x600 window", (800, 600), True, "carry", "no more than today"),
-    ("main menu (its pieces drift), 800x600 window", (800, 600), True, "menu", "report"),
+    # name, screen size, window manager, window mode, what is measured, target
+    ("play screen, nothing moving, 800x600 window", (800, 600), False, True, "still", "under 3%"),
+    ("play screen, nothing moving, full screen 1920x1080", (1920, 1080), True, False, "still", "under 5%"),
+    ("carrying a piece in circles, 800x600 window", (800, 600), False, True, "carry", "no more than today"),
+    ("main menu (its pieces drift), 800x600 window", (800, 600), False, True, "menu", "report"),
 ]
 
 
@@ -52,7 +56,7 @@ def cpu_ticks(pid):
 class Session:
     """One X server and one game process on it."""
 
-    def __init__(self, game, size, number):
+    def __init__(self, game, size, number, window_manager):
         self.display = f":{number}"
         self.work = tempfile.mkdtemp(prefix="velmar-bench-")
         shutil.copytree(game, self.work, dirs_exist_ok=True,
@@ -68,13 +72,18 @@ class Session:
                               stderr=subprocess.DEVNULL).returncode == 0:
                 break
             time.sleep(0.05)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
         self.game = subprocess.Popen([os.path.join(self.work, "velmar")], cwd=self.work, env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = None
 
     def close(self):
-        for proc in (self.game, self.xvfb):
-            if proc.poll() is None:
+        for proc in (self.game, self.wm, self.xvfb):
+            if proc is not None and proc.poll() is None:
                 proc.terminate()
                 try:
                     proc.wait(5)
@@ -96,7 +105,7 @@ class Session:
             time.sleep(0.05)
         raise SystemExit("the game's window did not appear")
 
-    def board_to_screen(self, x, y):
+    def board_to_window(self, x, y):
         """The board is scaled to fit the window's inside and centred in it."""
         geometry = {}
         for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
@@ -104,17 +113,17 @@ class Session:
             geometry[key] = int(value) if value.lstrip("-").isdigit() else value
         w, h = geometry["WIDTH"], geometry["HEIGHT"]
         scale = min(w / BOARD_W, h / BOARD_H)
-        left = geometry["X"] + (w - BOARD_W * scale) / 2
-        top = geometry["Y"] + (h - BOARD_H * scale) / 2
-        return int(left + x * scale), int(top + y * scale)
+        return int((w - BOARD_W * scale) / 2 + x * scale), int((h - BOARD_H * scale) / 2 + y * scale)
+
+    def move(self, x, y):
+        return ["mousemove", "--window", self.window, *self.board_to_window(x, y)]
 
     def click(self, x, y, pause):
-        sx, sy = self.board_to_screen(x, y)
-        self.xdotool("mousemove", sx, sy, "click", "1")
+        self.xdotool(*self.move(x, y), "click", "1")
         time.sleep(pause)
 
     def rest_pointer(self):
-        self.xdotool("mousemove", *self.board_to_screen(*RESTING_POINTER))
+        self.xdotool(*self.move(*RESTING_POINTER))
 
     def cpu_share(self, seconds, during=None):
         before, start = cpu_ticks(self.game.pid), time.monotonic()
@@ -131,6 +140,12 @@ class Session:
         from PIL import ImageGrab
         return ImageGrab.grab(xdisplay=self.display)
 
+    def save_shot(self, path):
+        try:
+            self.grab().save(path)
+        except ImportError:
+            pass  # without the imaging module the figures are still measured
+
 
 def board_pixel_is_background(rgb):
     r, g, b = rgb
@@ -138,11 +153,13 @@ def board_pixel_is_background(rgb):
 
 
 def find_piece(session):
-    """A point of the board well inside a piece: no cloth around it."""
+    """A point of the board well inside a piece: no cloth around it. The
+    screen is grabbed whole: the window must be the screen (no window manager,
+    800x600)."""
     image = session.grab()
     for y in range(200, 540, 12):
         for x in range(240, 780, 12):
-            around = [session.board_to_screen(x + dx, y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
+            around = [session.board_to_window(x + dx, y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
             if all(not board_pixel_is_background(image.getpixel(p)) for p in around):
                 return x, y
     return None
@@ -154,14 +171,13 @@ def circles(session, seconds):
     commands = []
     for i in range(steps):
         angle = 2 * math.pi * i / 60
-        commands += ["mousemove", *session.board_to_screen(400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)),
-                     "sleep", "0.0166"]
+        commands += [*session.move(400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)), "sleep", "0.0166"]
     session.xdotool(*commands)
 
 
-def measure(game, figure, seconds, number):
-    name, size, window, what, _ = figure
-    session = Session(game, size, number)
+def measure(game, figure, seconds, number, shot):
+    name, size, window_manager, window, what, _ = figure
+    session = Session(game, size, number, window_manager)
     try:
         session.find_window()
         time.sleep(2.0)
@@ -174,6 +190,7 @@ def measure(game, figure, seconds, number):
         session.rest_pointer()
         if what == "menu":
             time.sleep(1.0)
+            session.save_shot(shot)
             return session.cpu_share(seconds), ""
         session.click(*NEW_GAME, 3.0)
         session.click(*SECOND_ROW_PICTURE, 0.7)
@@ -181,12 +198,19 @@ def measure(game, figure, seconds, number):
         session.rest_pointer()
         time.sleep(1.5)
         if what == "still":
+            session.save_shot(shot)
             return session.cpu_share(seconds), ""
         piece = find_piece(session)
         if piece is None:
             return None, "no piece found to carry"
         session.click(*piece, 0.5)
-        return session.cpu_share(seconds, lambda s: circles(session, s)), f"piece taken at {piece}"
+
+        def carry(s):
+            circles(session, s / 2)
+            session.save_shot(shot)  # mid-way: the piece on the pointer
+            circles(session, s / 2)
+
+        return session.cpu_share(seconds, carry), f"piece taken at {piece}"
     finally:
         session.close()
 
@@ -197,6 +221,8 @@ def main():
     parser.add_argument("--compare", help="a second game folder (another build) measured in the same run")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--only", default="", help="only the figures whose name holds this text")
+    parser.add_argument("--shots", default="build/window-bench",
+                        help="folder for a screenshot of each figure (default build/window-bench)")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
@@ -205,13 +231,15 @@ def main():
     if args.compare:
         games.append(("compared", os.path.abspath(args.compare)))
     number = 140 + os.getpid() % 100
+    os.makedirs(args.shots, exist_ok=True)
     rows = []
     for figure in FIGURES:
         if args.only not in figure[0]:
             continue
         shares = []
-        for label, game in games:
-            share, note = measure(game, figure, args.seconds, number)
+        for index, (label, game) in enumerate(games):
+            shot = os.path.join(args.shots, f"{FIGURES.index(figure) + 1}-{'this' if index == 0 else 'compared'}.png")
+            share, note = measure(game, figure, args.seconds, number, shot)
             number += 1
             shares.append((share, note))
             text = "n/a" if share is None else f"{share:.1f}%"
@@ -223,7 +251,7 @@ def main():
     print("|" + "---|" * (header.count("|") - 1))
     for figure, shares in rows:
         cells = ["n/a" if s is None else f"{s:.1f}% of a core" for s, _ in shares]
-        print(f"| {figure[0]} | " + " | ".join(cells) + f" | {figure[4]} |")
+        print(f"| {figure[0]} | " + " | ".join(cells) + f" | {figure[5]} |")
 
 
 if __name__ == "__main__":
