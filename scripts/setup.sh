@@ -5,12 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libjpeg62-turbo-dev libpng-dev
-  fonts-liberation2 timgm6mb-soundfont
+  libjpeg62-turbo-dev libpng-dev libfontconfig-dev
+  fonts-liberation2 fonts-droid-fallback timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox
   python3 python3-pil python3-numpy fluidsynth
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

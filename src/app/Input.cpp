@@ -2,6 +2,7 @@
 
 #include "app/Audio.h"
 #include "app/MainForm.h"
+#include "menus/Notice.h"
 #include "menus/PictureOffer.h"
 #include "menus/SavedGames.h"
 
@@ -66,7 +67,9 @@ void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
     // Tab while a slot name is typed does nothing: the slot stays selected.
     if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
     if (key == vk::Escape) form.input.EscapePressed = true;
-    if (key == vk::F1) SaveGame(form, 1);
+    // F1 works on every screen, also while a slot name is typed: the player
+    // is told whenever it writes the slot.
+    if (key == vk::F1 && SaveGame(form, 1)) ShowNotice(form, "Game saved in slot 1");
     if (key == vk::F2) LoadGame(form, 1);
 }
 

@@ -184,12 +184,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(1);
             Key(words[0], verb != "keyup", verb != "keydown");
         } else if (verb == "type") {
-            for (unsigned char c : rest) {
-                PlatformEvent e;
-                e.type = PlatformEvent::Type::KeyPress;
-                e.ch = c;
-                platform_.Push(e);
-            }
+            platform_.TypeText(rest);
         } else if (verb == "shot") {
             need(1);
             if (platform_.PresentCount() == 0) throw ScriptError("no frame has been presented yet");

@@ -18,11 +18,27 @@ void ResetSubScreen(TMainForm& form) {
     form.menu.ClickTimer = 0;
 }
 
+// Nothing is carried when play is entered: a group still carried when play
+// was left is put down where it was left, so it neither jumps to the pointer
+// nor is taken for a piece lying on the table.
+void PutDownCarriedPieces(TMainForm& form) {
+    TSpriteEngine& engine = form.DXSpriteEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i) {
+        auto* sprite = dynamic_cast<TImageP*>(engine.Child(i));
+        if (sprite && sprite->Held) sprite->ToggleHeld();
+    }
+    form.input.HoldingPiece = false;
+}
+
 }  // namespace
 
 void TMainForm::SetScreen(uint8_t n) {
     shell.CurrentScreen = n;
     DXTimer.SetEnabled(false);
+    // A name is typed only on its own screen: whatever is typed elsewhere
+    // (a tool key on the menu) never goes into a hidden name.
+    if (n != ScreenFinished) records.EnteringName = false;
+    if (n != ScreenSaveGame) records.EditingSlotName = false;
     switch (n) {
     case ScreenIntro:
         shell.FrameHandler = IntroFrame;
@@ -60,6 +76,7 @@ void TMainForm::SetScreen(uint8_t n) {
                 return;
             }
             play.GameInProgress = true;
+            play.PuzzleComplete = false;
             menu.GamePicturePath = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
             menu.GamePictureIndex = menu.PictureIndex;
             play.PlayTimeMs = 0;
@@ -70,10 +87,9 @@ void TMainForm::SetScreen(uint8_t n) {
         menu.ClickTimer = 0;
         input.EscapePressed = false;
         play.PlayVisited = true;
-        play.PuzzleComplete = false;
-        // A piece carried when play was left still follows the pointer on
-        // return, so the next click must put it down, not pick it up again.
-        input.HoldingPiece = input.TargetSprite != nullptr && input.TargetSprite->Held;
+        // A solved puzzle left during its finish goes on with its finish: it
+        // is not tested, timed or applauded a second time.
+        PutDownCarriedPieces(*this);
         play.FinishedTime = 0;
         shell.FrameHandler = PlayFrame;
         break;
@@ -88,6 +104,7 @@ void TMainForm::SetScreen(uint8_t n) {
         records.SavedNoticeShown = false;
         records.SavedNoticeMs = 0;
         records.SlotNameBackup.clear();
+        records.SlotNamesOnEntry = records.SlotNames;
         PrepareMenuBackdrop(*this);
         shell.FrameHandler = SaveGameFrame;
         break;

@@ -11,6 +11,9 @@ namespace velmar {
 namespace {
 
 constexpr int kNameMaxWidth = 200;
+// Room for a name and a picture name before the next column begins.
+constexpr int kNameColumnWidth = 205;
+constexpr int kPictureColumnWidth = 228;
 
 void DrawHighScoreTable(TMainForm& form) {
     DrawImage(form, "highscores", 303, 93);
@@ -18,8 +21,8 @@ void DrawHighScoreTable(TMainForm& form) {
     for (int i = 1; i <= RankedHighScores; ++i) {
         const HighScoreEntry& e = form.records.HighScores[static_cast<size_t>(i)];
         const int y = i * 38 + 170;
-        DrawMenuText(form, 65, y, e.PlayerName);
-        DrawMenuText(form, 280, y, e.PictureName);
+        DrawMenuText(form, 65, y, FitMenuText(form, e.PlayerName, kNameColumnWidth));
+        DrawMenuText(form, 280, y, FitMenuText(form, e.PictureName, kPictureColumnWidth));
         DrawMenuText(form, 518, y, std::to_string(e.Pieces));
         DrawMenuText(form, 600, y, FormatPlayTime(e.TimeMs));
         const std::string score = std::to_string(e.Score);

@@ -8,6 +8,7 @@
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
+#include "platform/TextEncoding.h"
 
 namespace velmar {
 
@@ -111,6 +112,23 @@ int MenuTextWidth(TMainForm& form, const std::string& text, int size) {
     const int width = canvas.TextWidth(text);
     canvas.Release();
     return width;
+}
+
+std::string FitMenuText(TMainForm& form, const std::string& text, int maxWidth, int size) {
+    if (MenuTextWidth(form, text, size) <= maxWidth) return text;
+    // In UTF-8 from here, so that the ellipsis can follow any name.
+    std::u32string characters;
+    DecodeUtf8(DisplayUtf8(text), characters);
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    auto cutTo = [&](size_t count) { return EncodeUtf8(characters.substr(0, count)) + kEllipsis; };
+    // The longest start that fits with the ellipsis (widths grow with length).
+    size_t fits = 0, tooLong = characters.size();
+    while (tooLong - fits > 1) {
+        const size_t middle = (fits + tooLong) / 2;
+        if (MenuTextWidth(form, cutTo(middle), size) <= maxWidth) fits = middle;
+        else tooLong = middle;
+    }
+    return cutTo(fits);
 }
 
 void DrawSmallLogo(TMainForm& form) { DrawImage(form, "velmarmic", 10, 10); }

@@ -80,6 +80,9 @@ void DrawButton(TMainForm& form, const std::string& base, int x, int y, const Hi
 constexpr uint32_t MenuTextColor = 0x00B7D0FF;  // TColor, 0x00BBGGRR
 void DrawMenuText(TMainForm& form, int x, int y, const std::string& text, int size = 12);
 int MenuTextWidth(TMainForm& form, const std::string& text, int size = 12);
+// The text as shown, cut with an ellipsis so that it is at most maxWidth
+// pixels wide: a long name stays inside its column.
+std::string FitMenuText(TMainForm& form, const std::string& text, int maxWidth, int size = 12);
 
 void DrawSmallLogo(TMainForm& form);  // "velmarmic" at (10, 10)
 void DrawTitle(TMainForm& form, int y);  // "velmar4000" at (187, y)

@@ -20,6 +20,9 @@ struct RecordsState {
     bool EditingSlotName = false;
     std::array<std::string, 9> SlotNames;  // 1..8 used
     std::string SlotNameBackup;
+    // The slot names as the save screen found them: a save that cannot be
+    // made leaves its slot named as it was.
+    std::array<std::string, 9> SlotNamesOnEntry;
     bool SavedNoticeShown = false;
     double SavedNoticeMs = 0;
     double CaretClock = 0;

@@ -86,11 +86,11 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
 }
 
 // Nothing of the old puzzle may reach into the new one: no carried piece,
-// no target, no completion or finish under way.
+// no target, no completion or finish under way. Holding the finished
+// picture (P) is the player's setting and stays.
 void ForgetPlayInProgress(TMainForm& form) {
     form.input.HoldingPiece = false;
     form.input.TargetSprite = nullptr;
-    form.input.FinishPaused = false;
     form.play.PuzzleComplete = false;
     form.play.FinishedTime = 0;
     form.play.CompletionCheckMs = 0;
@@ -144,8 +144,12 @@ void Load(TMainForm& form, int32_t slot) {
 
 }  // namespace
 
+bool CanSaveGame(const TMainForm& form) {
+    return form.play.GameInProgress && !form.play.PuzzleComplete && !AllJoined(form.puzzle);
+}
+
 bool SaveGame(TMainForm& form, int32_t slot) {
-    if (!form.play.GameInProgress || form.play.PuzzleComplete) return false;
+    if (!CanSaveGame(form)) return false;
     try {
         const SavedGame game = CaptureGame(form);
         if (game.GridSizeCode < 1 || game.GridSizeCode > 6 || game.Pieces.size() != game.Edges.size())

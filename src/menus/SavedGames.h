@@ -12,6 +12,9 @@ class TMainForm;
 // written. A file that cannot be written is reported with a notice and the
 // old file, if any, stays. True when the file was written.
 bool SaveGame(TMainForm& form, int32_t slot);
+// A puzzle is in progress and not yet solved: there is a game to save. A
+// solved puzzle is never saved, so it can never be loaded and scored again.
+bool CanSaveGame(const TMainForm& form);
 
 // Reads and checks the whole slot file and the picture it names, then
 // rebuilds the puzzle, puts every piece back and marks the game in progress.

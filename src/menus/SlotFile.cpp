@@ -1,8 +1,10 @@
 #include "menus/SlotFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "menus/BrennoUtil.h"
 
@@ -194,9 +196,13 @@ int32_t ResolveBottomKnobCentre(uint8_t lowByte, int32_t inMemory, int32_t cellW
     const auto inside = [&](int64_t centre) { return centre >= halfNeck && centre <= cellWidth - halfNeck; };
     const int64_t combined = (static_cast<int64_t>(inMemory) & ~int64_t{0xFF}) | lowByte;
     if (inside(combined)) return static_cast<int32_t>(combined);
+    // Of the values with that low byte on the edge, the one nearest to the
+    // combination (the lower one on a tie).
+    std::optional<int64_t> nearest;
     for (int64_t centre = lowByte; centre <= cellWidth - halfNeck; centre += 256)
-        if (inside(centre)) return static_cast<int32_t>(centre);
-    return (cellWidth / 3) * 2;
+        if (inside(centre) && (!nearest || std::llabs(centre - combined) < std::llabs(*nearest - combined)))
+            nearest = centre;
+    return nearest ? static_cast<int32_t>(*nearest) : (cellWidth / 3) * 2;
 }
 
 }  // namespace velmar

@@ -4,6 +4,7 @@
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "menus/MenuFramework.h"
+#include "menus/Notice.h"
 #include "menus/SavedGames.h"
 
 namespace velmar {
@@ -24,7 +25,8 @@ std::string& SelectedName(TMainForm& form) {
 void DrawSlots(TMainForm& form) {
     for (int i = 1; i <= kSlotCount; ++i) DrawImage(form, "loc", 138, SlotTop(i));
     for (int i = 1; i <= kSlotCount; ++i)
-        DrawMenuText(form, 145, i * 38 + 178, form.records.SlotNames[static_cast<size_t>(i)]);
+        DrawMenuText(form, 145, i * 38 + 178,
+                     FitMenuText(form, form.records.SlotNames[static_cast<size_t>(i)], kSlotNameMaxWidth));
     const int arrowY = form.records.SelectedSlot * 38 + 167;
     DrawImage(form, "sageata01", 115, arrowY);
     DrawImage(form, "sageata02", 665, arrowY);
@@ -46,6 +48,32 @@ void SelectSlotForNaming(TMainForm& form, int slot) {
     } else {
         records.SlotNameBackup.clear();
     }
+}
+
+// OK on the save screen. The file is written first and "Game saved" shown
+// only once it is; a game that cannot be saved (a solved puzzle, a file
+// that cannot be written) leaves the slot named as it was, with a notice.
+void SaveIntoSelectedSlot(TMainForm& form) {
+    auto& records = form.records;
+    const int slot = records.SelectedSlot;
+    std::string& name = SelectedName(form);
+    records.EditingSlotName = false;
+    const std::string before = records.SlotNamesOnEntry[static_cast<size_t>(slot)];
+    if (!CanSaveGame(form)) {
+        name = before;
+        records.SlotNameBackup.clear();
+        ShowNotice(form, "A solved puzzle cannot be saved");
+        return;
+    }
+    if (name.empty()) name = "Save " + std::to_string(slot);
+    if (!SaveGame(form, slot)) {
+        name = before;
+        records.SlotNameBackup.clear();
+        return;
+    }
+    records.SlotNamesOnEntry[static_cast<size_t>(slot)] = name;
+    records.SavedNoticeShown = true;
+    form.menu.ClickTimer = 1000;
 }
 
 }  // namespace
@@ -85,7 +113,6 @@ void SaveGameFrame(TMainForm& form, int32_t dt) {
     // While the notice is up the buttons stay where the press left them.
     if (menu.ClickTimer == 0 || !records.SavedNoticeShown) {
         if (SlideBottomButtons(form, dt)) {
-            if (menu.PendingAction == 1) SaveGame(form, records.SelectedSlot);
             if (menu.PendingAction == 2 && !records.SlotNameBackup.empty())
                 SelectedName(form) = records.SlotNameBackup;
             records.EditingSlotName = false;
@@ -98,11 +125,7 @@ void SaveGameFrame(TMainForm& form, int32_t dt) {
     if (form.input.LeftButtonDown && !records.SavedNoticeShown) {
         for (int i = 1; i <= kSlotCount; ++i)
             if (PointInSlot(form, i)) SelectSlotForNaming(form, i);
-        if (PointInRect(form, OkButtonRect)) {
-            records.SavedNoticeShown = true;
-            menu.ClickTimer = 1000;
-            records.EditingSlotName = false;
-        }
+        if (PointInRect(form, OkButtonRect)) SaveIntoSelectedSlot(form);
         if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
     }
     FallMenuTimers(form, dt);

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/PresentedFrame.h"
 #include "platform/TtfFont.h"
+#include "platform/TypedText.h"
 
 namespace velmar {
 
@@ -44,6 +45,10 @@ public:
     void Advance(uint32_t ms) { now_ += ms; }
     void SetTime(uint32_t ms) { now_ = ms; }
     void Push(const PlatformEvent& event) { events_.push_back(event); }
+    // UTF-8 text typed as the window's text input types it.
+    void TypeText(const std::string& utf8) {
+        for (const PlatformEvent& typed : TypedTextEvents(utf8)) Push(typed);
+    }
     size_t PendingEvents() const { return events_.size(); }
     // A display that comes back has lost its picture, as a real window's has.
     void SetDisplayLost(bool lost);

@@ -11,6 +11,7 @@
 #include "platform/PlatformMath.h"
 #include "platform/SdlAudio.h"
 #include "platform/TextEncoding.h"
+#include "platform/TypedText.h"
 #include "platform/WindowFit.h"
 
 namespace velmar {
@@ -373,13 +374,9 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
             break;
         }
         case SDL_TEXTINPUT:
-            for (const char c : Latin1FromUtf8(sdlEvent.text.text)) {
-                PlatformEvent typed;
-                typed.type = PlatformEvent::Type::KeyPress;
-                typed.ch = static_cast<unsigned char>(c);
-                typed.shift = ShiftFromModifiers(static_cast<Uint16>(SDL_GetModState()));
+            for (const PlatformEvent& typed :
+                 TypedTextEvents(sdlEvent.text.text, ShiftFromModifiers(static_cast<Uint16>(SDL_GetModState()))))
                 pending_.push_back(typed);
-            }
             break;
         case SDL_DROPFILE:
             // A file or folder dragged from the desktop onto the window.

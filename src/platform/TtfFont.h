@@ -23,8 +23,14 @@ public:
 // in the system's Liberation folder. Unknown faces fall back to Liberation Sans.
 std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold);
 
-// Opens the face at `points` (96 DPI). Throws "Cannot open file %s" when the font
-// file is missing or unreadable.
+// The face for characters the game's face lacks: in fontsDir first, then the
+// system's; empty when there is none.
+std::string FallbackFontFile(const std::string& fontsDir);
+
+// Opens the face at `points` (96 DPI), with the fallback face beside it. Text
+// is given as stored: UTF-8 is shown as UTF-8, anything else as Latin-1.
+// Throws "Cannot open file %s" when the game's font file is missing or
+// unreadable.
 std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face,
                                   int points, bool bold);
 

@@ -134,17 +134,8 @@ void CheckCompletion(TMainForm& form) {
     auto& play = form.play;
     if (play.PuzzleComplete) return;
     const auto& puzzle = form.puzzle;
-    const int n = puzzle.GridN;
-    bool complete = true;
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-            const auto& f = puzzle.JoinFlags[i][j];
-            if ((j < n && !f.JoinedRight) || (j > 1 && !f.JoinedLeft) || (i < n && !f.JoinedBelow) ||
-                (i > 1 && !f.JoinedAbove))
-                complete = false;
-        }
-    play.PuzzleComplete = complete;
-    if (!complete) return;
+    play.PuzzleComplete = AllJoined(puzzle);
+    if (!play.PuzzleComplete) return;
 
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
     if (engine.ChildCount() > 3) {
@@ -191,11 +182,15 @@ void PlayFrame(TMainForm& form, int32_t lagCount) {
     engine.FreeMarked();
     engine.Draw();
 
+    bool finishEnded = false;
     if (play.PuzzleComplete) {
         if (!input.FinishPaused) {
             DrawPlayImage(form, "pause", 707, 586);
             play.FinishedTime += lagCount;
-            if (play.FinishedTime / 1000 > kFinishedSeconds) form.SetScreen(ScreenFinished);
+            if (play.FinishedTime / 1000 > kFinishedSeconds) {
+                form.SetScreen(ScreenFinished);
+                finishEnded = true;
+            }
         }
         DrawPlayImage(form, "welldone", 305, 20);
         AddSparkle(form);
@@ -217,6 +212,13 @@ void PlayFrame(TMainForm& form, int32_t lagCount) {
     DrawClock(form);
     DrawToolPointer(form);
 
+    // The last picture of the finish is still drawn, but the screen has
+    // switched: an Escape of this frame was meant for the finish, which is
+    // over, and the player goes on to the scores' name entry.
+    if (finishEnded) {
+        input.EscapePressed = false;
+        return;
+    }
     if (input.EscapePressed) {
         input.EscapePressed = false;
         play.PlayVisited = false;

@@ -9,6 +9,13 @@
 
 namespace velmar {
 
+TImageP::~TImageP() {
+    if (context_.input.TargetSprite == this) {
+        context_.input.TargetSprite = nullptr;
+        context_.input.HoldingPiece = false;
+    }
+}
+
 void TImageP::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     if (HoverTicks > 0) --HoverTicks;

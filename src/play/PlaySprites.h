@@ -29,6 +29,9 @@ struct PlayContext {
 class TImageP : public TImageSprite {
 public:
     TImageP(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+    // A carried or targeted sprite that goes (the pieces at a finish, a
+    // rebuild) takes the carry with it: nothing may point at it afterwards.
+    ~TImageP() override;
 
     void Advance(int32_t elapsed) override;
     // Picks the sprite up or puts it down where it is.

@@ -20,8 +20,10 @@ void GenerateRightEdge(PuzzleState& s, int r, int c, GameRandom& random) {
     e.NeckWidth = random.Random(e.KnobHeight / 4) + e.KnobHeight / 2;
     const int range = ch - e.KnobHeight - e.NeckWidth - ch / 3;
     e.KnobCentre = random.Random(range) + e.KnobHeight / 2 + e.NeckWidth / 2;
-    // A knob too long for its edge has no place along it: it goes to the
-    // fallback position unless a neighbour's rule places it first.
+    // A knob too long for its edge has no place along it: its drawn centre
+    // counts as off the edge, so it goes to the fallback position. A
+    // neighbour's rule below that moves it replaces that centre with one on
+    // the edge, and the fallback is then no longer needed.
     bool outOfBand = range < 0;
     e.Outward = static_cast<uint8_t>(random.Random(2));
 

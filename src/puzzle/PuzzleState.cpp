@@ -9,6 +9,19 @@ namespace {
 bool ValidCode(int gridSizeCode) { return gridSizeCode >= 1 && gridSizeCode <= 6; }
 }  // namespace
 
+bool AllJoined(const PuzzleState& state) {
+    const int n = state.GridN;
+    if (n < 1 || n > MaxGridN) return false;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const auto& f = state.JoinFlags[i][j];
+            if ((j < n && !f.JoinedRight) || (j > 1 && !f.JoinedLeft) || (i < n && !f.JoinedBelow) ||
+                (i > 1 && !f.JoinedAbove))
+                return false;
+        }
+    return true;
+}
+
 bool PictureFitsGrid(int pictureWidth, int pictureHeight, int gridSizeCode) {
     if (!ValidCode(gridSizeCode)) return false;
     const int n = gridSizeCode + 2;

@@ -58,6 +58,10 @@ struct PuzzleState {
     void ClearJoinFlags() { JoinFlags = {}; }
 };
 
+// Every piece of the GridN x GridN puzzle is joined to each of its
+// neighbours in the solved picture: the puzzle is solved.
+bool AllJoined(const PuzzleState& state);
+
 // The smallest cell a picture may give: below it knobs shrink to nothing.
 constexpr int MinCellSide = 24;
 

@@ -177,14 +177,15 @@ TEST_F(ShellFixture, SetScreenResetsExactlyItsScreensValues) {
              EXPECT_EQ(f.menu.ClickTimer, 0);
              EXPECT_EQ(f.records.SlotNameBackup, "kept");
          }},
-        // A game in progress is resumed: no build, its clock kept.
+        // A game in progress is resumed: no build, its clock kept, and a
+        // finish left with Escape goes on.
         {ScreenPlay,
          [](const TMainForm& f) {
              EXPECT_EQ(f.menu.PendingAction, 0);
              EXPECT_EQ(f.menu.ClickTimer, 0);
              EXPECT_FALSE(f.input.EscapePressed);
              EXPECT_TRUE(f.play.PlayVisited);
-             EXPECT_FALSE(f.play.PuzzleComplete);
+             EXPECT_TRUE(f.play.PuzzleComplete);
              EXPECT_EQ(f.play.FinishedTime, 0);
              EXPECT_EQ(f.play.PlayTimeMs, 21u);
              EXPECT_EQ(f.menu.BackButtonX, 11);

@@ -232,5 +232,30 @@ TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
     EXPECT_NEAR(mover->Y, -10, 1e-9);
 }
 
+// Long names are cut to their column with an ellipsis, whatever they are
+// written in; the cut text is always UTF-8 that shows the same letters.
+TEST_F(MenuFixture, LongTextIsCutToItsColumnWithAnEllipsis) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(FitMenuText(*form, "Sunset", 228), "Sunset");
+    const std::string cjk = "\xE6\x97\xA5\xE6\x9C\xAC";
+    struct Case {
+        std::string text;
+        std::string start;  // how the cut text begins
+    };
+    const Case cases[] = {
+        {std::string(80, 'W'), "WWW"},
+        {std::string(60, '\xE9'), "\xC3\xA9\xC3\xA9"},  // a typed Latin-1 name
+        {"Gro\xC3\x9F" "e " + std::string(60, 'm'), "Gro\xC3\x9F" "e "},
+        {cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk, cjk},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = FitMenuText(*form, c.text, 228);
+        EXPECT_LE(MenuTextWidth(*form, cut), 228) << cut;
+        EXPECT_GT(MenuTextWidth(*form, cut), 228 - 30) << cut;
+        EXPECT_EQ(cut.compare(0, c.start.size(), c.start), 0) << cut;
+        EXPECT_EQ(cut.substr(cut.size() - 3), ellipsis) << cut;
+    }
+}
+
 }  // namespace
 }  // namespace velmar

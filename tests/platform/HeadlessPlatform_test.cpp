@@ -289,12 +289,38 @@ TEST(HeadlessText, WidthsGrowWithTheTextAndTheWeight) {
     EXPECT_EQ(regular->Render("").width, 0);
 }
 
-TEST(HeadlessText, BytesAreLatin1Characters) {
+TEST(HeadlessText, TypedLatin1AndUtf8FileNamesShowTheSameLetters) {
     HeadlessPlatform platform;
     auto font = platform.OpenFont("Arial", 14, false);
     // e acute: the same advance as e, with ink above the lower-case letter.
     EXPECT_EQ(font->TextWidth("\xE9"), font->TextWidth("e"));
     EXPECT_LT(InkRows(font->Render("\xE9")).first, InkRows(font->Render("e")).first);
+    // A typed name holds Latin-1 bytes, a picture name the file name's UTF-8.
+    for (const auto& [latin1, utf8] : {std::pair<std::string, std::string>{"Caf\xE9", "Caf\xC3\xA9"},
+                                       {"Gr\xFC\xDF", "Gr\xC3\xBC\xC3\x9F"}}) {
+        EXPECT_EQ(font->TextWidth(utf8), font->TextWidth(latin1)) << utf8;
+        EXPECT_EQ(font->Render(utf8).coverage, font->Render(latin1).coverage) << utf8;
+    }
+}
+
+// Characters the game's face lacks come from the fallback face: two CJK
+// characters draw differently (the missing-glyph boxes would be alike) and
+// sit within the line.
+TEST(HeadlessText, CharactersTheGameFaceLacksComeFromTheFallback) {
+    ASSERT_FALSE(FallbackFontFile("").empty()) << "scripts/setup.sh installs the fallback face";
+    HeadlessPlatform platform;
+    auto font = platform.OpenFont("Arial", 12, true);
+    const std::string sun = "\xE6\x97\xA5", book = "\xE6\x9C\xAC";
+    const TextMask one = font->Render(sun), other = font->Render(book);
+    EXPECT_GT(one.width, 8);
+    EXPECT_NE(one.coverage, other.coverage);
+    EXPECT_EQ(one.height, font->Height());
+    EXPECT_EQ(font->TextWidth("ab" + sun + "cd"), font->TextWidth("ab") + font->TextWidth(sun) + font->TextWidth("cd"));
+    const TextMask mixed = font->Render("ab" + sun);
+    EXPECT_EQ(mixed.width, font->TextWidth("ab" + sun));
+    const auto [top, bottom] = InkRows(mixed);
+    EXPECT_GE(top, 0);
+    EXPECT_LT(bottom, mixed.height);
 }
 
 }  // namespace

@@ -73,6 +73,25 @@ TEST(PlatformTextEncoding, EveryLatin1ByteSurvivesTheRoundTrip) {
     EXPECT_EQ(Latin1FromUtf8(utf8), all);
 }
 
+TEST(PlatformTextEncoding, StoredStringsShowAsUtf8WhenTheyAreUtf8) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Sunset", "Sunset"},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},                        // a UTF-8 file name
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},   // CJK
+        {"Caf\xE9", "Caf\xC3\xA9"},                             // a typed Latin-1 name
+        {std::string(253, 'a') + "\xE6\x97", std::string(253, 'a')},  // cut to 255 bytes inside a character
+        {"ab\xE6\x97", "ab\xC3\xA6\xC2\x97"},                       // shorter: not cut, not UTF-8
+        {"\xC1\x81", "\xC3\x81\xC2\x81"},                         // an overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                // nor a surrogate
+        {"\xE6\x97x", "\xC3\xA6\xC2\x97x"},                        // a sequence broken inside
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayUtf8(c.stored), c.shown) << c.stored;
+}
+
 TEST(PlatformMath, PointerPositionsArePinnedToTheSurface) {
     EXPECT_EQ(ClampCoordinate(-5, 800), 0);
     EXPECT_EQ(ClampCoordinate(0, 800), 0);

@@ -189,7 +189,7 @@ TEST(PlayEscape, BackToTheMenuWithThePuzzleKept) {
     EXPECT_EQ(form.play.PlayTimeMs, time);
 }
 
-TEST(PlayEscape, APieceCarriedWhenLeavingIsPutDownByTheNextClickOnReturn) {
+TEST(PlayEscape, AGroupCarriedWhenLeavingIsPutDownWhereItWasLeft) {
     PlayGame play;
     TestGame& game = *play.game;
     TMainForm& form = play.Form();
@@ -204,14 +204,80 @@ TEST(PlayEscape, APieceCarriedWhenLeavingIsPutDownByTheNextClickOnReturn) {
     game.platform.Push(EscapeDown());
     game.Frame(100);
     ASSERT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    const double leftX = piece->X, leftY = piece->Y;
+    game.platform.Push(Move(790, 10));
+    game.Frame();
     form.SetScreen(ScreenPlay);
-    EXPECT_TRUE(form.input.HoldingPiece) << "the piece still follows the pointer";
-    game.Frame();
-    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
-    game.Frame();
     EXPECT_FALSE(piece->Held);
     EXPECT_FALSE(form.input.HoldingPiece);
-    EXPECT_EQ(CountSound(form, "drop"), 1);
+    game.Frame();
+    EXPECT_EQ(piece->X, leftX) << "a piece put down does not follow the pointer";
+    EXPECT_EQ(piece->Y, leftY);
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.Frame();
+    EXPECT_FALSE(form.input.HoldingPiece) << "nothing lies under the pointer";
+}
+
+// A puzzle completed while its group is carried frees the carried pieces;
+// leaving the finish with Escape and resuming must neither reach them again
+// nor play the finish a second time.
+TEST(PlayCompletion, ResumingAFinishLeftWithEscapeGoesOnWithTheFinish) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    TPieceP* piece = play.PieceAt(1, 1);
+    const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
+    game.platform.Push(Move(x, y));
+    game.Frame();
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.platform.Push(Button(PlatformEvent::Type::MouseUp));
+    game.Frame();
+    ASSERT_TRUE(form.input.HoldingPiece);
+    JoinEverything(form);
+    for (int i = 0; i < 10 && !form.play.PuzzleComplete; ++i) game.Frame(100);
+    ASSERT_TRUE(form.play.PuzzleComplete);
+    game.Frame(100);
+    ASSERT_TRUE(play.Pieces().empty());
+    EXPECT_EQ(form.input.TargetSprite, nullptr) << "the carried piece is gone";
+    EXPECT_FALSE(form.input.HoldingPiece);
+    const uint32_t solvedIn = form.play.PlayTimeMs;
+
+    game.platform.Push(EscapeDown());
+    game.Frame(100);
+    ASSERT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    form.SetScreen(ScreenPlay);  // Resume
+    game.platform.Push(Button(PlatformEvent::Type::MouseDown));
+    game.platform.Push(Button(PlatformEvent::Type::MouseUp));
+    game.Frames(10, 100);
+    EXPECT_TRUE(form.play.PuzzleComplete);
+    EXPECT_EQ(CountSound(form, "applause01"), 1);
+    EXPECT_EQ(form.play.PlayTimeMs, solvedIn) << "the clock stays stopped";
+    game.Frames(31, 100);
+    EXPECT_EQ(form.shell.CurrentScreen, ScreenFinished);
+    EXPECT_EQ(form.records.NewEntry.TimeMs, solvedIn);
+}
+
+// The frame in which the finish ends switches to the scores; an Escape of
+// that frame must not carry the player on to the main menu with the name
+// entry still open.
+TEST(PlayCompletion, EscapeInTheFinishsLastFrameStillReachesTheNameEntry) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    JoinEverything(form);
+    for (int i = 0; i < 10 && !form.play.PuzzleComplete; ++i) game.Frame(100);
+    ASSERT_TRUE(form.play.PuzzleComplete);
+    while (form.play.FinishedTime + 100 < 4000) game.Frame(100);
+    ASSERT_EQ(form.shell.CurrentScreen, ScreenPlay);
+    game.platform.Push(EscapeDown());
+    game.Frame(100);
+    EXPECT_EQ(form.shell.CurrentScreen, ScreenFinished);
+    EXPECT_EQ(form.shell.FrameHandler, &NameEntryFrame);
+    EXPECT_TRUE(form.records.EnteringName);
+    game.platform.Push(Typed('a'));
+    game.Frame();
+    EXPECT_EQ(form.records.HighScores[1].PlayerName, "a");
+    EXPECT_EQ(form.input.CurrentTool, 1);
 }
 
 }  // namespace

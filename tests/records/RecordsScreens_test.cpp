@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/ScriptRunner.h"
 #include "app/Screens.h"
 #include "menus/MenuFramework.h"
+#include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
 #include "records/RecordsGame.h"
 
@@ -32,7 +34,7 @@ TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
         bool written;
     };
     const Case cases[] = {
-        {"", false, "", true},  // a name typed empty stays empty; the load screen still offers it
+        {"", false, "Save 3", true},
         {"abc", false, "abc", true},
         {"abc", true, "Empty Slot", false},
         {"ab\bc", false, "ac", true},
@@ -72,6 +74,57 @@ TEST_F(RecordsScreensFixture, EscapeDuringTheSavedNoticeStillSaves) {
     RunUntilLeft(game, ScreenSaveGame);
     EXPECT_TRUE(SlotFileExists(1));
     EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "a slot saved without a click is not left as Empty Slot";
+}
+
+// After a finish left with Escape the menu still offers Save, but there is
+// no game to write: the slot keeps its name and its file, and a notice says so.
+TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.StartPuzzle(1, false);
+    ASSERT_TRUE(SaveGame(f, 2));
+    f.records.SlotNames[2] = "old";
+    const auto filesBefore = testing::FolderContents(dir.Str());
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) f.puzzle.JoinFlags[r][c] = {1, 1, 1, 1};
+    EXPECT_FALSE(SaveGame(f, 4)) << "joined but not yet tested: still solved";
+    for (int i = 0; i < 40 && !f.play.PuzzleComplete; ++i) game.Frame(16);
+    ASSERT_TRUE(f.play.PuzzleComplete);
+    game.Key(vk::Escape);
+    game.Frame(16);
+    ASSERT_EQ(f.shell.CurrentScreen, ScreenMainMenu);
+    ASSERT_TRUE(f.play.GameInProgress);
+
+    f.SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(2));
+    game.Type("new");
+    game.Click(OkX, OkY);
+    EXPECT_FALSE(f.records.SavedNoticeShown) << "no \"Game saved\"";
+    EXPECT_FALSE(f.records.Notice.empty());
+    EXPECT_EQ(f.records.SlotNames[2], "old");
+    game.Click(200, SlotY(3));
+    game.Click(OkX, OkY);
+    EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
+    game.Click(BackX, BackY);
+    RunUntilLeft(game, ScreenSaveGame);
+    EXPECT_EQ(f.records.SlotNames[2], "old");
+    EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
+    EXPECT_EQ(testing::FolderContents(dir.Str()), filesBefore);
+}
+
+// The driver types as the window does: UTF-8 text becomes Latin-1
+// characters, and characters beyond Latin-1 are left out.
+TEST_F(RecordsScreensFixture, TheDriverTypesAsTheWindowDoes) {
+    RecordsGame game(dir.Str());
+    game.StartPuzzle(1, false);
+    game.form->SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(3));
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("type Zo\xC3\xAB \xE6\x97\xA5!");
+    runner.Step("frames 1");
+    EXPECT_EQ(game.form->records.SlotNames[3], "Zo\xEB !");
 }
 
 TEST_F(RecordsScreensFixture, MovingOffAnEmptySlotGivesItsNameBack) {

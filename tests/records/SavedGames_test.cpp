@@ -115,13 +115,19 @@ void JoinAll(PuzzleState& puzzle, int n) {
         }
 }
 
+// The game no longer saves a solved puzzle, but a file written by an older
+// one may hold one: it still loads, finishes and is scored.
 TEST_F(SavedGamesFixture, ALoadedSolvedPuzzleFinishesAndScores) {
     {
         RecordsGame game(dir.Str());
         game.StartPuzzle(1, false);
-        JoinAll(game.form->puzzle, 3);
         game.form->play.PlayTimeMs = 30000;
         ASSERT_TRUE(SaveGame(*game.form, 1));
+        SavedGame solved = DecodeSavedGame(ReadSlotFile(SlotPath(1)));
+        PuzzleState joins;
+        JoinAll(joins, 3);
+        solved.JoinFlags = joins.JoinFlags;
+        WriteSlotFile(SlotPath(1), EncodeSavedGame(solved));
     }
     RecordsGame game(dir.Str());
     game.Key(vk::F2);
@@ -236,6 +242,27 @@ TEST_F(SavedGamesFixture, AQuickSaveKeepsANameThePlayerGave) {
     EXPECT_EQ(game.form->records.SlotNames[1], "Lighthouse, half done");
 }
 
+// F1 saves from every screen, also while a slot name is typed; the player
+// is told each time it writes, and only then.
+TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_TRUE(f.records.Notice.empty()) << "no game: nothing written, nothing said";
+    game.StartPuzzle(1, false);
+    f.SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, 3 * 38 + 185);
+    game.Type("ab");
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_EQ(f.records.Notice, "Game saved in slot 1");
+    EXPECT_TRUE(f.records.EditingSlotName);
+    EXPECT_EQ(f.records.SlotNames[3], "ab");
+}
+
 TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
@@ -255,6 +282,7 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     EXPECT_EQ(f.input.TargetSprite, nullptr);
     EXPECT_FALSE(f.play.PuzzleComplete);
     EXPECT_EQ(f.play.FinishedTime, 0);
+    EXPECT_TRUE(f.input.FinishPaused) << "holding the finished picture is a setting, kept by a load";
     for (TPieceP* p : game.Pieces()) EXPECT_FALSE(p->Held);
     EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay);
     game.Frames(20, 16);

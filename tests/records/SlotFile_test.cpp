@@ -162,7 +162,9 @@ TEST(RecordsSlotFile, BottomKnobCentreStaysOnItsEdge) {
     const Case cases[] = {
         {100, 0, 160, 20, 100},          // the combination fits: kept as it is
         {0x10, 0x100, 400, 20, 0x110},   // upper bytes from memory still fit
-        {0x10, 0x300, 400, 20, 0x10},    // from memory 0x310 would leave the edge
+        {0x10, 0x300, 400, 20, 0x110},   // from memory 0x310 would leave the edge: the nearest on it
+        {0x10, 0x500, 700, 40, 0x210},   // a cell wider than 512: 0x510 is off, 0x210 nearest of three
+        {0x90, 0x300, 700, 40, 0x290},   // 0x390 is off; 0x290 is nearer than 0x190 and 0x90
         {0x10, -1, 400, 20, 0x10},       // a negative leftover
         {0x02, 0, 400, 20, 0x102},       // too close to the start: next with that byte
         {250, 0, 160, 20, 106},          // no value with that byte fits: two thirds
