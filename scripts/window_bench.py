@@ -119,7 +119,9 @@ class Session:
         return ["mousemove", "--window", self.window, *self.board_to_window(x, y)]
 
     def click(self, x, y, pause):
-        self.xdotool(*self.move(x, y), "click", "1")
+        # The game sees the pointer arrive in a frame before the press, as a
+        # hand's click gives it.
+        self.xdotool(*self.move(x, y), "sleep", "0.1", "click", "1")
         time.sleep(pause)
 
     def rest_pointer(self):
@@ -147,21 +149,25 @@ class Session:
             pass  # without the imaging module the figures are still measured
 
 
-def board_pixel_is_background(rgb):
-    r, g, b = rgb
-    return r > 1.4 * g and r > 1.4 * b  # the play board's red-brown cloth
+def take_piece(session):
+    """Clicks points of the board until one picks a piece up: a piece taken
+    follows the pointer, so the pixels where it lay change once the pointer
+    moves on; a click on the bare board changes nothing there. The screen is
+    grabbed whole: the window must be the screen (no window manager, 800x600)."""
+    def patch(image, x, y):
+        return [image.getpixel(session.board_to_window(x + dx, y + dy)) for dx in range(-6, 7, 3)
+                for dy in range(-6, 7, 3)]
 
-
-def find_piece(session):
-    """A point of the board well inside a piece: no cloth around it. The
-    screen is grabbed whole: the window must be the screen (no window manager,
-    800x600)."""
-    image = session.grab()
-    for y in range(200, 540, 12):
-        for x in range(240, 780, 12):
-            around = [session.board_to_window(x + dx, y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
-            if all(not board_pixel_is_background(image.getpixel(p)) for p in around):
+    for y in range(230, 520, 60):
+        for x in range(260, 760, 70):
+            before = patch(session.grab(), x, y)
+            session.click(x, y, 0.3)
+            session.xdotool(*session.move(x + 90, y - 90))
+            time.sleep(0.3)
+            if patch(session.grab(), x, y) != before:
                 return x, y
+            session.rest_pointer()
+            time.sleep(0.2)
     return None
 
 
@@ -200,10 +206,9 @@ def measure(game, figure, seconds, number, shot):
         if what == "still":
             session.save_shot(shot)
             return session.cpu_share(seconds), ""
-        piece = find_piece(session)
+        piece = take_piece(session)
         if piece is None:
             return None, "no piece found to carry"
-        session.click(*piece, 0.5)
 
         def carry(s):
             circles(session, s / 2)

@@ -103,6 +103,7 @@ bool SdlPlatform::MakeTexture(int width, int height) {
     if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     presented_.Invalidate();
+    textureFilled_ = false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
         std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
@@ -123,6 +124,7 @@ void SdlPlatform::CloseDisplay() {
     renderer_ = nullptr;
     window_ = nullptr;
     textureWidth_ = textureHeight_ = 0;
+    textureFilled_ = false;
     presented_.Invalidate();
     repaintDue_ = false;
     fittedBorderTop_ = fittedBorderLeft_ = -1;
@@ -146,13 +148,14 @@ void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pit
         const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
         SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.y) * pitchPixels + rect.x, pitchBytes);
     }
+    textureFilled_ = true;
     ShowTexture();
 }
 
 void SdlPlatform::PassFrame() {
     // An inactive window keeps its last picture; one the desktop exposed
     // meanwhile gets it back from the texture.
-    if (repaintDue_ && texture_ != nullptr) {
+    if (repaintDue_ && texture_ != nullptr && textureFilled_) {
         ShowTexture();
         return;
     }
@@ -324,6 +327,7 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
             if (texture_ != nullptr) SDL_DestroyTexture(texture_);
             texture_ = nullptr;
             textureWidth_ = textureHeight_ = 0;
+            textureFilled_ = false;
             presented_.Invalidate();
             repaintDue_ = true;
             break;

@@ -82,6 +82,9 @@ private:
     int textureHeight_ = 0;
     // What the texture holds: the picture last shown.
     PresentedFrame presented_;
+    // The texture holds a whole picture (false for a new texture until its
+    // first frame is uploaded).
+    bool textureFilled_ = false;
     // The window was exposed, resized or restored: the next frame is shown
     // even if it is the same picture (from the texture, which still holds it).
     bool repaintDue_ = false;
