@@ -11,6 +11,7 @@
 #include "app/GamePaths.h"
 #include "app/MainForm.h"
 #include "menus/PictureFiles.h"
+#include "menus/ThumbnailCache.h"
 #include "platform/SdlPlatform.h"
 
 #ifndef VELMAR_VERSION
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     try {
         velmar::FormOptions options{paths.content, std::nullopt, !line.window, paths, pictures};
         velmar::TMainForm form(platform, options);
+        form.shell.ThumbnailCacheFolder = velmar::ThumbnailCacheFolderFromEnvironment();
         form.FormCreate();
         form.Run();
         form.RestoreStartVolumes();

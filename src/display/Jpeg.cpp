@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
+
+#include "display/Orientation.h"
 
 namespace velmar {
 
@@ -19,6 +23,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool damaged;  // a warning that the data is cut short or corrupt
 };
 
 extern "C" void JpegErrorExit(j_common_ptr cinfo) {
@@ -27,7 +32,26 @@ extern "C" void JpegErrorExit(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-extern "C" void JpegSilentMessage(j_common_ptr) {}
+// Warnings are silent; those that mean damaged data are remembered.
+extern "C" void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+        if (!err->damaged) (*cinfo->err->format_message)(cinfo, err->message);
+        err->damaged = true;
+        break;
+    default:
+        break;
+    }
+    ++cinfo->err->num_warnings;
+}
 
 struct Decoder {
     jpeg_decompress_struct cinfo;
@@ -45,32 +69,37 @@ constexpr J_COLOR_SPACE kWordOrder = JCS_EXT_BGRX;
 #endif
 
 // Each step answers false after a library error; the message is in err.
-bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, int denominator) {
+bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, bool keepExif) {
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    if (keepExif) jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
     d.cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    return true;
+}
+
+bool StepStart(Decoder& d, unsigned scaleNum, unsigned scaleDenom) {
+    if (setjmp(d.err.jump)) return false;
     d.cinfo.out_color_space = d.cmyk ? JCS_CMYK : kWordOrder;
-    d.cinfo.scale_num = 1;
-    d.cinfo.scale_denom = static_cast<unsigned>(denominator);
+    d.cinfo.scale_num = scaleNum;
+    d.cinfo.scale_denom = scaleDenom;
     jpeg_start_decompress(&d.cinfo);
     return true;
 }
 
-// With clearUnusedByte the rows are 0x00RRGGBB words whose fourth byte the
-// library set: it is cleared row by row while the row is still in the cache.
-bool StepReadRows(Decoder& d, uint8_t* buffer, size_t rowBytes, bool clearUnusedByte) {
+// One row into `row` (output_width words, or 4 bytes a pixel for CMYK).
+bool StepReadRow(Decoder& d, uint8_t* row) {
     if (setjmp(d.err.jump)) return false;
-    while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        JSAMPROW row = buffer + static_cast<size_t>(d.cinfo.output_scanline) * rowBytes;
-        const JDIMENSION rows = jpeg_read_scanlines(&d.cinfo, &row, 1);
-        if (clearUnusedByte && rows > 0) {
-            uint32_t* words = reinterpret_cast<uint32_t*>(row);
-            for (size_t i = 0; i < rowBytes / sizeof(uint32_t); ++i) words[i] &= 0x00FFFFFFu;
-        }
+    JSAMPROW rows[1] = {row};
+    while (jpeg_read_scanlines(&d.cinfo, rows, 1) == 0) {
     }
+    return true;
+}
+
+bool StepFinish(Decoder& d) {
+    if (setjmp(d.err.jump)) return false;
     jpeg_finish_decompress(&d.cinfo);
     return true;
 }
@@ -80,63 +109,125 @@ void Destroy(Decoder& d) {
     d.created = false;
 }
 
+// Owns the decoder; any failure becomes a runtime_error carrying the
+// library's message.
+class JpegReader {
+public:
+    JpegReader(const uint8_t* data, size_t size, bool keepExif) {
+        if (data == nullptr || size == 0) throw std::runtime_error("JPEG error: empty data");
+        d_.cinfo.err = jpeg_std_error(&d_.err.pub);
+        d_.err.pub.error_exit = JpegErrorExit;
+        d_.err.pub.emit_message = JpegEmitMessage;
+        d_.err.message[0] = '\0';
+        d_.err.damaged = false;
+        Check(StepReadHeader(d_, data, size, keepExif));
+    }
+    ~JpegReader() { Destroy(d_); }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    Decoder& D() { return d_; }
+    void Check(bool ok) {
+        if (!ok) throw std::runtime_error(std::string("JPEG error: ") + d_.err.message);
+    }
+    void CheckNotDamaged() {
+        if (d_.err.damaged) throw std::runtime_error(std::string("JPEG damaged: ") + d_.err.message);
+    }
+
+    // Starts decompressing at num/denom, refusing sizes its data could not
+    // honestly describe before any pixel memory is taken.
+    void Start(unsigned num, unsigned denom, size_t size) {
+        Check(StepStart(d_, num, denom));
+        const unsigned width = d_.cinfo.output_width, height = d_.cinfo.output_height;
+        const int components = d_.cinfo.output_components;
+        // A JPEG of a few bytes cannot honestly claim a gigapixel picture.
+        const uint64_t stored = static_cast<uint64_t>(d_.cinfo.image_width) * d_.cinfo.image_height;
+        const uint64_t limit = static_cast<uint64_t>(size) * 4096 + (1u << 20);
+        if (width == 0 || height == 0 || (components != 3 && components != 4) || stored > limit ||
+            static_cast<uint64_t>(width) * height > (uint64_t{1} << 28))
+            throw std::runtime_error("JPEG error: unsupported picture size or format");
+    }
+
+    // Reads the next row into `words` (output_width of them), converting
+    // CMYK through `scratch`.
+    void ReadRow(uint32_t* words, std::vector<uint8_t>& scratch) {
+        const size_t width = d_.cinfo.output_width;
+        if (!d_.cmyk) {
+            Check(StepReadRow(d_, reinterpret_cast<uint8_t*>(words)));
+            for (size_t i = 0; i < width; ++i) words[i] &= 0x00FFFFFFu;
+            return;
+        }
+        scratch.resize(width * 4);
+        Check(StepReadRow(d_, scratch.data()));
+        for (size_t i = 0; i < width; ++i) {
+            const uint8_t* p = scratch.data() + i * 4;
+            // Adobe writes CMYK inverted: the stored values are 255 - ink.
+            const uint32_t k = p[3];
+            const uint32_t r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
+            words[i] = (r << 16) | (g << 8) | b;
+        }
+    }
+
+private:
+    Decoder d_{};
+};
+
 }  // namespace
 
 PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) {
     if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
         throw std::invalid_argument("JPEG scale must be 1/1, 1/2, 1/4 or 1/8");
-    if (data == nullptr || size == 0) throw std::runtime_error("JPEG error: empty data");
-    Decoder d{};
-    d.cinfo.err = jpeg_std_error(&d.err.pub);
-    d.err.pub.error_exit = JpegErrorExit;
-    d.err.pub.output_message = JpegSilentMessage;
-    d.err.message[0] = '\0';
-
-    if (!StepReadHeader(d, data, size, denominator)) {
-        Destroy(d);
-        throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
-    }
-    const unsigned width = d.cinfo.output_width, height = d.cinfo.output_height;
-    const int components = d.cinfo.output_components;
-    // A JPEG of a few bytes cannot honestly claim a gigapixel picture.
-    const uint64_t pixels = static_cast<uint64_t>(width) * height;
-    const uint64_t limit = static_cast<uint64_t>(size) * 4096 + (1u << 20);
-    if (width == 0 || height == 0 || (components != 3 && components != 4) || pixels > limit ||
-        pixels > (uint64_t{1} << 28)) {
-        Destroy(d);
-        throw std::runtime_error("JPEG error: unsupported picture size or format");
-    }
+    JpegReader reader(data, size, false);
+    reader.Start(1, static_cast<unsigned>(denominator), size);
+    Decoder& d = reader.D();
     PictureData pic;
-    pic.width = static_cast<int>(width);
-    pic.height = static_cast<int>(height);
-    pic.pixels.resize(static_cast<size_t>(pixels));
-    if (!d.cmyk) {
-        const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-        if (!StepReadRows(d, reinterpret_cast<uint8_t*>(pic.pixels.data()), rowBytes, true)) {
-            Destroy(d);
-            throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
-        }
-        Destroy(d);
-        return pic;
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * components;
-    std::vector<uint8_t> buffer(rowBytes * height);
-    if (!StepReadRows(d, buffer.data(), rowBytes, false)) {
-        Destroy(d);
-        throw std::runtime_error(std::string("JPEG error: ") + d.err.message);
-    }
-    Destroy(d);
-
-    for (size_t i = 0; i < pic.pixels.size(); ++i) {
-        const uint8_t* p = buffer.data() + i * components;
-        // Adobe writes CMYK inverted: the stored values are 255 - ink.
-        const uint32_t k = p[3];
-        const uint32_t r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
-        pic.pixels[i] = (r << 16) | (g << 8) | b;
-    }
+    pic.width = static_cast<int>(d.cinfo.output_width);
+    pic.height = static_cast<int>(d.cinfo.output_height);
+    pic.pixels.resize(static_cast<size_t>(pic.width) * pic.height);
+    std::vector<uint8_t> scratch;
+    for (int y = 0; y < pic.height; ++y) reader.ReadRow(pic.pixels.data() + static_cast<size_t>(y) * pic.width, scratch);
+    reader.Check(StepFinish(d));
     return pic;
 }
 
 PictureData DecodeJpeg(const uint8_t* data, size_t size) { return DecodeJpegScaled(data, size, 1); }
+
+JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
+    JpegReader reader(data, size, true);
+    Decoder& d = reader.D();
+    JpegHeader header;
+    header.width = static_cast<int>(d.cinfo.image_width);
+    header.height = static_cast<int>(d.cinfo.image_height);
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m != nullptr; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::string(reinterpret_cast<const char*>(m->data), 4) != "Exif")
+            continue;
+        header.orientation = ExifOrientation(m->data, m->data_length);
+        break;
+    }
+    return header;
+}
+
+int JpegScaledSide(int side, int eighths) {
+    // The library's rounding: up.
+    return static_cast<int>((static_cast<int64_t>(side) * eighths + 7) / 8);
+}
+
+void DecodeJpegRows(const uint8_t* data, size_t size, int eighths, const std::function<void(int, int)>& begin,
+                    const std::function<void(const uint32_t*)>& row) {
+    if (eighths < 1 || eighths > 8) throw std::invalid_argument("JPEG scale must be 1/8 to 8/8");
+    JpegReader reader(data, size, false);
+    reader.Start(static_cast<unsigned>(eighths), 8, size);
+    Decoder& d = reader.D();
+    const int width = static_cast<int>(d.cinfo.output_width), height = static_cast<int>(d.cinfo.output_height);
+    begin(width, height);
+    std::vector<uint32_t> words(static_cast<size_t>(width));
+    std::vector<uint8_t> scratch;
+    for (int y = 0; y < height; ++y) {
+        reader.ReadRow(words.data(), scratch);
+        row(words.data());
+    }
+    reader.Check(StepFinish(d));
+    reader.CheckNotDamaged();
+}
 
 }  // namespace velmar

@@ -1,8 +1,14 @@
-// PNG files through libpng: the archive tool's sources and extracts, and the
-// driver's screenshots. Alpha is dropped on reading.
+// PNG files through libpng: the archive tool's sources and extracts, the
+// driver's screenshots, players' pictures and the shared thumbnail cache.
+// Alpha is dropped on reading.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/Picture.h"
 
@@ -10,5 +16,24 @@ namespace velmar {
 
 PictureData ReadPng(const std::string& path);           // std::runtime_error on failure
 void WritePng(const std::string& path, const PictureData& picture);
+
+// The size a PNG's header declares, read without decoding a pixel.
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+};
+PngHeader ReadPngHeader(const uint8_t* data, size_t size);
+
+// Text chunks (tEXt, zTXt, iTXt) as key and value.
+using PngTexts = std::vector<std::pair<std::string, std::string>>;
+
+// Decodes row by row: begin(width, height), then row(pixels) for each row
+// from the top, 0x00RRGGBB words; texts, when given, receives the file's
+// text chunks. A damaged or cut-short file raises std::runtime_error.
+void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
+                   const std::function<void(const uint32_t*)>& row, PngTexts* texts = nullptr);
+
+// An 8-bit RGB PNG of the picture with the given tEXt chunks, in memory.
+std::vector<uint8_t> EncodePng(const PictureData& picture, const PngTexts& texts);
 
 }  // namespace velmar

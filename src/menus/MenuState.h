@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "display/Picture.h"
+
 namespace velmar {
 
 struct SettingsBackup {
@@ -45,6 +47,11 @@ struct MenuState {
     // table records.
     std::string GamePicturePath;
     int16_t GamePictureIndex = 0;
+
+    // The picture the last check before a build or load decoded, kept for
+    // that build so that it is decoded once: taken (and emptied) by it.
+    std::string CheckedPicturePath;
+    PictureData CheckedPicture;
 
     double VolumeClickMs = 0;  // the sound slider's click accumulator
 };

@@ -1,8 +1,6 @@
 // Choosing the next puzzle: pages of fifteen thumbnails, the grid size, the
 // rotation switch, Play and Back.
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "app/Audio.h"
 #include "app/MainForm.h"
@@ -11,7 +9,7 @@
 #include "display/Color565.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
-#include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "menus/MenuFramework.h"
 #include "menus/Notice.h"
 #include "menus/PictureScan.h"
@@ -39,21 +37,23 @@ constexpr HitRect kNextRect{604, 500, 81, 21};
 constexpr HitRect kPrevRect{518, 500, 81, 21};
 
 // Why the chosen picture cannot be played, or empty when it can.
-std::string CannotPlayReason(const TMainForm& form) {
-    const auto& menu = form.menu;
+std::string CannotPlayReason(TMainForm& form) {
+    auto& menu = form.menu;
     if (menu.PictureList.empty()) return "There are no pictures in the Images folder.";
     if (menu.PictureIndex < 0 || static_cast<size_t>(menu.PictureIndex) >= menu.PictureList.size())
         return "Choose a picture first.";
-    std::ifstream in(menu.PictureList[static_cast<size_t>(menu.PictureIndex)], std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& path = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
     PictureData picture;
     try {
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    } catch (const std::exception&) {
+        picture = LoadBoardPicture(path);
+    } catch (const PictureUnreadable&) {
         return "This picture cannot be opened.";
     }
     if (!PictureFitsGrid(picture.width, picture.height, form.settings.GridSizeCode))
         return "This picture is too small for so many pieces.";
+    // The build takes it from here rather than decoding it again.
+    menu.CheckedPicturePath = path;
+    menu.CheckedPicture = std::move(picture);
     return {};
 }
 

@@ -1,15 +1,21 @@
 #include "menus/PictureScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "app/MainForm.h"
 #include "app/Screens.h"
 #include "display/ImageList.h"
-#include "display/Jpeg.h"
+#include "display/ComponentStream.h"
+#include "display/PictureLoader.h"
+#include "menus/ThumbnailCache.h"
+#include "puzzle/PuzzleState.h"
 
 namespace velmar {
 
@@ -44,7 +50,8 @@ std::vector<std::string> ListPictures(const std::string& imagesDir) {
         if (!it->is_regular_file(typeError)) continue;
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;  // hidden
-        if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg")) names.push_back(name);
+        if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg") || EndsWithNoCase(name, ".png"))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     if (names.size() > MaxPictures) names.resize(MaxPictures);
@@ -98,15 +105,54 @@ Bitmap MakePlaceholderThumbnail() {
     return bitmap;
 }
 
-PictureData LoadQuarterPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder) {
     try {
-        return DecodeJpegScaled(bytes.data(), bytes.size(), 4);
+        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
+        const PictureSize upright = header.Upright();
+        const PictureSize board = FitWithin(upright, BoardPictureWidth, BoardPictureHeight);
+        if (!PictureFitsGrid(board.width, board.height, 1)) return {};  // too small for any puzzle
+        const bool cached = !(board == upright);
+        std::optional<CachedThumbnailKey> key;
+        if (cached && !cacheFolder.empty()) key = ThumbnailKeyOf(path);
+        if (key) {
+            if (auto thumbnail = ReadCachedThumbnail(cacheFolder, *key)) return std::move(*thumbnail);
+        }
+        PictureData picture = DecodeThumbnailSource(bytes.data(), bytes.size(), CachedThumbnailSide, CachedThumbnailSide);
+        if (key) WriteCachedThumbnail(cacheFolder, *key, picture);
+        return picture;
     } catch (const std::exception&) {
         return {};  // shown as an empty frame; Play tells the player
     }
+}
+
+std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder) {
+    std::vector<std::optional<Bitmap>> made(paths.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < paths.size(); k = next++) {
+            try {
+                made[k] = MakeThumbnail(LoadThumbnailPicture(paths[k], cacheFolder));
+            } catch (const std::exception&) {
+                // Out of memory for one thumbnail: its frame stays empty.
+            }
+        }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(cores, paths.size()); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: this one does the rest
+        }
+    }
+    work();
+    for (auto& helper : helpers) helper.join();
+    std::vector<Bitmap> thumbnails;
+    thumbnails.reserve(paths.size());
+    for (auto& thumbnail : made) thumbnails.push_back(thumbnail ? std::move(*thumbnail) : MakePlaceholderThumbnail());
+    return thumbnails;
 }
 
 void ScanPictures(TMainForm& form, int32_t page) {
@@ -123,9 +169,18 @@ void ScanPictures(TMainForm& form, int32_t page) {
     if (page < 1 || page > menu.PageCount || menu.PageLoaded[static_cast<size_t>(page)]) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
     const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
+    // Thumbnails made before a picture was added in front are kept.
+    std::vector<size_t> missing;
+    std::vector<std::string> paths;
     for (size_t k = first; k < end; ++k) {
-        if (menu.Thumbnails[k] >= 0) continue;  // made before a picture was added in front
-        Bitmap thumb = MakeThumbnail(LoadQuarterPicture(menu.PictureList[k]));
+        if (menu.Thumbnails[k] >= 0) continue;
+        missing.push_back(k);
+        paths.push_back(menu.PictureList[k]);
+    }
+    std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        const size_t k = missing[i];
+        Bitmap& thumb = thumbnails[i];
         auto& item = images.Add();
         item.SetPicture(thumb.TakePicture());
         item.SetTransparent(true);

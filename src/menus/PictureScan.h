@@ -17,7 +17,7 @@ constexpr int PicturesPerPage = 15;
 constexpr size_t MaxPictures = 32767;
 
 // Full paths of the folder's ordinary, visible files whose names end in
-// ".jpg" or ".jpeg" (any case), sorted by file name, at most MaxPictures.
+// ".jpg", ".jpeg" or ".png" (any case), sorted by file name, at most MaxPictures.
 // A missing folder gives an empty list.
 std::vector<std::string> ListPictures(const std::string& imagesDir);
 // The pictures of several folders together, sorted by file name (a name
@@ -36,8 +36,16 @@ constexpr uint32_t ThumbTransparentRgb = 0x00FFFF;  // RGB (0, 255, 255)
 Bitmap MakeThumbnail(const PictureData& picture);
 Bitmap MakePlaceholderThumbnail();
 
-// Decodes one file at a quarter of its size; an empty picture when it
-// cannot be read or decoded.
-PictureData LoadQuarterPicture(const std::string& path);
+// The picture a thumbnail is drawn from: one that fits the board decoded at
+// a quarter of its size; a larger one fitted into 128 x 128, taken from the
+// shared thumbnail cache in cacheFolder when it is there and fresh, and
+// stored there when not (an empty cacheFolder keeps no cache). An empty
+// picture when it cannot be used or is too small for any puzzle.
+PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder);
+
+// The thumbnails of the pictures, element k showing paths[k], made on as
+// many threads as the machine has cores: the same thumbnails in the same
+// order however many there are.
+std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder);
 
 }  // namespace velmar

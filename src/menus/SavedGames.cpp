@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/ScreenIds.h"
 #include "display/ComponentStream.h"
-#include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "display/Sprite.h"
 #include "menus/Notice.h"
 #include "menus/SlotFile.h"
@@ -45,10 +45,52 @@ SavedGame CaptureGame(TMainForm& form) {
     return game;
 }
 
-// Decodes the saved picture once before anything changes, so that a picture
-// that went missing or cannot be cut is refused while the old game still
-// stands. Gives the picture's width.
-int CheckSavedPicture(const SavedGame& game) {
+// Games saved before large pictures were fitted to the board (or turned
+// upright) were cut from the picture as stored: their knobs belong to cells
+// of that size, far longer than the margins of the cells they would now be
+// drawn in, and their pieces lie where that picture's pieces lay. Every knob
+// the game makes stays within its cell's margins.
+bool KnobsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight) {
+    PuzzleState cells;
+    SetGridValues(cells, pictureWidth, pictureHeight, game.GridSizeCode);
+    for (const EdgeRecord& edge : game.Edges) {
+        const EdgeShape& right = edge.RightEdge;
+        if (right.KnobWidth > cells.MarginX || right.KnobCentre > cells.CellHeight) return false;
+        if (edge.BottomEdge.KnobHeight > cells.MarginY) return false;
+    }
+    return true;
+}
+
+// Such a game is brought to the picture as it is now: its knobs and the
+// places of its pieces shrink with it, joins and turns stay. (The bottom
+// knob's centre keeps only its low byte in the file: it is placed on the
+// new edge as for every load.)
+void ShrinkToPicture(SavedGame& game, PictureSize stored, PictureSize now) {
+    auto across = [&](int64_t v) { return static_cast<int32_t>(v * now.width / stored.width); };
+    auto down = [&](int64_t v) { return static_cast<int32_t>(v * now.height / stored.height); };
+    for (EdgeRecord& edge : game.Edges) {
+        EdgeShape& right = edge.RightEdge;  // sticks out across, lies down the edge
+        right.KnobWidth = across(right.KnobWidth);
+        right.KnobHeight = down(right.KnobHeight);
+        right.NeckWidth = down(right.NeckWidth);
+        right.KnobCentre = down(right.KnobCentre);
+        EdgeShape& bottom = edge.BottomEdge;  // sticks out down, lies across the edge
+        bottom.KnobHeight = down(bottom.KnobHeight);
+        bottom.KnobWidth = across(bottom.KnobWidth);
+        bottom.NeckWidth = across(bottom.NeckWidth);
+    }
+    for (SavedPiece& piece : game.Pieces) {
+        piece.X = static_cast<int16_t>(across(piece.X));
+        piece.Y = static_cast<int16_t>(down(piece.Y));
+    }
+}
+
+// Decodes the saved picture, fitted to the board as when the game was built,
+// before anything changes, so that a picture that went missing or cannot be
+// cut is refused while the old game still stands. The rebuild takes it. A
+// game saved from the picture as stored before it was fitted is brought to
+// the fitted picture.
+PictureData CheckSavedPicture(SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWholeFile(game.PicturePath);
@@ -56,14 +98,18 @@ int CheckSavedPicture(const SavedGame& game) {
         throw SlotFileError("The picture of the saved game is missing");
     }
     PictureData picture;
+    PictureSize stored;
     try {
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    } catch (const std::exception&) {
+        stored = ReadPictureHeader(bytes.data(), bytes.size()).stored;
+        picture = DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
+    } catch (const PictureUnreadable&) {
         throw SlotFileError("The picture of the saved game cannot be read");
     }
     if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
-    return picture.width;
+    const PictureSize now{picture.width, picture.height};
+    if (!(now == stored) && !KnobsFitCells(game, picture.width, picture.height)) ShrinkToPicture(game, stored, now);
+    return picture;
 }
 
 // The file's bytes of each record replace those in memory; the rest (the
@@ -115,8 +161,9 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
 }
 
 void Load(TMainForm& form, int32_t slot) {
-    const SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
-    const int pictureWidth = CheckSavedPicture(game);
+    SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    PictureData picture = CheckSavedPicture(game);
+    const int pictureWidth = picture.width;
 
     form.settings.GridSizeCode = game.GridSizeCode;
     form.menu.PictureIndex = game.PictureIndex;
@@ -129,6 +176,8 @@ void Load(TMainForm& form, int32_t slot) {
     MergeEdges(form.puzzle, game, pictureWidth);
     form.puzzle.JoinFlags = game.JoinFlags;
     ForgetPlayInProgress(form);
+    form.menu.CheckedPicturePath = game.PicturePath;
+    form.menu.CheckedPicture = std::move(picture);
     try {
         RebuildPuzzle(form);
     } catch (const PuzzleRefused& refused) {

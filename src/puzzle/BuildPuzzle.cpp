@@ -9,7 +9,7 @@
 #include "app/Screens.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
-#include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "play/PlayScreen.h"
@@ -19,23 +19,30 @@ namespace velmar {
 
 namespace {
 
-// The chosen picture, decoded. A file that cannot be opened is an error of
-// the game's folder and is not caught here; one that does not decode, or is
-// too small to be cut, is refused.
+// The chosen picture, fitted to the board: the one its check decoded when
+// there was a check, or read now. One that does not decode, or is too small
+// to be cut, is refused.
 PictureData LoadChosenPicture(TMainForm& form) {
-    const auto& list = form.menu.PictureList;
-    const int index = form.menu.PictureIndex;
+    auto& menu = form.menu;
+    const auto& list = menu.PictureList;
+    const int index = menu.PictureIndex;
     if (index < 0 || static_cast<size_t>(index) >= list.size())
         throw PuzzleRefused("No picture is chosen for the puzzle");
-    const std::vector<uint8_t> bytes = ReadWholeFile(list[static_cast<size_t>(index)]);
+    const std::string& path = list[static_cast<size_t>(index)];
     PictureData picture;
-    try {
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    } catch (const std::runtime_error&) {
-        throw PuzzleRefused("The picture " + list[static_cast<size_t>(index)] + " cannot be read");
+    if (!menu.CheckedPicture.Empty() && menu.CheckedPicturePath == path) {
+        picture = std::move(menu.CheckedPicture);
+    } else {
+        try {
+            picture = LoadBoardPicture(path);
+        } catch (const PictureUnreadable&) {
+            throw PuzzleRefused("The picture " + path + " cannot be read");
+        }
     }
+    menu.CheckedPicture = PictureData{};
+    menu.CheckedPicturePath.clear();
     if (!PictureFitsGrid(picture.width, picture.height, form.settings.GridSizeCode))
-        throw PuzzleRefused("The picture " + list[static_cast<size_t>(index)] + " is too small for this puzzle");
+        throw PuzzleRefused("The picture " + path + " is too small for this puzzle");
     return picture;
 }
 

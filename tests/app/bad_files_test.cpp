@@ -140,15 +140,16 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
         {"not a jpeg.jpg", "GIF89a and then nothing a JPEG reader knows"},
         {"one pixel.jpg", WithDeclaredSize(good, 1, 1)},
         {"declared huge.jpg", WithDeclaredSize(good, 20000, 20000)},
+        // Half of its pieces would be grey.
+        {"truncated.jpg", good.substr(0, good.size() / 3)},
+        {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xe0\x08\x02", 26)},
     };
     for (const auto& [name, bytes] : broken) WriteAll(dir.Path() / "Images" / name, bytes);
-    // The JPEG reader fills what a cut file lacks with grey, so it plays.
-    WriteAll(dir.Path() / "Images" / "truncated.jpg", good.substr(0, good.size() / 3));
     Start();
     ToNewGame();
     ASSERT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
     const auto& list = Form().menu.PictureList;
-    ASSERT_EQ(list.size(), 7u);
+    ASSERT_EQ(list.size(), 8u);
     for (const auto& [name, bytes] : broken) {
         SCOPED_TRACE(name);
         size_t index = 0;
@@ -162,9 +163,9 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
         EXPECT_FALSE(Form().records.Notice.empty());
         EXPECT_FALSE(Form().play.GameInProgress);
     }
-    size_t truncated = 0;
-    while (fs::path(list[truncated]).filename() != "truncated.jpg") ++truncated;
-    ClickPicture(truncated);
+    size_t intact = 0;
+    while (fs::path(list[intact]).filename() != "Balloons.jpg") ++intact;
+    ClickPicture(intact);
     Steps("click 670 560\nwait 2500\n");
     EXPECT_EQ(Form().shell.CurrentScreen, ScreenPlay);
     EXPECT_TRUE(Form().FatalError().empty());

@@ -45,7 +45,7 @@ def user_env(work, name):
     home = os.path.join(work, name, "home")
     os.makedirs(home)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(work, name, "config"),
-               XDG_DATA_HOME=os.path.join(work, name, "data"))
+               XDG_DATA_HOME=os.path.join(work, name, "data"), XDG_CACHE_HOME=os.path.join(work, name, "cache"))
     return env
 
 

@@ -15,10 +15,18 @@ struct Scenes {
     Scenes();
     ~Scenes();
     GameFolder small;   // one 640 x 480 photograph
-    GameFolder large;   // fifteen 2560 x 1600 photographs
+    GameFolder large;   // fifteen 2560 x 1600 photographs, the first stored sideways
+    GameFolder photo;   // one 5120 x 2880 photograph
+    GameFolder progressive;  // one 5120 x 2880 progressive photograph
+    std::string cache;  // a thumbnail cache of the large photographs' page
     RunningGame play;   // 8x8 of the small photograph, a group carried
     RunningGame menu;   // the new-game screen over the large photographs
+    RunningGame photoPlay;  // 8x8 of the 5120 x 2880 photograph, a group carried
     std::unique_ptr<CarriedGroup> group;
+    std::unique_ptr<CarriedGroup> photoGroup;
+    uint64_t photoPlayBytes = 0;
+    std::vector<uint8_t> photoJpeg;
+    double progressiveCoefficientsMb = 0;  // the decoder's whole-picture buffer
     uint64_t playBytes = 0;
     uint64_t menuBytes = 0;
     std::vector<std::vector<uint8_t>> largeJpegs;

@@ -29,7 +29,7 @@ uint8_t Clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : 
 
 }  // namespace
 
-std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed) {
+std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed, bool progressive) {
     PictureData picture;
     picture.width = width;
     picture.height = height;
@@ -46,7 +46,7 @@ std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed) {
             picture.At(x, y) = static_cast<uint32_t>(Clamp8(r)) << 16 | static_cast<uint32_t>(Clamp8(g)) << 8 | Clamp8(b);
         }
     }
-    return testing::EncodeJpeg(picture, 90);
+    return testing::EncodeJpeg(picture, 90, progressive);
 }
 
 GameFolder::GameFolder(int pictureWidth, int pictureHeight, int count) {

@@ -17,7 +17,7 @@ namespace velmar::perf {
 
 // A width x height JPEG (quality 90) of smooth gradients and waves under
 // fine random noise; seed varies the picture.
-std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed);
+std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed, bool progressive = false);
 
 // A game folder: the built game's archives and fonts, and Images/ holding
 // `count` photographs of width x height.

@@ -45,18 +45,38 @@ public:
         Row("frame/play", "limit/frame_play_memcpy", "< 1 ms and within 4x", 1.0, 4.0);
         Row("frame/menu", "limit/frame_menu_memcpy", "< 1 ms", 1.0, 0);
         Row("build/8x8_640x480", "limit/decode_640x480", "within 2.5x", 0, 2.5);
-        Row("build/8x8_2560x1600", "limit/decode_2560x1600", "within 2.5x", 0, 2.5);
-        Row("thumbnails/page_of_15_2560x1600", "limit/decodes_15_at_quarter", "within 1.3x", 0, 1.3);
+        Row("frame/play_8x8_5120x2880", "limit/frame_play_5120x2880_memcpy", "< 1 ms and within 4x", 1.0, 4.0);
+        Row("build/8x8_2560x1600", "limit/decode_2560x1600_at_quarter", "within 2.5x", 0, 2.5);
+        Row("play/first_frame_8x8_5120x2880", "limit/decode_5120x2880_at_eighth", "within 2x", 0, 2.0);
+        Row("thumbnails/page_of_15_2560x1600", "limit/decodes_15_at_eighth", "below 1x (parallel)", 0, 0.999);
+        Row("thumbnails/page_of_15_2560x1600_cached", "limit/decodes_15_at_eighth", "below 1x (cached)", 0, 0.999);
         Row("startup/first_frame", "limit/read_archives", "< 250 ms", 250.0, 0);
-        const std::string m = "memory/peak_8x8_2560x1600";
-        if (counters_.count(m + ":peak_MB")) {
-            const double peak = counters_[m + ":peak_MB"], pixels = counters_[m + ":pixels16_MB"];
-            std::printf("%-34s %9.1f MB   %-30s %9.1f MB %8.2f   %-26s %s\n", m.c_str(), peak, "picture pixels at 16 bits",
-                        pixels, peak / pixels, "< 150 MB", peak > 0 && peak < 150 ? "yes" : "NO");
-        }
+        MemoryRows();
     }
 
 private:
+    double Peak(const std::string& name) { return counters_.count(name + ":peak_MB") ? counters_[name + ":peak_MB"] : -1; }
+
+    // Peak resident memory of a game in play, beside the game with the
+    // 640 x 480 sample.
+    void MemoryRows() {
+        const double sample = Peak("memory/peak_8x8_640x480");
+        if (sample <= 0) return;
+        auto row = [&](const char* name, const char* target, double limitMb) {
+            const double peak = Peak(name);
+            if (peak <= 0) return;
+            std::printf("%-34s %9.1f MB   %-30s %9.1f MB %8.2f   %-26s %s\n", name, peak, "memory/peak_8x8_640x480", sample,
+                        peak / sample, target, peak <= limitMb ? "yes" : "NO");
+        };
+        row("memory/peak_8x8_2560x1600", "< 50 MB", 50);
+        row("memory/peak_8x8_5120x2880", "< 50 MB", 50);
+        const double baseline = Peak("memory/peak_8x8_5120x2880");
+        const double coefficients = counters_["memory/peak_8x8_5120x2880_progressive:coefficients_MB"];
+        char target[64];
+        std::snprintf(target, sizeof target, "<= baseline + %.1f MB", coefficients);
+        if (baseline > 0) row("memory/peak_8x8_5120x2880_progressive", target, baseline + coefficients);
+    }
+
     void Row(const std::string& figure, const std::string& limit, const char* target, double maxMs, double maxRatio) {
         if (!medianMs_.count(figure) || !medianMs_.count(limit)) return;
         const double f = medianMs_[figure], l = medianMs_[limit];

@@ -21,6 +21,7 @@
 #include "perf/GameBench.h"
 #include "perf/PerfScenes.h"
 #include "puzzle/BuildPuzzle.h"
+#include "support/JpegWriter.h"
 
 namespace velmar::perf {
 
@@ -62,15 +63,47 @@ void CopyBytes(benchmark::State& state, uint64_t bytes) {
 
 }  // namespace
 
-Scenes::Scenes()
-    : small(640, 480, 1), large(2560, 1600, 15), play(small.Path()), menu(large.Path()), group(nullptr) {
-    StartPuzzle(play, small.pictures[0]);
-    group = std::make_unique<CarriedGroup>(play);
+// Coefficients a progressive JPEG's decoder holds for the whole picture.
+double CoefficientBufferMb(const std::vector<uint8_t>& jpeg) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    double bytes = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& c = info.comp_info[i];
+        const double across = (c.width_in_blocks + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+        const double down = (c.height_in_blocks + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+        bytes += across * down * DCTSIZE2 * sizeof(JCOEF);
+    }
+    jpeg_destroy_decompress(&info);
+    return bytes / (1024.0 * 1024.0);
+}
+
+void PlayUntilCarried(RunningGame& game, const std::string& picture, std::unique_ptr<CarriedGroup>& group) {
+    StartPuzzle(game, picture);
+    group = std::make_unique<CarriedGroup>(game);
     for (int i = 0; i < 8; ++i) {
         group->Wobble();
-        play.Frame();
+        game.Frame();
     }
+}
+
+Scenes::Scenes()
+    : small(640, 480, 1), large(2560, 1600, 15), photo(5120, 2880, 1), progressive(16, 16, 1), play(small.Path()),
+      menu(large.Path()), photoPlay(photo.Path()), group(nullptr) {
+    // A phone's portrait photograph: stored sideways with its orientation.
+    WriteWholeFile(large.pictures[0], testing::WithExifOrientation(ReadWholeFile(large.pictures[0]), 6));
+    WriteWholeFile(progressive.pictures[0], MakePhotoJpeg(5120, 2880, 7, true));
+    progressiveCoefficientsMb = CoefficientBufferMb(ReadWholeFile(progressive.pictures[0]));
+    cache = large.Path() + "cache/thumbnails/normal/";
+    PlayUntilCarried(play, small.pictures[0], group);
     playBytes = FrameBytes(play);
+    PlayUntilCarried(photoPlay, photo.pictures[0], photoGroup);
+    photoPlayBytes = FrameBytes(photoPlay);
+    photoJpeg = ReadWholeFile(photo.pictures[0]);
     OpenNewGameScreen(menu);
     menuBytes = FrameBytes(menu);
     for (const auto& path : large.pictures) largeJpegs.push_back(ReadWholeFile(path));
@@ -92,6 +125,35 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         CopyBytes(state, scenes.playBytes);
     })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+    benchmark::RegisterBenchmark("frame/play_8x8_5120x2880", [&scenes](benchmark::State& state) {
+        for (auto _ : state) {
+            scenes.photoGroup->Wobble();
+            scenes.photoPlay.Frame();
+        }
+        state.counters["bytes"] = static_cast<double>(scenes.photoPlayBytes);
+    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/frame_play_5120x2880_memcpy", [&scenes](benchmark::State& state) {
+        CopyBytes(state, scenes.photoPlayBytes);
+    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+    // Play pressed to the first play frame: the picture's one decode (its
+    // check hands it to the build), the cutting and the frame.
+    benchmark::RegisterBenchmark("play/first_frame_8x8_5120x2880", [&scenes](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto game = std::make_unique<RunningGame>(scenes.photo.Path());
+            state.ResumeTiming();
+            StartPuzzle(*game, scenes.photo.pictures[0]);
+            state.PauseTiming();
+            game.reset();
+            state.ResumeTiming();
+        }
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/decode_5120x2880_at_eighth", [&scenes](benchmark::State& state) {
+        std::vector<uint8_t> rgb;
+        for (auto _ : state) benchmark::DoNotOptimize(DecodeOnly(scenes.photoJpeg, 8, rgb));
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+
     benchmark::RegisterBenchmark("frame/menu", [&scenes](benchmark::State& state) {
         for (auto _ : state) scenes.menu.Frame();
         state.counters["bytes"] = static_cast<double>(scenes.menuBytes);
@@ -106,13 +168,13 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         bool large;
     };
     for (const BuildCase c : {BuildCase{"build/8x8_640x480", "limit/decode_640x480", false},
-                              BuildCase{"build/8x8_2560x1600", "limit/decode_2560x1600", true}}) {
+                              BuildCase{"build/8x8_2560x1600", "limit/decode_2560x1600_at_quarter", true}}) {
         benchmark::RegisterBenchmark(c.figure, [&scenes, c](benchmark::State& state) {
             RunningGame game(c.large ? scenes.large.Path() : scenes.small.Path());
             TMainForm& form = *game.form;
             form.settings.GridSizeCode = 6;
             form.settings.RotatePieces = false;
-            form.menu.PictureList = {c.large ? scenes.large.pictures[0] : scenes.small.pictures[0]};
+            form.menu.PictureList = {c.large ? scenes.large.pictures[1] : scenes.small.pictures[0]};
             form.menu.PictureIndex = 0;
             for (auto _ : state) {
                 state.PauseTiming();
@@ -122,9 +184,10 @@ void RegisterGameBenchmarks(Scenes& scenes) {
             }
         })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(c.limit, [&scenes, c](benchmark::State& state) {
-            const auto& jpeg = c.large ? scenes.largeJpegs[0] : scenes.smallJpeg;
+            // A 2560 x 1600 photograph is decoded at a quarter: 640 x 400.
+            const auto& jpeg = c.large ? scenes.largeJpegs[1] : scenes.smallJpeg;
             std::vector<uint8_t> rgb;
-            for (auto _ : state) benchmark::DoNotOptimize(DecodeOnly(jpeg, 1, rgb));
+            for (auto _ : state) benchmark::DoNotOptimize(DecodeOnly(jpeg, c.large ? 4 : 1, rgb));
         })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
     }
 
@@ -134,13 +197,26 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         ScanPictures(form, 1);
         for (auto _ : state) {
             form.menu.PageLoaded[1] = false;
+            form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
             ScanPictures(form, 1);
         }
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/decodes_15_at_quarter", [&scenes](benchmark::State& state) {
+    benchmark::RegisterBenchmark("limit/decodes_15_at_eighth", [&scenes](benchmark::State& state) {
         std::vector<uint8_t> rgb;
         for (auto _ : state)
-            for (const auto& jpeg : scenes.largeJpegs) benchmark::DoNotOptimize(DecodeOnly(jpeg, 4, rgb));
+            for (const auto& jpeg : scenes.largeJpegs) benchmark::DoNotOptimize(DecodeOnly(jpeg, 8, rgb));
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    // The second visit of the page: every thumbnail from the shared cache.
+    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600_cached", [&scenes](benchmark::State& state) {
+        RunningGame game(scenes.large.Path());
+        TMainForm& form = *game.form;
+        form.shell.ThumbnailCacheFolder = scenes.cache;
+        ScanPictures(form, 1);
+        for (auto _ : state) {
+            form.menu.PageLoaded[1] = false;
+            form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
+            ScanPictures(form, 1);
+        }
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
 
     benchmark::RegisterBenchmark("startup/first_frame", [&scenes](benchmark::State& state) {
@@ -159,12 +235,23 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         }
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
 
-    benchmark::RegisterBenchmark("memory/peak_8x8_2560x1600", [&scenes](benchmark::State& state) {
-        long peakKb = 0;
-        for (auto _ : state) peakKb = PeakOfChild(scenes.large.Path(), scenes.large.pictures[0]);
-        state.counters["peak_MB"] = peakKb / 1024.0;
-        state.counters["pixels16_MB"] = 2560.0 * 1600 * 2 / (1024.0 * 1024.0);
-    })->Iterations(1)->Unit(ms);
+    // Each in a fresh process: the game with the 640 x 480 sample is the
+    // limit the photographs' peaks are measured against.
+    struct MemoryCase {
+        const char* name;
+        const GameFolder* folder;
+    };
+    for (const MemoryCase m : {MemoryCase{"memory/peak_8x8_640x480", &scenes.small},
+                               MemoryCase{"memory/peak_8x8_2560x1600", &scenes.large},
+                               MemoryCase{"memory/peak_8x8_5120x2880", &scenes.photo},
+                               MemoryCase{"memory/peak_8x8_5120x2880_progressive", &scenes.progressive}}) {
+        benchmark::RegisterBenchmark(m.name, [&scenes, m](benchmark::State& state) {
+            long peakKb = 0;
+            for (auto _ : state) peakKb = PeakOfChild(m.folder->Path(), m.folder->pictures[m.folder == &scenes.large ? 1 : 0]);
+            state.counters["peak_MB"] = peakKb / 1024.0;
+            state.counters["coefficients_MB"] = scenes.progressiveCoefficientsMb;
+        })->Iterations(1)->Unit(ms);
+    }
 }
 
 // The child's side of the memory figure: a fresh process that plays the

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
+#include "display/ImageList.h"
 #include "records/RecordsGame.h"
+#include "support/JpegWriter.h"
 
 namespace velmar {
 namespace {
@@ -316,6 +319,95 @@ TEST_F(SavedGamesFixture, TheGameKeepsItsOwnPictureWhateverIsSelected) {
     f.play.PlayTimeMs = 1000;
     f.SetScreen(ScreenFinished);
     EXPECT_EQ(f.records.NewEntry.PictureName, "pic");
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+// A photograph far larger than the board, with detail everywhere.
+void WriteLargePhotograph(const std::string& path) {
+    PictureData p{2048, 1536, std::vector<uint32_t>(2048u * 1536u)};
+    uint32_t noise = 12345;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const uint32_t n = (noise >> 16) & 0x3F;
+            p.At(x, y) = ((x * 190 / p.width + n) << 16) | ((y * 190 / p.height + n) << 8) | ((x + y) % 160 + n);
+        }
+    const auto jpeg = testing::EncodeJpeg(p, 85);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
+std::vector<std::vector<uint32_t>> PieceImages(RecordsGame& game) {
+    std::vector<std::vector<uint32_t>> images;
+    for (TPieceP* p : game.Pieces()) images.push_back(p->Picture->Picture().pixels);
+    return images;
+}
+
+TEST_F(SavedGamesFixture, AGameOfALargePhotographLoadsBackIdenticalPieces) {
+    WriteLargePhotograph(dir.Str() + "Images/pic.jpg");
+    std::vector<std::vector<uint32_t>> built, rebuilt;
+    {
+        RecordsGame game(dir.Str());
+        game.StartPuzzle(6, true);
+        ASSERT_TRUE(game.form->play.GameInProgress);
+        EXPECT_EQ(game.form->puzzle.CellWidth, 640 / 8);
+        EXPECT_EQ(game.form->puzzle.CellHeight, 480 / 8);
+        built = PieceImages(game);
+        ASSERT_EQ(built.size(), 64u);
+        ASSERT_TRUE(SaveGame(*game.form, 2));
+        // Loaded where it was saved, too: the picture decodes the same again.
+        ASSERT_TRUE(LoadGame(*game.form, 2));
+        rebuilt = PieceImages(game);
+    }
+    std::vector<std::vector<uint32_t>> firstLoad;
+    {
+        RecordsGame other(dir.Str(), 5);
+        ASSERT_TRUE(LoadGame(*other.form, 2));
+        firstLoad = PieceImages(other);
+    }
+    RecordsGame game(dir.Str(), 77);
+    ASSERT_TRUE(LoadGame(*game.form, 2));
+    EXPECT_EQ(game.form->puzzle.CellWidth, 80);
+    EXPECT_EQ(game.form->puzzle.CellHeight, 60);
+    const auto loaded = PieceImages(game);
+    ASSERT_EQ(loaded.size(), built.size());
+    // Every run cuts the same pieces from the photograph, pixel for pixel.
+    EXPECT_EQ(loaded, firstLoad);
+    EXPECT_EQ(loaded, rebuilt);
+
+    // A slot saved from the same photograph before pictures were fitted:
+    // its knobs and places belong to a picture 3.2 times as large. It loads
+    // brought to the fitted picture: its knobs within their cells, its
+    // pieces on the board, where they were in proportion.
+    SavedGame old = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    for (EdgeRecord& edge : old.Edges)
+        for (EdgeShape* shape : {&edge.RightEdge, &edge.BottomEdge}) {
+            shape->KnobWidth = shape->KnobWidth * 16 / 5;
+            shape->KnobHeight = shape->KnobHeight * 16 / 5;
+            shape->NeckWidth = shape->NeckWidth * 16 / 5;
+            shape->KnobCentre = shape->KnobCentre * 16 / 5;
+        }
+    for (SavedPiece& piece : old.Pieces) piece.X = static_cast<int16_t>(piece.X * 16 / 5), piece.Y = static_cast<int16_t>(piece.Y * 16 / 5);
+    WriteSlotFile(SlotPath(3), EncodeSavedGame(old));
+    ASSERT_TRUE(LoadGame(*game.form, 3));
+    const PuzzleState& puzzle = game.form->puzzle;
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobWidth, puzzle.MarginX);
+            EXPECT_LE(puzzle.Edges(r, c).RightEdge.KnobCentre, puzzle.CellHeight);
+            EXPECT_LE(puzzle.Edges(r, c).BottomEdge.KnobHeight, puzzle.MarginY);
+        }
+    const SavedGame fresh = DecodeSavedGame(ReadSlotFile(SlotPath(2)));
+    const auto pieces = game.Pieces();
+    ASSERT_EQ(pieces.size(), fresh.Pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NEAR(pieces[i]->X, fresh.Pieces[i].X, 1) << i;
+        EXPECT_NEAR(pieces[i]->Y, fresh.Pieces[i].Y, 1) << i;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/MainForm.h"
 #include "menus/PictureFiles.h"
 #include "app/ScriptRunner.h"
+#include "menus/ThumbnailCache.h"
 #include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     try {
         velmar::FormOptions options{paths.content, seed, !line.window, paths, line.pictures};
         velmar::TMainForm form(platform, options);
+        form.shell.ThumbnailCacheFolder = velmar::ThumbnailCacheFolderFromEnvironment();
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
         velmar::RegisterPlaySteps(runner);

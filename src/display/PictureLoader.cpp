@@ -1,0 +1,161 @@
+#include "display/PictureLoader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "display/AreaResample.h"
+#include "display/ComponentStream.h"
+#include "display/Jpeg.h"
+#include "display/Orientation.h"
+#include "display/Png.h"
+
+namespace velmar {
+
+namespace {
+
+bool IsJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+bool IsPng(const uint8_t* data, size_t size) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+PictureSize Sideways(PictureSize size) { return {size.height, size.width}; }
+
+// Collects rows into a picture of the target size: copied when the decoded
+// size is the target, area-averaged down to it otherwise.
+class RowCollector {
+public:
+    explicit RowCollector(PictureSize target) : target_(target) {}
+
+    void Begin(int width, int height) {
+        if (width == target_.width && height == target_.height) {
+            picture_.width = width;
+            picture_.height = height;
+            picture_.pixels.resize(static_cast<size_t>(width) * height);
+        } else {
+            resampler_.emplace(width, height, target_.width, target_.height);
+        }
+    }
+    void Row(const uint32_t* row) {
+        if (resampler_) {
+            resampler_->PushRow(row);
+            return;
+        }
+        std::memcpy(picture_.pixels.data() + static_cast<size_t>(next_++) * picture_.width, row,
+                    static_cast<size_t>(picture_.width) * sizeof(uint32_t));
+    }
+    PictureData Take() { return resampler_ ? resampler_->Take() : std::move(picture_); }
+
+private:
+    PictureSize target_;
+    PictureData picture_;
+    std::optional<AreaResampler> resampler_;
+    int next_ = 0;
+};
+
+// Decodes the stored picture into `target` (stored orientation), a JPEG at
+// `eighths`/8 of its size first.
+PictureData DecodeStored(const uint8_t* data, size_t size, const PictureHeader& header, PictureSize target,
+                         int eighths) {
+    RowCollector collector(target);
+    auto begin = [&collector](int w, int h) { collector.Begin(w, h); };
+    auto row = [&collector](const uint32_t* pixels) { collector.Row(pixels); };
+    try {
+        if (header.format == PictureFormat::Jpeg)
+            DecodeJpegRows(data, size, eighths, begin, row);
+        else
+            DecodePngRows(data, size, begin, row);
+    } catch (const std::invalid_argument& error) {
+        // The decoder's size disagreeing with its header's.
+        throw PictureUnreadable(error.what());
+    } catch (const std::logic_error& error) {
+        throw PictureUnreadable(error.what());
+    } catch (const std::runtime_error& error) {
+        throw PictureUnreadable(error.what());
+    }
+    return collector.Take();
+}
+
+// The smallest eighths at which the JPEG's stored size still covers target.
+int SmallestEighths(PictureSize stored, PictureSize target) {
+    for (int eighths = 1; eighths < 8; ++eighths)
+        if (JpegScaledSide(stored.width, eighths) >= target.width && JpegScaledSide(stored.height, eighths) >= target.height)
+            return eighths;
+    return 8;
+}
+
+PictureData DecodeUprightInto(const uint8_t* data, size_t size, const PictureHeader& header, PictureSize upright) {
+    const bool sideways = header.orientation >= 5;
+    const PictureSize target = sideways ? Sideways(upright) : upright;
+    const int eighths = header.format == PictureFormat::Jpeg ? SmallestEighths(header.stored, target) : 8;
+    return ApplyOrientation(DecodeStored(data, size, header, target, eighths), header.orientation);
+}
+
+}  // namespace
+
+PictureSize FitWithin(PictureSize size, int maxWidth, int maxHeight) {
+    if (size.width <= maxWidth && size.height <= maxHeight) return size;
+    const int64_t w = size.width, h = size.height;
+    // Wider than the box's proportions: the width fills it.
+    if (w * maxHeight >= h * maxWidth)
+        return {maxWidth, static_cast<int>(std::max<int64_t>(1, (h * maxWidth * 2 + w) / (2 * w)))};
+    return {static_cast<int>(std::max<int64_t>(1, (w * maxHeight * 2 + h) / (2 * h))), maxHeight};
+}
+
+PictureSize PictureHeader::Upright() const { return orientation >= 5 ? Sideways(stored) : stored; }
+
+PictureHeader ReadPictureHeader(const uint8_t* data, size_t size) {
+    PictureHeader header;
+    try {
+        if (data != nullptr && IsJpeg(data, size)) {
+            const JpegHeader jpeg = ReadJpegHeader(data, size);
+            header.format = PictureFormat::Jpeg;
+            header.stored = {jpeg.width, jpeg.height};
+            header.orientation = jpeg.orientation;
+        } else if (data != nullptr && IsPng(data, size)) {
+            const PngHeader png = ReadPngHeader(data, size);
+            header.format = PictureFormat::Png;
+            header.stored = {png.width, png.height};
+        } else {
+            throw PictureUnreadable("The picture is neither a JPEG nor a PNG file");
+        }
+    } catch (const PictureUnreadable&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw PictureUnreadable(error.what());
+    }
+    const int w = header.stored.width, h = header.stored.height;
+    if (w <= 0 || h <= 0) throw PictureUnreadable("The picture is empty");
+    if (w > MaxPictureSide || h > MaxPictureSide || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPicturePixels)
+        throw PictureUnreadable("The picture is too large (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return header;
+}
+
+PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, int maxHeight) {
+    const PictureHeader header = ReadPictureHeader(data, size);
+    return DecodeUprightInto(data, size, header, FitWithin(header.Upright(), maxWidth, maxHeight));
+}
+
+PictureData LoadBoardPicture(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const std::exception&) {
+        throw PictureUnreadable("The picture " + path + " cannot be opened");
+    }
+    return DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
+}
+
+PictureData DecodeThumbnailSource(const uint8_t* data, size_t size, int boxWidth, int boxHeight) {
+    const PictureHeader header = ReadPictureHeader(data, size);
+    const PictureSize upright = header.Upright();
+    const bool fitsBoard = upright.width <= BoardPictureWidth && upright.height <= BoardPictureHeight;
+    if (header.format == PictureFormat::Jpeg && fitsBoard) {
+        const PictureSize quarter{JpegScaledSide(header.stored.width, 2), JpegScaledSide(header.stored.height, 2)};
+        return ApplyOrientation(DecodeStored(data, size, header, quarter, 2), header.orientation);
+    }
+    return DecodeUprightInto(data, size, header, FitWithin(upright, boxWidth, boxHeight));
+}
+
+}  // namespace velmar
