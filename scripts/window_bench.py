@@ -96,21 +96,34 @@ class Session:
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True).stdout
 
+    def geometry(self, window):
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", window).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value) if value.lstrip("-").isdigit() else value
+        return values
+
     def find_window(self):
+        """The largest visible window with the game's title (a window manager
+        may list more than one while it frames the window)."""
         for _ in range(200):
-            ids = self.xdotool("search", "--onlyvisible", "--name", "Velmar 4000").split()
-            if ids:
-                self.window = ids[0]
+            best, area = None, 0
+            for window in self.xdotool("search", "--onlyvisible", "--name", "Velmar 4000").split():
+                g = self.geometry(window)
+                if "WIDTH" in g and g["WIDTH"] * g["HEIGHT"] > area:
+                    best, area = window, g["WIDTH"] * g["HEIGHT"]
+            if best:
+                self.window = best
                 return
             time.sleep(0.05)
         raise SystemExit("the game's window did not appear")
 
     def board_to_window(self, x, y):
         """The board is scaled to fit the window's inside and centred in it."""
-        geometry = {}
-        for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
-            key, _, value = line.partition("=")
-            geometry[key] = int(value) if value.lstrip("-").isdigit() else value
+        geometry = self.geometry(self.window)
+        if "WIDTH" not in geometry:  # the window was made again (full screen switched)
+            self.find_window()
+            geometry = self.geometry(self.window)
         w, h = geometry["WIDTH"], geometry["HEIGHT"]
         scale = min(w / BOARD_W, h / BOARD_H)
         return int((w - BOARD_W * scale) / 2 + x * scale), int((h - BOARD_H * scale) / 2 + y * scale)
