@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/Picture.h"
 
 namespace velmar {
+
+class ThumbnailMaker;
 
 struct SettingsBackup {
     bool RotatePieces = false;
@@ -38,8 +41,10 @@ struct MenuState {
     int32_t PageCount = 0;
     // [0]: the folder has been listed; [p]: the thumbnails of page p are made.
     std::vector<bool> PageLoaded = std::vector<bool>(1, false);
-    // Image-list index of each picture's thumbnail, -1 while not made.
+    // Image-list index of each picture's thumbnail, -1 while not made,
+    // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;
+    std::shared_ptr<ThumbnailMaker> Thumbnailer;  // large photographs' thumbnails
 
     // The picture of the puzzle actually being played, fixed when it is built
     // or loaded: browsing the pictures during a game, or the folder listing

@@ -191,6 +191,7 @@ void NewGameFrame(TMainForm& form, int32_t dt) {
     auto& menu = form.menu;
     if (Slide(form, dt)) return;
     TurnPage(form);
+    CollectThumbnails(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
     EscapeAsBack(form, 2);

@@ -15,6 +15,7 @@
 #include "display/ComponentStream.h"
 #include "display/PictureLoader.h"
 #include "menus/ThumbnailCache.h"
+#include "menus/ThumbnailMaker.h"
 #include "puzzle/PuzzleState.h"
 
 namespace velmar {
@@ -36,6 +37,15 @@ void DrawFrame(Bitmap& bitmap, int left, int half, int H) {
     bitmap.LineTo(half + 51, H + 1);
     bitmap.LineTo(left - 1, H + 1);
     bitmap.LineTo(left - 1, 0);
+}
+
+int32_t AddThumbnail(TPictureCollection& images, Bitmap& thumbnail) {
+    auto& item = images.Add();
+    item.SetPicture(thumbnail.TakePicture());
+    item.SetTransparent(true);
+    item.SetTransparentColor(RgbToColor(ThumbTransparentRgb));
+    item.Restore();
+    return images.IndexOf(&item);
 }
 
 }  // namespace
@@ -169,26 +179,45 @@ void ScanPictures(TMainForm& form, int32_t page) {
     if (page < 1 || page > menu.PageCount || menu.PageLoaded[static_cast<size_t>(page)]) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
     const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
-    // Thumbnails made before a picture was added in front are kept.
+    // Thumbnails made before a picture was added in front are kept. Small
+    // pictures are made now, as they always were; photographs are made away
+    // from the frame loop and appear as they are finished.
     std::vector<size_t> missing;
-    std::vector<std::string> paths;
+    std::vector<std::string> paths, photographs;
     for (size_t k = first; k < end; ++k) {
-        if (menu.Thumbnails[k] >= 0) continue;
+        if (menu.Thumbnails[k] >= 0 || menu.Thumbnails[k] == ThumbnailPending) continue;
+        std::error_code error;
+        const uintmax_t bytes = std::filesystem::file_size(menu.PictureList[k], error);
+        if (!error && bytes > ThumbnailInBackgroundBytes) {
+            menu.Thumbnails[k] = ThumbnailPending;
+            photographs.push_back(menu.PictureList[k]);
+            continue;
+        }
         missing.push_back(k);
         paths.push_back(menu.PictureList[k]);
     }
-    std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
-    for (size_t i = 0; i < missing.size(); ++i) {
-        const size_t k = missing[i];
-        Bitmap& thumb = thumbnails[i];
-        auto& item = images.Add();
-        item.SetPicture(thumb.TakePicture());
-        item.SetTransparent(true);
-        item.SetTransparentColor(RgbToColor(ThumbTransparentRgb));
-        item.Restore();
-        menu.Thumbnails[k] = images.IndexOf(&item);
+    if (!photographs.empty()) {
+        if (!menu.Thumbnailer) menu.Thumbnailer = std::make_shared<ThumbnailMaker>(form.shell.ThumbnailCacheFolder);
+        menu.Thumbnailer->Add(photographs);
     }
+    std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
+    for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(images, thumbnails[i]);
     menu.PageLoaded[static_cast<size_t>(page)] = true;
+    CollectThumbnails(form);
+}
+
+bool CollectThumbnails(TMainForm& form) {
+    auto& menu = form.menu;
+    if (!menu.Thumbnailer) return false;
+    for (auto& [path, thumbnail] : menu.Thumbnailer->TakeFinished()) {
+        // Found by path: pictures may have been added in front meanwhile.
+        for (size_t k = 0; k < menu.PictureList.size() && k < menu.Thumbnails.size(); ++k) {
+            if (menu.PictureList[k] != path || menu.Thumbnails[k] >= 0) continue;
+            menu.Thumbnails[k] = AddThumbnail(form.imglist->Items(), thumbnail);
+            break;
+        }
+    }
+    return menu.Thumbnailer->Busy();
 }
 
 }  // namespace velmar

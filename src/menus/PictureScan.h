@@ -13,6 +13,10 @@ namespace velmar {
 class TMainForm;
 
 constexpr int PicturesPerPage = 15;
+constexpr int32_t ThumbnailPending = -2;
+// Files larger than this (photographs, not the game's own pictures) have
+// their thumbnails made away from the frame loop.
+constexpr uintmax_t ThumbnailInBackgroundBytes = 1 << 20;
 // PictureIndex is a 16-bit value: a folder with more files shows the first ones.
 constexpr size_t MaxPictures = 32767;
 
@@ -47,5 +51,10 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
 // many threads as the machine has cores: the same thumbnails in the same
 // order however many there are.
 std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder);
+
+// Puts the thumbnails finished away from the frame loop into the image list
+// (called every frame of the new-game screen). True while some are still
+// being made.
+bool CollectThumbnails(TMainForm& form);
 
 }  // namespace velmar

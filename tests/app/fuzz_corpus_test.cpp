@@ -15,6 +15,7 @@
 #include "display/Dib.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
+#include "display/PictureLoader.h"
 #include "display/WaveCollection.h"
 #include "menus/Config.h"
 #include "menus/RecordsState.h"
@@ -37,6 +38,11 @@ TEST(FuzzCorpus, EveryFileGivesAValueOrAClearError) {
         {"sound_archive", [](const Bytes& b) { TWaveCollection().LoadFromMemory(b); }},
         {"dib", [](const Bytes& b) { (void)DecodeDib(b.data(), b.size()); }},
         {"jpeg", [](const Bytes& b) { (void)DecodeJpegScaled(b.data(), b.size(), 8); }},
+        {"picture",
+         [](const Bytes& b) {
+             (void)DecodeFittedPicture(b.data(), b.size(), 640, 480);
+             (void)DecodeThumbnailSource(b.data(), b.size(), 128, 128);
+         }},
         {"config",
          [](const Bytes& b) {
              std::istringstream in(std::string(b.begin(), b.end()), std::ios::binary);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/MainForm.h"
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "display/ImageList.h"
 #include "menus/PictureScan.h"
+#include "support/JpegWriter.h"
 #include "support/MenuTestGame.h"
 
 namespace velmar {
@@ -166,6 +169,45 @@ TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
     EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
     EXPECT_NE(form->records.Notice.find("no pictures"), std::string::npos);
     EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+// A photograph's file: large and full of detail, so well above a megabyte.
+std::vector<uint8_t> PhotographBytes(int w, int h) {
+    PictureData p{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+    uint32_t noise = 99;
+    for (auto& pixel : p.pixels) {
+        noise = noise * 1664525u + 1013904223u;
+        pixel = noise >> 8;
+    }
+    return testing::EncodeJpeg(p, 95);
+}
+
+TEST_F(NewGameFixture, PhotographsThumbnailsAppearWhileTheScreenGoesOn) {
+    std::filesystem::create_directories(dir.Path() / "Images");
+    const auto photo = PhotographBytes(1400, 1000);
+    ASSERT_GT(photo.size(), ThumbnailInBackgroundBytes);
+    const std::string path = (dir.Path() / "Images" / "a photo.jpg").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    Start(2);
+    // The small pictures' thumbnails are there at once; the photograph's
+    // comes within a few frames and is the one made directly.
+    EXPECT_GE(form->menu.Thumbnails[1], 0);
+    EXPECT_GE(form->menu.Thumbnails[2], 0);
+    for (int i = 0; i < 60000 && form->menu.Thumbnails[0] < 0; ++i) {
+        RunFrame(*form, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(form->menu.Thumbnails[0], 0);
+    const PictureData& shown = form->imglist->Items().Items(form->menu.Thumbnails[0]).Picture();
+    Bitmap expected = MakeThumbnail(LoadThumbnailPicture(path, ""));
+    EXPECT_EQ(shown.pixels, expected.TakePicture().pixels);
+    EXPECT_FALSE(CollectThumbnails(*form));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // summary table at the end pairs them (perf/bench_main.cpp).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -80,6 +82,12 @@ double CoefficientBufferMb(const std::vector<uint8_t>& jpeg) {
     }
     jpeg_destroy_decompress(&info);
     return bytes / (1024.0 * 1024.0);
+}
+
+// The photographs' thumbnails are made away from the frame loop: the page
+// is complete once the last of them is in the image list.
+void WaitForThumbnails(TMainForm& form) {
+    while (CollectThumbnails(form)) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void PlayUntilCarried(RunningGame& game, const std::string& picture, std::unique_ptr<CarriedGroup>& group) {
@@ -195,10 +203,12 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         RunningGame game(scenes.large.Path());
         TMainForm& form = *game.form;
         ScanPictures(form, 1);
+        WaitForThumbnails(form);
         for (auto _ : state) {
             form.menu.PageLoaded[1] = false;
             form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
             ScanPictures(form, 1);
+            WaitForThumbnails(form);
         }
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("limit/decodes_15_at_eighth", [&scenes](benchmark::State& state) {
@@ -212,10 +222,12 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         TMainForm& form = *game.form;
         form.shell.ThumbnailCacheFolder = scenes.cache;
         ScanPictures(form, 1);
+        WaitForThumbnails(form);
         for (auto _ : state) {
             form.menu.PageLoaded[1] = false;
             form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
             ScanPictures(form, 1);
+            WaitForThumbnails(form);
         }
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
 
