@@ -120,7 +120,13 @@ public:
         d_.err.pub.emit_message = JpegEmitMessage;
         d_.err.message[0] = '\0';
         d_.err.damaged = false;
-        Check(StepReadHeader(d_, data, size, keepExif));
+        // A constructor that throws runs no destructor: the decoder is
+        // destroyed here.
+        if (!StepReadHeader(d_, data, size, keepExif)) {
+            const std::string message = std::string("JPEG error: ") + d_.err.message;
+            Destroy(d_);
+            throw std::runtime_error(message);
+        }
     }
     ~JpegReader() { Destroy(d_); }
     JpegReader(const JpegReader&) = delete;

@@ -156,7 +156,13 @@ public:
         // The game's own limits come after the header; libpng's default
         // limit on a side is higher than any picture the game accepts.
         png_set_crc_action(d_.png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
-        Check(StepPngHeader(d_));
+        // A constructor that throws runs no destructor: libpng's structures
+        // are freed here.
+        if (!StepPngHeader(d_)) {
+            const std::string message = std::string("PNG error: ") + d_.error.message;
+            png_destroy_read_struct(&d_.png, &d_.info, nullptr);
+            throw std::runtime_error(message);
+        }
     }
     ~PngReader() { png_destroy_read_struct(&d_.png, &d_.info, nullptr); }
     PngReader(const PngReader&) = delete;

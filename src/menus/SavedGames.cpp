@@ -207,8 +207,17 @@ bool SaveGame(TMainForm& form, int32_t slot) {
         // A slot that holds a game must not keep the name of an empty one, or
         // the load screen would never offer it (a quick save with F1, or OK on
         // the save screen without clicking a slot first).
-        if (slot >= 1 && slot <= 8 && form.records.SlotNames[static_cast<size_t>(slot)] == "Empty Slot")
-            form.records.SlotNames[static_cast<size_t>(slot)] = "Save " + std::to_string(slot);
+        if (slot >= 1 && slot <= 8) {
+            auto& records = form.records;
+            const auto index = static_cast<size_t>(slot);
+            const std::string saved = "Save " + std::to_string(slot);
+            if (records.SlotNames[index] == "Empty Slot") records.SlotNames[index] = saved;
+            // F1 while the save screen has this slot's name open: the name it
+            // would give back on Back, or on a save that fails, is no longer
+            // that of an empty slot.
+            if (records.SlotNamesOnEntry[index] == "Empty Slot") records.SlotNamesOnEntry[index] = saved;
+            if (records.SelectedSlot == slot && records.SlotNameBackup == "Empty Slot") records.SlotNameBackup = saved;
+        }
         return true;
     } catch (const SlotFileError& error) {
         ShowNotice(form, error.what());

@@ -39,6 +39,9 @@ public:
         if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
             throw ScriptError("solve: no puzzle is being played");
         ReleaseCarriedPieces();
+        // A piece flashing as a hint cannot be hit while it is not drawn:
+        // the flashes end within little more than a second.
+        for (int i = 0; i < 120 && AnyBlinking(); ++i) Do("frames 1");
         for (int guard = 0; guard < 400 && !AllUpright(); ++guard) TurnOnePieceUpright();
         if (!AllUpright()) throw ScriptError("solve: a piece could not be turned upright");
         const int total = form_.puzzle.GridN * form_.puzzle.GridN;
@@ -68,6 +71,12 @@ private:
         for (TPieceP* p : Pieces())
             if (p->Row == row && p->Column == column) return p;
         return nullptr;
+    }
+
+    bool AnyBlinking() const {
+        for (TPieceP* p : Pieces())
+            if (p->Blinking) return true;
+        return false;
     }
 
     bool AllUpright() const {

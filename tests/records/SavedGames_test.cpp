@@ -266,6 +266,25 @@ TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
     EXPECT_EQ(f.records.SlotNames[3], "ab");
 }
 
+// F1 into the empty slot whose name is being typed: leaving the save screen
+// with Back must not name a slot that now holds a game "Empty Slot".
+TEST_F(SavedGamesFixture, AQuickSaveIntoTheSlotBeingNamedKeepsItNamed) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.StartPuzzle(1, false);
+    f.SetScreen(ScreenSaveGame);
+    game.Frames(30, 16);
+    game.Click(200, 1 * 38 + 185);
+    ASSERT_EQ(f.records.SlotNames[1], "");
+    game.Key(vk::F1);
+    game.Frame(16);
+    ASSERT_TRUE(std::filesystem::exists(SlotPath(1)));
+    game.Click(100, 560);
+    for (int i = 0; i < 100 && f.shell.CurrentScreen == ScreenSaveGame; ++i) game.Frame(16);
+    EXPECT_EQ(f.shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(f.records.SlotNames[1], "Save 1");
+}
+
 TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);

@@ -7,7 +7,8 @@
 // memory and undefined behaviour to every frame.
 //
 // VELMAR_RANDOM_PLAYER_MINUTES sets the virtual minutes played (a short run
-// by default) and VELMAR_RANDOM_PLAYER_SEED the seed.
+// by default: 5, and under the sanitizers 0.75) and VELMAR_RANDOM_PLAYER_SEED
+// the seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,7 @@ private:
         int ran = 0;
         for (; ran < frames && !done() && !form_->Closed(); ++ran) runner_->Frames(1);
         log_.push_back("(" + std::to_string(ran) + " frames until the screen changed)");
+        if (log_.size() > 40) log_.pop_front();
     }
     uint8_t Screen() const { return form_->shell.CurrentScreen; }
     int Roll(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
@@ -142,6 +144,7 @@ private:
     void ActOnce() {
         ++actions_;
         log_.push_back("--");
+        if (log_.size() > 40) log_.pop_front();
         if (Screen() == ScreenPlay) return ActOnPlay();
         if (Screen() == ScreenFinished) return ActOnNameEntry();
         if (Screen() != ScreenMainMenu) {
@@ -472,9 +475,13 @@ private:
     long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0;
 };
 
+#ifndef VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES
+#define VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES 5
+#endif
+
 TEST(RandomPlayer, PlaysWholeGamesKeepingTheGamesRules) {
     const auto seed = static_cast<uint32_t>(EnvNumber("VELMAR_RANDOM_PLAYER_SEED", 16));
-    RandomPlayer player(seed, EnvNumber("VELMAR_RANDOM_PLAYER_MINUTES", 5));
+    RandomPlayer player(seed, EnvNumber("VELMAR_RANDOM_PLAYER_MINUTES", VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES));
     player.Play();
     std::cout << player.Summary() << " (seed " << seed << ")\n";
     ::testing::Test::RecordProperty("summary", player.Summary());
