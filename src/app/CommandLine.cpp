@@ -7,7 +7,7 @@ namespace {
 CommandLine Refuse(std::string problem) {
     CommandLine line;
     line.action = CommandLine::Action::Refuse;
-    line.problem = std::move(problem) + " (see velmar --help)";
+    line.problem = std::move(problem) + "; usage: velmar [--window] [--data DIR] [PICTURE...] (more with --help)";
     return line;
 }
 

@@ -18,7 +18,6 @@ namespace velmar {
 
 namespace {
 constexpr const char* kTitle = "Velmar 4000";
-
 }  // namespace
 
 TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)

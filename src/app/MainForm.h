@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AudioState.h"
@@ -35,6 +36,14 @@ class TMediaPlayer;
 class TVolumeControl;
 
 struct FormOptions {
+    // Brace-initialised as {appDir, seed, fullScreen[, paths, startPictures]}.
+    FormOptions(std::string appDirIn = "", std::optional<uint32_t> seedIn = std::nullopt, bool fullScreenIn = true,
+                std::optional<GamePaths> pathsIn = std::nullopt, std::vector<std::string> startPicturesIn = {})
+        : appDir(std::move(appDirIn)),
+          seed(seedIn),
+          fullScreen(fullScreenIn),
+          paths(std::move(pathsIn)),
+          startPictures(std::move(startPicturesIn)) {}
     std::string appDir;                 // a portable game folder, with or without a trailing '/'
     std::optional<uint32_t> seed;       // fixes the random generator (replays, tests)
     bool fullScreen = true;

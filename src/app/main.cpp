@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> pictures;
     for (const std::string& picture : line.pictures) {
-        const std::string problem = velmar::PictureFileProblem(picture);
+        const std::string problem = velmar::PictureFileProblem(picture, picture);
         if (!problem.empty()) return Refuse(problem);
         pictures.push_back(Absolute(picture));
     }

@@ -103,15 +103,16 @@ std::string ShortFileName(const std::string& path, size_t maxBytes) {
     return name.substr(0, cut) + "...";
 }
 
-std::string PictureFileProblem(const std::string& path) {
+std::string PictureFileProblem(const std::string& path, const std::string& shown) {
+    const std::string name = shown.empty() ? ShortFileName(path) : shown;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) return "No such file: " + ShortFileName(path);
-    if (fs::is_directory(status)) return "A folder, not a picture: " + ShortFileName(path);
-    if (!fs::is_regular_file(status)) return "Not a picture: " + ShortFileName(path);
+    if (ec || !fs::exists(status)) return "No such file: " + name;
+    if (fs::is_directory(status)) return "A folder, not a picture: " + name;
+    if (!fs::is_regular_file(status)) return "Not a picture: " + name;
     std::ifstream probe(path, std::ios::binary);
-    if (!probe) return "Cannot open file " + ShortFileName(path);
-    if (SniffPicture(path) == PictureKind::None) return "Not a picture: " + ShortFileName(path);
+    if (!probe) return "Cannot open file " + name;
+    if (SniffPicture(path) == PictureKind::None) return "Not a picture: " + name;
     return {};
 }
 

@@ -14,8 +14,9 @@ enum class PictureKind { None, Jpeg, Png };
 PictureKind SniffPicture(const std::string& path);
 
 // Empty when the file is a JPEG or PNG picture, else the one line that says
-// why not ("No such file: x", "Not a picture: x", "A folder, not a picture: x").
-std::string PictureFileProblem(const std::string& path);
+// why not ("No such file: x", "Not a picture: x", "A folder, not a picture: x"),
+// x being `shown` or, when that is empty, the file's name cut short.
+std::string PictureFileProblem(const std::string& path, const std::string& shown = "");
 
 // The file's name, cut to about maxBytes for a one-line notice (never in the
 // middle of a character).

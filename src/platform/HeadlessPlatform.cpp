@@ -166,7 +166,7 @@ void HeadlessPlatform::ShowError(const std::string& title, const std::string& me
 }
 
 std::unique_ptr<Font> HeadlessPlatform::OpenFont(const std::string& name, int points, bool bold) {
-    return OpenTtfFont(fontsDir_, name, points, bold);
+    return OpenTtfFont(fontsDir_, name, points, bold, systemFonts_);
 }
 
 bool HeadlessPlatform::AudioOpen() const { return audio_->open; }

@@ -123,6 +123,7 @@ public:
 
 private:
     std::string fontsDir_;
+    SystemFonts systemFonts_;  // where the fonts are when the game folder has none
     TtfLibrary ttf_;
     uint32_t now_ = 0;
     std::deque<PlatformEvent> events_;

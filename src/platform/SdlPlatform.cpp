@@ -65,6 +65,8 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
             return false;
         }
         videoStarted_ = true;
+        // Files dragged from the desktop: a picture dropped on a menu is opened.
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     }
     logicalWidth_ = width;
     logicalHeight_ = height;
@@ -405,7 +407,7 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
 // --- text and audio ------------------------------------------------------------
 
 std::unique_ptr<Font> SdlPlatform::OpenFont(const std::string& name, int points, bool bold) {
-    return OpenTtfFont(fontsDir_, name, points, bold);
+    return OpenTtfFont(fontsDir_, name, points, bold, systemFonts_);
 }
 
 bool SdlPlatform::OpenAudio() { return mixer_->OpenEffects(); }

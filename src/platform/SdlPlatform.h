@@ -70,6 +70,7 @@ private:
     void ReadRefreshRate();
 
     std::string fontsDir_;
+    SystemFonts systemFonts_;  // where the fonts are when the game folder has none
     TtfLibrary ttf_;
     std::shared_ptr<SdlMixer> mixer_;
     std::deque<PlatformEvent> pending_;

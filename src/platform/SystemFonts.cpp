@@ -2,8 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <memory>
-
 namespace velmar {
 
 namespace {
@@ -22,20 +20,35 @@ std::string Lowered(const char* text) {
 
 }  // namespace
 
-std::string SystemFontFile(const std::string& family, bool bold, bool exactFamily) {
-    // The library's default configuration is loaded once per process by
-    // fontconfig itself and shared by every caller.
-    if (!FcInit()) return {};
+// A configuration of our own rather than the library's shared default, so
+// that everything fontconfig loaded is released with the platform.
+struct SystemFonts::Loaded {
+    FcConfig* config = nullptr;
+    ~Loaded() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+SystemFonts::SystemFonts() = default;
+SystemFonts::~SystemFonts() = default;
+
+std::string SystemFonts::File(const std::string& family, bool bold, bool exactFamily) {
+    if (!loaded_) {
+        loaded_ = std::make_unique<Loaded>();
+        loaded_->config = FcInitLoadConfigAndFonts();
+    }
+    FcConfig* config = loaded_->config;
+    if (!config) return {};
     Pattern pattern(FcPatternCreate());
     if (!pattern) return {};
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    Pattern match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch) return {};
     FcChar8* file = nullptr;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return {};
@@ -45,7 +58,7 @@ std::string SystemFontFile(const std::string& family, bool bold, bool exactFamil
             Lowered(reinterpret_cast<const char*>(found)) != Lowered(family.c_str()))
             return {};
     }
-    return reinterpret_cast<const char*>(file);
+    return std::string(reinterpret_cast<const char*>(file));
 }
 
 }  // namespace velmar

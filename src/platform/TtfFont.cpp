@@ -154,7 +154,7 @@ TtfLibrary::TtfLibrary() {
 
 TtfLibrary::~TtfLibrary() { TTF_Quit(); }
 
-std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold) {
+std::string FontFileFor(const std::string& fontsDir, const std::string& face, bool bold, SystemFonts& system) {
     const std::string stem = FamilyFileStem(face);
     const std::string file = stem + (bold ? "-Bold.ttf" : "-Regular.ttf");
     std::error_code error;
@@ -164,32 +164,32 @@ std::string FontFileFor(const std::string& fontsDir, const std::string& face, bo
     }
     // An installed game has no fonts of its own: the system's, wherever they are.
     const std::string family = "Liberation " + stem.substr(std::string("Liberation").size());
-    if (std::string found = SystemFontFile(family, bold); !found.empty()) return found;
+    if (std::string found = system.File(family, bold); !found.empty()) return found;
     const std::filesystem::path known = std::filesystem::path(kSystemFontsDir) / file;
     if (std::filesystem::is_regular_file(known, error)) return known.string();
-    if (std::string substitute = SystemFontFile(family, bold, false); !substitute.empty()) return substitute;
+    if (std::string substitute = system.File(family, bold, false); !substitute.empty()) return substitute;
     return known.string();  // opening it names the missing file
 }
 
-std::string FallbackFontFile(const std::string& fontsDir) {
+std::string FallbackFontFile(const std::string& fontsDir, SystemFonts& system) {
     std::error_code error;
     if (!fontsDir.empty()) {
         const std::filesystem::path local = std::filesystem::path(fontsDir) / kFallbackFontFile;
         if (std::filesystem::is_regular_file(local, error)) return local.string();
     }
-    if (std::string found = SystemFontFile("Droid Sans Fallback", false); !found.empty()) return found;
+    if (std::string found = system.File("Droid Sans Fallback", false); !found.empty()) return found;
     const std::filesystem::path known = std::filesystem::path(kSystemFallbackDir) / kFallbackFontFile;
     if (std::filesystem::is_regular_file(known, error)) return known.string();
     return std::string();
 }
 
 std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points,
-                                  bool bold) {
-    const std::string path = FontFileFor(fontsDir, face, bold);
+                                  bool bold, SystemFonts& system) {
+    const std::string path = FontFileFor(fontsDir, face, bold, system);
     TtfHandle font = OpenFace(path, points);
     if (!font) throw std::runtime_error("Cannot open file " + path);
     // Without the fallback face, characters the game's face lacks show as boxes.
-    const std::string fallbackPath = FallbackFontFile(fontsDir);
+    const std::string fallbackPath = FallbackFontFile(fontsDir, system);
     TtfHandle fallback = fallbackPath.empty() ? TtfHandle() : OpenFace(fallbackPath, points);
     return std::make_unique<TtfFont>(std::move(font), std::move(fallback));
 }

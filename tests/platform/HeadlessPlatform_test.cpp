@@ -307,7 +307,8 @@ TEST(HeadlessText, TypedLatin1AndUtf8FileNamesShowTheSameLetters) {
 // characters draw differently (the missing-glyph boxes would be alike) and
 // sit within the line.
 TEST(HeadlessText, CharactersTheGameFaceLacksComeFromTheFallback) {
-    ASSERT_FALSE(FallbackFontFile("").empty()) << "scripts/setup.sh installs the fallback face";
+    SystemFonts system;
+    ASSERT_FALSE(FallbackFontFile("", system).empty()) << "scripts/setup.sh installs the fallback face";
     HeadlessPlatform platform;
     auto font = platform.OpenFont("Arial", 12, true);
     const std::string sun = "\xE6\x97\xA5", book = "\xE6\x9C\xAC";

@@ -12,15 +12,16 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 
 // An installed game carries no fonts: the face comes from the system.
 TEST(SystemFonts, TheGamesFaceIsFoundWithoutAFontsFolder) {
-    EXPECT_EQ(FileName(SystemFontFile("Liberation Sans", false)), "LiberationSans-Regular.ttf");
-    EXPECT_EQ(FileName(SystemFontFile("Liberation Sans", true)), "LiberationSans-Bold.ttf");
-    EXPECT_EQ(SystemFontFile("No Such Family Velmar", false), "");
-    EXPECT_NE(SystemFontFile("No Such Family Velmar", false, false), "");  // a substitute
-    const std::string arialBold = FontFileFor("", "Arial", true);
+    SystemFonts system;
+    EXPECT_EQ(FileName(system.File("Liberation Sans", false)), "LiberationSans-Regular.ttf");
+    EXPECT_EQ(FileName(system.File("Liberation Sans", true)), "LiberationSans-Bold.ttf");
+    EXPECT_EQ(system.File("No Such Family Velmar", false), "");
+    EXPECT_NE(system.File("No Such Family Velmar", false, false), "");  // a substitute
+    const std::string arialBold = FontFileFor("", "Arial", true, system);
     EXPECT_EQ(FileName(arialBold), "LiberationSans-Bold.ttf");
     EXPECT_TRUE(std::filesystem::is_regular_file(arialBold));
     // A game folder's own copy comes first.
-    EXPECT_EQ(FontFileFor(VELMAR_GAME_DIR "/fonts", "Arial", false), VELMAR_GAME_DIR "/fonts/LiberationSans-Regular.ttf");
+    EXPECT_EQ(FontFileFor(VELMAR_GAME_DIR "/fonts", "Arial", false, system), VELMAR_GAME_DIR "/fonts/LiberationSans-Regular.ttf");
 }
 
 }  // namespace
