@@ -9,7 +9,9 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/Config.h"
+#include "menus/GameInProgress.h"
 #include "menus/Notice.h"
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
@@ -40,6 +42,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     audio.SavedMusicVolume = static_cast<uint8_t>(settings.MusicVolume & 0xFF);
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
     // 6. The configuration may replace the settings, volumes included.
+    writer = std::make_unique<BackgroundWriter>();
     LoadConfig(*this);
     // 7. The window and its components; the display opens at once.
     DXTimer.SetInterval(0);
@@ -99,6 +102,8 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
+        // The game left last time, if any, is in progress again.
+        BringBackGameInProgress(*this);
         if (startPictures_.empty()) SetScreen(ScreenIntro);
         else OpenStartPictures(*this, startPictures_);
     } catch (const std::exception& error) {
@@ -139,6 +144,7 @@ void TMainForm::RunOnce() {
             DispatchEvent(event);
         }
         if (!shell.Closed) DXTimer.Tick();
+        KeepWhatChanged(*this);
     } catch (const std::exception& error) {
         AppException(error);
     }
@@ -197,7 +203,8 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
 }
 
 void TMainForm::LeaveProgram() {
-    SaveConfig(*this);
+    // The game in progress and the settings, on the disk before anything else.
+    KeepEverythingOnLeave(*this);
     if (settings.MusicOn) {
         try {
             mediap->Stop();

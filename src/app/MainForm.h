@@ -18,6 +18,7 @@
 #include "app/ShellState.h"
 #include "display/DXTimer.h"
 #include "platform/Platform.h"
+#include "menus/KeepingState.h"
 #include "menus/MenuState.h"
 #include "menus/RecordsState.h"
 #include "play/PlayState.h"
@@ -34,6 +35,7 @@ class TDXWaveList;
 class TDXSound;
 class TMediaPlayer;
 class TVolumeControl;
+class BackgroundWriter;
 
 struct FormOptions {
     // Brace-initialised as {appDir, seed, fullScreen[, paths, startPictures]}.
@@ -101,6 +103,8 @@ public:
     std::unique_ptr<TDXWaveList> DXWaveList1;
     std::unique_ptr<TMediaPlayer> mediap;
     std::unique_ptr<TVolumeControl> VolumeControl;
+    // Writes the settings and the game in progress away from the frames.
+    std::unique_ptr<BackgroundWriter> writer;
     GameRandom random;
 
     // Program-wide values, grouped by the subsystem that drives them.
@@ -112,6 +116,7 @@ public:
     RecordsState records;
     PlayState play;
     PuzzleState puzzle;
+    KeepingState keeping;
 
 private:
     void ApplyStartValues();

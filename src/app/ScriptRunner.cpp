@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -195,6 +197,27 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             std::ofstream out(PathOf(words[0]), std::ios::binary);
             if (!out) throw ScriptError("cannot write " + words[0]);
             out << DumpState(form_).Text() << "\n";
+        } else if (verb == "close") {
+            need(0);
+            PlatformEvent e;
+            e.type = PlatformEvent::Type::Quit;
+            platform_.Push(e);
+            Frames(1);
+        } else if (verb == "sleep") {
+            // Real time passes and no frame runs: the game's own threads
+            // (the file writer) get on with their work.
+            need(1);
+            const int ms = ParseInt(words[0], "milliseconds");
+            if (ms < 0) throw ScriptError("negative sleep");
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        } else if (verb == "idle") {
+            // Frames at the pace of the real clock until the game ends (a
+            // signal, or the process is killed): a game left standing.
+            need(0);
+            while (!form_.Closed()) {
+                Frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(frameMs_));
+            }
         } else if (verb == "drop") {
             // The rest of the line: a path may hold spaces.
             if (rest.empty()) throw ScriptError("'drop' takes a path");

@@ -4,6 +4,7 @@
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
 #include "display/Sprite.h"
+#include "menus/GameInProgress.h"
 #include "play/PlaySprites.h"
 #include "puzzle/BuildPuzzle.h"
 
@@ -47,8 +48,10 @@ void TMainForm::SetScreen(uint8_t n) {
         menu.RightSlideX = 800;
         menu.LeftSlideX = -200;
         menu.ClickTimer = 0;
-        // While a game is in progress its stage music goes on.
+        // While a game is in progress its stage music goes on; a game brought
+        // back at start has none playing yet, so its own track begins.
         if (!play.GameInProgress) PlayTrack(*this, 1);
+        else if (audio.CurrentTrack == -1) PlayTrack(*this, play.StageTrack);
         PrepareMenuBackdrop(*this);
         shell.FrameHandler = MainMenuFrame;
         break;
@@ -64,6 +67,8 @@ void TMainForm::SetScreen(uint8_t n) {
         break;
     case ScreenPlay:
         if (!play.GameInProgress) {
+            // A new puzzle replaces the one kept from before.
+            EndGameInProgress(*this);
             DXSpriteEngine->Engine().FreeChildren();
             input.TargetSprite = nullptr;
             try {

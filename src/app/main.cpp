@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "menus/PictureFiles.h"
 #include "menus/ThumbnailCache.h"
+#include "platform/LeaveSignals.h"
 #include "platform/SdlPlatform.h"
 
 #ifndef VELMAR_VERSION
@@ -34,6 +35,7 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmar::CatchLeaveSignals();
     const velmar::CommandLine line = velmar::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
     case velmar::CommandLine::Action::Help:

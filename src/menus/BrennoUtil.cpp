@@ -1,7 +1,10 @@
 #include "menus/BrennoUtil.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 namespace velmar {
@@ -68,25 +71,53 @@ void WriteU32(std::ostream& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) WriteU8(out, static_cast<uint8_t>(v >> (8 * i)));
 }
 
+namespace {
+
+// Writes every byte to fd, going on after short writes and interruptions.
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// After a rename the folder's entry must reach the disk too, or a power cut
+// can bring back the old file (or none). A folder that cannot be opened or
+// flushed changes nothing of what was written.
+void FlushFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw InOutError("Cannot open file " + temp);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            throw InOutError("Cannot open file " + temp);
-        }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw InOutError("Cannot open file " + temp);
+    // The bytes reach the disk before the rename, so the name never points
+    // at a file whose contents are still on their way.
+    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temp.c_str());
+        throw InOutError("Cannot write file " + temp);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
         throw InOutError("Cannot open file " + path);
     }
+    FlushFolderOf(path);
 }
 
 }  // namespace velmar

@@ -40,9 +40,10 @@ void WriteU8(std::ostream& out, uint8_t v);
 void WriteU16(std::ostream& out, uint16_t v);
 void WriteU32(std::ostream& out, uint32_t v);
 
-// Writes a whole file through a temporary file renamed over the old one, so
-// a crash never leaves it half written. InOutError("Cannot open file %s")
-// when it cannot be written.
+// Writes a whole file through a temporary file that is flushed to the disk
+// and then renamed over the old one, so neither a crash nor a power cut
+// leaves it half written. InOutError("Cannot open file %s") or ("Cannot
+// write file %s") when it cannot be written; the old file then stays.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace velmar

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/MainForm.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/BrennoUtil.h"
 #include "menus/Notice.h"
 
@@ -88,11 +89,15 @@ void LoadConfig(TMainForm& form) {
     const std::string path = form.shell.Paths.config + ConfigFileName;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        // First run: the file is written at exit.
+        // First run: the file is written as soon as the game runs.
         LoadFirstConfig(form);
         return;
     }
-    if (ReadConfig(in, form.settings, form.records)) return;
+    if (ReadConfig(in, form.settings, form.records)) {
+        // What the file holds needs no writing until something changes.
+        form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
+        return;
+    }
     in.close();
     // Keep the damaged file so that no high score is lost with it.
     std::error_code ec;
@@ -103,10 +108,19 @@ void LoadConfig(TMainForm& form) {
                                   DamagedConfigSuffix + ".");
 }
 
+void KeepConfig(TMainForm& form) {
+    std::string bytes = ConfigBytes(form.settings, form.records);
+    if (!form.shell.KeepsFiles || bytes == form.keeping.ConfigKept) return;
+    form.keeping.ConfigKept = bytes;
+    form.writer->Write(form.shell.Paths.config + ConfigFileName, std::move(bytes));
+}
+
 void SaveConfig(TMainForm& form) {
     // The player was told at start that nothing can be kept.
     if (!form.shell.KeepsFiles) return;
-    WriteFileAtomically(form.shell.Paths.config + ConfigFileName, ConfigBytes(form.settings, form.records));
+    form.keeping.ConfigKept.clear();
+    KeepConfig(form);
+    form.writer->Flush();
 }
 
 }  // namespace velmar

@@ -6,9 +6,12 @@
 // strings, then ten high-score records: PlayerName and PictureName as short
 // strings, Pieces (1 byte), TimeMs (4 bytes), Score (2 bytes).
 //
+// The file is written (through the form's BackgroundWriter) as soon as a
+// setting, a slot name or a score changes, not only when the game is left.
+//
 // Fallbacks: a missing file gives the first-installed settings (every slot
 // "Empty Slot", empty scores, the mixer's volumes); the file is written at
-// exit. A file that ends early keeps what was read in full (a high-score
+// once. A file that ends early keeps what was read in full (a high-score
 // record counts only when complete) and the first-installed values for the
 // rest; it is copied aside as velmar.cfg.damaged and the player is told with
 // a notice. A grid-size code outside 1..6 is brought into range. Magic
@@ -37,6 +40,10 @@ bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records);
 std::string ConfigBytes(const Settings& settings, const RecordsState& records);
 
 void LoadConfig(TMainForm& form);
+// Hands the file to the writer when its bytes differ from those last handed
+// over (or read at start).
+void KeepConfig(TMainForm& form);
+// Writes the file whatever it holds and returns once it is on the disk.
 void SaveConfig(TMainForm& form);
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "app/ScreenIds.h"
 #include "app/Screens.h"
+#include "menus/GameInProgress.h"
 #include "menus/MenuFramework.h"
 #include "menus/Scores.h"
 
@@ -63,6 +64,8 @@ void EnterFinishedScreen(TMainForm& form) {
     entry.PictureName = PictureNameFromPath(menu.GamePicturePath);
     entry.TimeMs = form.play.PlayTimeMs;
     form.play.GameInProgress = false;
+    // Finished: nothing is left to resume.
+    EndGameInProgress(form);
     entry.Pieces = static_cast<uint8_t>(form.puzzle.GridN * form.puzzle.GridN);
     entry.Score = ComputeScore(entry.Pieces, entry.TimeMs);
 

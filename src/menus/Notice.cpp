@@ -1,5 +1,7 @@
 #include "menus/Notice.h"
 
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "display/DXDraw.h"
 #include "display/Surface.h"
@@ -12,8 +14,16 @@ constexpr int kNoticeY = 280;
 }  // namespace
 
 void ShowNotice(TMainForm& form, std::string text) {
-    form.records.Notice = std::move(text);
-    form.records.NoticeMs = 0;
+    auto& records = form.records;
+    // A newer notice replaces the one shown, unless that one has not been on
+    // the screen yet (two troubles found at the same start): then it follows.
+    if (!records.Notice.empty() && records.NoticeMs == 0 && records.Notice != text) {
+        auto& waiting = records.NoticesWaiting;
+        if (std::find(waiting.begin(), waiting.end(), text) == waiting.end()) waiting.push_back(std::move(text));
+        return;
+    }
+    records.Notice = std::move(text);
+    records.NoticeMs = 0;
 }
 
 void DrawNotice(TMainForm& form, int32_t dt) {
@@ -22,6 +32,11 @@ void DrawNotice(TMainForm& form, int32_t dt) {
     records.NoticeMs += dt;
     if (records.NoticeMs > NoticeShowMs) {
         records.Notice.clear();
+        if (!records.NoticesWaiting.empty()) {
+            records.Notice = records.NoticesWaiting.front();
+            records.NoticesWaiting.erase(records.NoticesWaiting.begin());
+            records.NoticeMs = 0;
+        }
         return;
     }
     auto& canvas = form.dxdraw->Surface()->Canvas();

@@ -136,6 +136,8 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
     }
 }
 
+std::vector<std::string> PictureFolders(const TMainForm& form) { return form.shell.Paths.pictureFolders; }
+
 std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder) {
     std::vector<std::optional<Bitmap>> made(paths.size());
     std::atomic<size_t> next{0};

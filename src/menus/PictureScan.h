@@ -20,6 +20,9 @@ constexpr uintmax_t ThumbnailInBackgroundBytes = 1 << 20;
 // PictureIndex is a 16-bit value: a folder with more files shows the first ones.
 constexpr size_t MaxPictures = 32767;
 
+// The folders the new-game screen offers pictures from.
+std::vector<std::string> PictureFolders(const TMainForm& form);
+
 // Full paths of the folder's ordinary, visible files whose names end in
 // ".jpg", ".jpeg" or ".png" (any case), sorted by file name, at most MaxPictures.
 // A missing folder gives an empty list.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -35,6 +36,10 @@ struct RecordsState {
     // A trouble the player is told about over the current screen.
     std::string Notice;
     double NoticeMs = 0;
+    // Notices given before the one shown reached the screen follow it in
+    // turn (a damaged settings file and a damaged game in progress at the
+    // same start).
+    std::vector<std::string> NoticesWaiting;
 };
 
 }  // namespace velmar

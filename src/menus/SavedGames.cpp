@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "app/MainForm.h"
@@ -9,7 +10,10 @@
 #include "display/ComponentStream.h"
 #include "display/PictureLoader.h"
 #include "display/Sprite.h"
+#include "menus/BrennoUtil.h"
+#include "menus/GameInProgress.h"
 #include "menus/Notice.h"
+#include "menus/PictureScan.h"
 #include "menus/SlotFile.h"
 #include "play/PlaySprites.h"
 #include "puzzle/BuildPuzzle.h"
@@ -20,6 +24,13 @@ namespace {
 
 std::string SlotPath(const TMainForm& form, int32_t slot) { return form.shell.Paths.saves + SlotFileName(slot); }
 
+bool Readable(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && FileExistsReadable(path);
+}
+
+}  // namespace
+
 std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     std::vector<TPieceP*> pieces;
     TSpriteEngine& engine = form.DXSpriteEngine->Engine();
@@ -28,7 +39,7 @@ std::vector<TPieceP*> PlayPieces(TMainForm& form) {
     return pieces;
 }
 
-SavedGame CaptureGame(TMainForm& form) {
+SavedGame CaptureSavedGame(TMainForm& form) {
     SavedGame game;
     game.PicturePath = form.menu.GamePicturePath;
     const int n = form.puzzle.GridN;
@@ -44,6 +55,8 @@ SavedGame CaptureGame(TMainForm& form) {
                                static_cast<int16_t>(piece->Z()), piece->Rotation});
     return game;
 }
+
+namespace {
 
 // Games saved before large pictures were fitted to the board (or turned
 // upright) were cut from the picture as stored: their knobs belong to cells
@@ -85,11 +98,19 @@ void ShrinkToPicture(SavedGame& game, PictureSize stored, PictureSize now) {
     }
 }
 
-// Decodes the saved picture, fitted to the board as when the game was built,
-// before anything changes, so that a picture that went missing or cannot be
-// cut is refused while the old game still stands. The rebuild takes it. A
-// game saved from the picture as stored before it was fitted is brought to
-// the fitted picture.
+}  // namespace
+
+std::string FindSavedPicture(const TMainForm& form, const std::string& path) {
+    if (Readable(path)) return path;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!name.empty())
+        for (const std::string& folder : PictureFolders(form)) {
+            const std::string candidate = (std::filesystem::path(folder) / name).string();
+            if (Readable(candidate)) return candidate;
+        }
+    throw SlotFileError("The picture of the saved game is missing");
+}
+
 PictureData CheckSavedPicture(SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
@@ -112,6 +133,8 @@ PictureData CheckSavedPicture(SavedGame& game) {
     return picture;
 }
 
+namespace {
+
 // The file's bytes of each record replace those in memory; the rest (the
 // upper bytes of the bottom knob's centre, its direction) stays as it was.
 void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
@@ -131,9 +154,8 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
         }
 }
 
-// Nothing of the old puzzle may reach into the new one: no carried piece,
-// no target, no completion or finish under way. Holding the finished
-// picture (P) is the player's setting and stays.
+}  // namespace
+
 void ForgetPlayInProgress(TMainForm& form) {
     form.input.HoldingPiece = false;
     form.input.TargetSprite = nullptr;
@@ -142,6 +164,8 @@ void ForgetPlayInProgress(TMainForm& form) {
     form.play.CompletionCheckMs = 0;
     form.play.SnapMoved = false;
 }
+
+namespace {
 
 void PlacePieces(TMainForm& form, const SavedGame& game) {
     auto& topZ = form.puzzle.TopZ;
@@ -162,6 +186,9 @@ void PlacePieces(TMainForm& form, const SavedGame& game) {
 
 void Load(TMainForm& form, int32_t slot) {
     SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    // A game folder that was moved takes its pictures along: the saved path
+    // is gone, a picture of the same name is where pictures are offered.
+    game.PicturePath = FindSavedPicture(form, game.PicturePath);
     PictureData picture = CheckSavedPicture(game);
     const int pictureWidth = picture.width;
 
@@ -189,6 +216,8 @@ void Load(TMainForm& form, int32_t slot) {
     }
     PlacePieces(form, game);
     form.play.GameInProgress = true;
+    // The loaded game becomes the one kept on leaving.
+    KeepGameInProgress(form);
 }
 
 }  // namespace
@@ -200,7 +229,11 @@ bool CanSaveGame(const TMainForm& form) {
 bool SaveGame(TMainForm& form, int32_t slot) {
     if (!CanSaveGame(form)) return false;
     try {
-        const SavedGame game = CaptureGame(form);
+        // A slot keeps at most 255 bytes of the path: a longer one would name
+        // another file, or none, when loaded.
+        if (form.menu.GamePicturePath.size() > MaxSlotPicturePath)
+            throw SlotFileError("The picture's path is too long to be saved in a slot");
+        const SavedGame game = CaptureSavedGame(form);
         if (game.GridSizeCode < 1 || game.GridSizeCode > 6 || game.Pieces.size() != game.Edges.size())
             throw SlotFileError("The game could not be saved");
         WriteSlotFile(SlotPath(form, slot), EncodeSavedGame(game));

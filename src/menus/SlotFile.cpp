@@ -144,8 +144,9 @@ SavedGame DecodeSavedGame(std::span<const uint8_t> bytes) {
     if (game.PictureIndex < 0) throw SlotFileError("The saved game names no picture");
     const int n = game.GridN();
     const size_t expected = SlotFileSize(pathLength, n);
+    // Bytes after the last piece belong to whoever wrote them (the game in
+    // progress keeps more there); a slot reader does not look at them.
     if (bytes.size() < expected) throw SlotFileError("The saved game is incomplete");
-    if (bytes.size() > expected) throw SlotFileError("The saved game does not match its grid size");
 
     const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(n);
     game.Edges.resize(cells);

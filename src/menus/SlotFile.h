@@ -58,9 +58,10 @@ size_t SlotFileSize(size_t pathLength, int gridN);
 std::string SlotFileName(int slot);
 
 std::vector<uint8_t> EncodeSavedGame(const SavedGame& game);
-// Reads and checks a whole slot file. Throws SlotFileError when it is short,
-// longer than its grid needs, or holds a grid-size code outside 1..6, a
-// negative picture index or a turn count above 3.
+// Reads and checks a slot file. Throws SlotFileError when it is short, or
+// holds a grid-size code outside 1..6, a negative picture index or a turn
+// count above 3. Bytes after the last piece are left alone: the file of the
+// game in progress is a slot file followed by a block of its own.
 SavedGame DecodeSavedGame(std::span<const uint8_t> bytes);
 
 // The whole file, or SlotFileError with the notice when it cannot be read.

@@ -1,5 +1,7 @@
 #include "platform/HeadlessPlatform.h"
 
+#include "platform/LeaveSignals.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -118,6 +120,13 @@ void HeadlessPlatform::SetVolumeLineAvailable(int line, bool available) {
 }
 
 bool HeadlessPlatform::PollEvent(PlatformEvent& event) {
+    if (LeaveSignalled() && !leaveSent_) {
+        // A signal ends the driven game as it ends the real one.
+        leaveSent_ = true;
+        event = PlatformEvent{};
+        event.type = PlatformEvent::Type::Quit;
+        return true;
+    }
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();

@@ -127,6 +127,7 @@ private:
     TtfLibrary ttf_;
     uint32_t now_ = 0;
     std::deque<PlatformEvent> events_;
+    bool leaveSent_ = false;  // the Quit of a leave signal was handed over
     bool displayOpen_ = false;
     bool fullScreen_ = false;
     bool displayLost_ = false;

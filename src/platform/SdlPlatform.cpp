@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/KeyMapping.h"
+#include "platform/LeaveSignals.h"
 #include "platform/PlatformMath.h"
 #include "platform/SdlAudio.h"
 #include "platform/TextEncoding.h"
@@ -38,6 +39,9 @@ bool ButtonFromSdl(Uint8 sdlButton, MouseButton& button) {
 
 SdlPlatform::SdlPlatform(std::string fontsDir)
     : fontsDir_(std::move(fontsDir)), mixer_(std::make_shared<SdlMixer>()) {
+    // The game catches the signals that end a session itself (LeaveSignals),
+    // SIGHUP included, which SDL's own handlers leave out.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         throw std::runtime_error(std::string("Cannot start SDL: ") + SDL_GetError());
     }
@@ -255,6 +259,12 @@ void SdlPlatform::OpenUrl(const std::string& url) {
 // --- events --------------------------------------------------------------------
 
 bool SdlPlatform::PollEvent(PlatformEvent& event) {
+    if (LeaveSignalled() && !leaveSent_) {
+        leaveSent_ = true;
+        event = PlatformEvent{};
+        event.type = PlatformEvent::Type::Quit;
+        return true;
+    }
     SDL_Event sdlEvent;
     while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) Translate(sdlEvent);
     if (pending_.empty()) return false;
@@ -309,6 +319,7 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
     PlatformEvent event;
     switch (sdlEvent.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:  // the session ends
             event.type = PlatformEvent::Type::Quit;
             pending_.push_back(event);
             break;

@@ -100,6 +100,7 @@ private:
     bool swallowReturnUp_ = false;
     std::string caption_;
     bool cursorVisible_ = true;
+    bool leaveSent_ = false;  // the Quit of a leave signal was handed over
 };
 
 }  // namespace velmar

@@ -35,6 +35,31 @@ class Solver {
 public:
     explicit Solver(ScriptRunner& runner) : runner_(runner), form_(runner.Form()) {}
 
+    // Joins made so far: each shared edge once.
+    int JoinsMade() const {
+        const auto& puzzle = form_.puzzle;
+        int joins = 0;
+        for (int r = 1; r <= puzzle.GridN; ++r)
+            for (int c = 1; c <= puzzle.GridN; ++c)
+                joins += puzzle.JoinFlags[r][c].JoinedRight + puzzle.JoinFlags[r][c].JoinedBelow;
+        return joins;
+    }
+
+    // Plays until the given number of joins is made, the way Solve does.
+    void SolvePart(int joins) {
+        if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
+            throw ScriptError("solve: no puzzle is being played");
+        ReleaseCarriedPieces();
+        for (int guard = 0; guard < 400 && !AllUpright(); ++guard) TurnOnePieceUpright();
+        const int total = form_.puzzle.GridN * form_.puzzle.GridN;
+        for (int guard = 0; guard < 8 * total && JoinsMade() < joins && Playing(); ++guard) {
+            if (!GroupAtHome()) CarryGroupHome();
+            if (BringOneNeighbour()) continue;
+            if (!JoinOneNeighbour()) break;
+        }
+        if (JoinsMade() < joins) throw ScriptError("solve: the joins could not be made");
+    }
+
     void Solve() {
         if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
             throw ScriptError("solve: no puzzle is being played");
@@ -338,8 +363,20 @@ private:
 
 void RegisterPlaySteps(ScriptRunner& runner) {
     runner.AddStep("solve", [](ScriptRunner& r, const std::string& arguments) {
-        if (!arguments.empty()) throw ScriptError("'solve' takes no arguments");
-        Solver(r).Solve();
+        if (arguments.empty()) {
+            Solver(r).Solve();
+            return;
+        }
+        // "solve N": only until N joins are made, a puzzle left half done.
+        size_t used = 0;
+        int joins = 0;
+        try {
+            joins = std::stoi(arguments, &used);
+        } catch (const std::logic_error&) {
+            used = 0;
+        }
+        if (used != arguments.size() || joins < 1) throw ScriptError("'solve' takes a number of joins, or nothing");
+        Solver(r).SolvePart(joins);
     });
 }
 

@@ -197,15 +197,23 @@ void BuildPuzzle(TMainForm& form) {
     }
 }
 
-void RebuildPuzzle(TMainForm& form) {
+namespace {
+
+void RecutPuzzle(TMainForm& form, CutMode mode) {
     form.puzzle.TopZ = 0;
     form.DXSpriteEngine->Engine().FreeChildren();
     try {
-        CutIntoSprites(form, CutMode::Rebuild, [](TPieceP&, const PieceCut&) {});
+        CutIntoSprites(form, mode, [](TPieceP&, const PieceCut&) {});
     } catch (const PuzzleRefused&) {
         form.DXSpriteEngine->Engine().FreeChildren();
         throw;
     }
 }
+
+}  // namespace
+
+void RebuildPuzzle(TMainForm& form) { RecutPuzzle(form, CutMode::Rebuild); }
+
+void ResumePuzzle(TMainForm& form) { RecutPuzzle(form, CutMode::Resume); }
 
 }  // namespace velmar

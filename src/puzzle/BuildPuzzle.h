@@ -22,4 +22,10 @@ class PuzzleRefused : public std::runtime_error {
 // Throws PuzzleRefused as BuildPuzzle does.
 void RebuildPuzzle(TMainForm& form);
 
+// Recreates the pieces of the game in progress kept on leaving: as
+// RebuildPuzzle, but every knob points the way EdgeGrid says, each piece is
+// drawn first with the inset PieceInsets keeps and the background is tile
+// BackgroundTile, so the puzzle looks exactly as it did.
+void ResumePuzzle(TMainForm& form);
+
 }  // namespace velmar

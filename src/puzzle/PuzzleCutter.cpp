@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleCutter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "puzzle/Knobs.h"
@@ -83,7 +84,8 @@ void PuzzleCutter::Expect(Stage stage) const {
 int PuzzleCutter::DrawBackgroundTile() {
     Expect(Stage::Created);
     stage_ = Stage::TileDrawn;
-    return random_.Random(4) + 1;
+    if (mode_ != CutMode::Resume) state_.BackgroundTile = random_.Random(4) + 1;
+    return state_.BackgroundTile;
 }
 
 void PuzzleCutter::PrepareGrid() {
@@ -103,7 +105,7 @@ bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
                               s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s),
                               OutlineRgb, reached_);
     DrawPieceOutline(s, row, column, working_, inset,
-                     mode_ == CutMode::Build ? KnobDirections::AsGenerated : KnobDirections::AllOutward);
+                     mode_ == CutMode::Rebuild ? KnobDirections::AllOutward : KnobDirections::AsGenerated);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);
     // The fill has leaked in through a gap when it reached the cell's middle
     // or the inside of its top-left corner. Asking where the fill went, not
@@ -124,13 +126,15 @@ bool PuzzleCutter::NextPiece(PieceCut& piece) {
     const int column = nextIndex_ % n + 1;
     const bool build = mode_ == CutMode::Build;
 
-    int inset = StartingInset(gridSizeCode_);
+    uint8_t& keptInset = state_.PieceInsets[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    int inset = mode_ == CutMode::Resume ? keptInset : StartingInset(gridSizeCode_);
     int attempts = 0;
     bool closed = false;
     const int limit = build ? MaxBuildAttempts : MaxRebuildAttempts;
     while (true) {
         if (build) GenerateKnobs(state_, row, column, random_);
         closed = DrawAndCheck(row, column, inset);
+        keptInset = static_cast<uint8_t>(std::min(inset, 255));
         ++attempts;
         if (attempts > 2) ++inset;
         if (closed || attempts >= limit) break;

@@ -48,6 +48,10 @@ Bitmap MakePreview(const PictureData& picture);
 enum class CutMode {
     Build,    // new knobs, shuffled scatter positions, optional starting turns
     Rebuild,  // knobs from EdgeGrid, all pointing right or down; pieces unplaced
+    // The game in progress brought back: knobs from EdgeGrid pointing the way
+    // they were built, each piece drawn first with its kept inset, the kept
+    // background tile (no random draw); pieces unplaced.
+    Resume,
 };
 
 struct PieceCut {
@@ -79,7 +83,8 @@ public:
 
     Bitmap FramedPicture() const { return MakeFramedPicture(source_.Picture()); }
     Bitmap Preview() const { return MakePreview(source_.Picture()); }
-    // The digit of the background tile "t1".."t4": Random(4) + 1.
+    // The digit of the background tile "t1".."t4": Random(4) + 1, or the
+    // kept one when a game is brought back. Recorded in BackgroundTile.
     int DrawBackgroundTile();
     // Sets the grid values; for a build also lays out and shuffles the slots.
     void PrepareGrid();

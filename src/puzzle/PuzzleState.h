@@ -52,6 +52,11 @@ struct PuzzleState {
     std::array<std::array<EdgeRecord, MaxGridN>, MaxGridN> EdgeGrid{};
     // Indexed [Row][Column] directly, 0..9.
     std::array<std::array<JoinFlagSet, 10>, 10> JoinFlags{};
+    // How the puzzle was drawn, beyond its knobs, so that a game in progress
+    // comes back looking exactly as it was: the background tile (1..4) and the
+    // inset of each piece's neck lines, rows and columns 1..8 from index 0.
+    int32_t BackgroundTile = 1;
+    std::array<std::array<uint8_t, MaxGridN>, MaxGridN> PieceInsets{};
 
     EdgeRecord& Edges(int row, int column) { return EdgeGrid[row - 1][column - 1]; }
     const EdgeRecord& Edges(int row, int column) const { return EdgeGrid[row - 1][column - 1]; }

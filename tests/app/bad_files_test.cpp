@@ -12,6 +12,7 @@
 
 #include "app/ScreenIds.h"
 #include "app/ScriptRunner.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/SlotFile.h"
 #include "play/SolveStep.h"
 #include "support/TestGame.h"
@@ -189,13 +190,22 @@ TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     EXPECT_TRUE(Form().FatalError().empty());
 }
 
-TEST_F(BadFilesFixture, LeavingWithAnUnwritableFolderReportsTheFailureAndKeepsTheSettings) {
+TEST_F(BadFilesFixture, AnUnwritableFolderIsToldOnceAndTheGameGoesOn) {
     const std::string config = ReadAll(dir.Path() / "velmar.cfg");
     fs::create_directory(dir.Path() / "velmar.cfg.tmp");
     Start();
-    Steps("key Escape\nwait 1500\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 2500\n"
-          "click 400 456\nwait 3000\n");
-    EXPECT_NE(Form().FatalError().find("Cannot open file"), std::string::npos) << Form().FatalError();
+    // Options: rotation switched, OK: the changed settings cannot be written.
+    Steps("key Escape\nwait 1500\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");
+    Form().writer->Flush();  // the failed write is told on the next pass
+    Steps("frames 2\n");
+    ASSERT_EQ(Form().shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_NE(Form().records.Notice.find("cannot write"), std::string::npos) << Form().records.Notice;
+    // Switched back: the second failure is not told again.
+    Steps("wait 3000\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");
+    EXPECT_EQ(Form().records.Notice, "");
+    Steps("click 400 456\nwait 3000\n");
+    EXPECT_TRUE(Form().Closed());
+    EXPECT_TRUE(Form().FatalError().empty()) << Form().FatalError();
     EXPECT_EQ(ReadAll(dir.Path() / "velmar.cfg"), config);
 }
 

@@ -19,6 +19,7 @@
 #include "display/WaveCollection.h"
 #include "menus/Config.h"
 #include "menus/RecordsState.h"
+#include "menus/ResumeFile.h"
 #include "menus/SlotFile.h"
 
 namespace velmar {
@@ -51,6 +52,7 @@ TEST(FuzzCorpus, EveryFileGivesAValueOrAClearError) {
              if (ReadConfig(in, settings, records)) (void)ConfigBytes(settings, records);
          }},
         {"slot_file", [](const Bytes& b) { (void)EncodeSavedGame(DecodeSavedGame(b)); }},
+        {"resume_file", [](const Bytes& b) { (void)EncodeResumedGame(DecodeResumedGame(b)); }},
     };
     const fs::path corpus = fs::path(VELMAR_TEST_DATA_DIR).parent_path() / "fuzz" / "corpus";
     for (const auto& [name, read] : readers) {

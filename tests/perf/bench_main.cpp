@@ -51,6 +51,8 @@ public:
         Row("thumbnails/page_of_15_2560x1600", "limit/decodes_15_at_eighth", "below 1x (parallel)", 0, 0.999);
         Row("thumbnails/page_of_15_2560x1600_cached", "limit/decodes_15_at_eighth", "below 1x (cached)", 0, 0.999);
         Row("startup/first_frame", "limit/read_archives", "< 250 ms", 250.0, 0);
+        Row("keep/8x8_on_frame", "limit/write_file_8x8_resume", "< 1 ms", 1.0, 0);
+        Row("keep/8x8_to_disk", "limit/write_file_8x8_resume", "within 1.5x", 0, 1.5);
         MemoryRows();
     }
 

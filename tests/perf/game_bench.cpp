@@ -19,7 +19,11 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/BackgroundWriter.h"
+#include "menus/BrennoUtil.h"
+#include "menus/GameInProgress.h"
 #include "menus/PictureScan.h"
+#include "menus/ResumeFile.h"
 #include "perf/GameBench.h"
 #include "perf/PerfScenes.h"
 #include "puzzle/BuildPuzzle.h"
@@ -245,6 +249,33 @@ void RegisterGameBenchmarks(Scenes& scenes) {
             benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "velmar.dxg").data());
             benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "sounds.dxg").data());
         }
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+
+    // Keeping the game in progress: what a frame pays (the 8x8 game captured
+    // and handed to the writer's thread) and the whole write to the disk
+    // that thread then makes, beside writing that many bytes on their own.
+    benchmark::RegisterBenchmark("keep/8x8_on_frame", [&scenes](benchmark::State& state) {
+        TMainForm& form = *scenes.play.form;
+        for (auto _ : state) {
+            KeepGameInProgress(form);
+            state.PauseTiming();
+            form.writer->Flush();
+            state.ResumeTiming();
+        }
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("keep/8x8_to_disk", [&scenes](benchmark::State& state) {
+        TMainForm& form = *scenes.play.form;
+        for (auto _ : state) {
+            KeepGameInProgress(form);
+            form.writer->Flush();
+        }
+    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/write_file_8x8_resume", [&scenes](benchmark::State& state) {
+        const std::string path = scenes.play.form->shell.Paths.saves + "limit.bin";
+        KeepGameInProgress(*scenes.play.form);
+        scenes.play.form->writer->Flush();
+        const std::string bytes(ReadWholeFile(scenes.play.form->shell.Paths.saves + ResumeFileName).size(), 'x');
+        for (auto _ : state) WriteFileAtomically(path, bytes);
     })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
 
     // Each in a fresh process: the game with the 640 x 480 sample is the

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "menus/BackgroundWriter.h"
 #include "app/ScriptRunner.h"
 #include "app/Screens.h"
+#include "menus/BackgroundWriter.h"
 #include "menus/MenuFramework.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
@@ -84,7 +86,6 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     game.StartPuzzle(1, false);
     ASSERT_TRUE(SaveGame(f, 2));
     f.records.SlotNames[2] = "old";
-    const auto filesBefore = testing::FolderContents(dir.Str());
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 3; ++c) f.puzzle.JoinFlags[r][c] = {1, 1, 1, 1};
     EXPECT_FALSE(SaveGame(f, 4)) << "joined but not yet tested: still solved";
@@ -94,6 +95,10 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     game.Frame(16);
     ASSERT_EQ(f.shell.CurrentScreen, ScreenMainMenu);
     ASSERT_TRUE(f.play.GameInProgress);
+    // The settings and the game in progress (kept after the joins) are on
+    // their own thread: on the disk before the save screen is tried.
+    f.writer->Flush();
+    const auto filesBefore = testing::FolderContents(dir.Str());
 
     f.SetScreen(ScreenSaveGame);
     game.Frames(30, 16);
@@ -110,6 +115,7 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     RunUntilLeft(game, ScreenSaveGame);
     EXPECT_EQ(f.records.SlotNames[2], "old");
     EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
+    f.writer->Flush();
     EXPECT_EQ(testing::FolderContents(dir.Str()), filesBefore);
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "menus/BackgroundWriter.h"
+#include "menus/GameInProgress.h"
+#include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
 #include "display/ImageList.h"
@@ -195,6 +198,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
             std::ofstream(SlotPath(1), std::ios::binary)
                 .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         }
+        game.form->writer->Flush();  // the settings the test changed reach the disk first
         const auto files = FolderContents(dir.Str());
         const auto pieces = Snapshot(game);
         const uint32_t time = game.form->play.PlayTimeMs;
@@ -216,6 +220,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
             EXPECT_EQ(after[i].x, pieces[i].x) << c.what;
             EXPECT_EQ(after[i].rotation, pieces[i].rotation) << c.what;
         }
+        game.form->writer->Flush();
         EXPECT_EQ(FolderContents(dir.Str()), files) << c.what;
         std::filesystem::remove(SlotPath(1));
     }
@@ -233,6 +238,27 @@ TEST_F(SavedGamesFixture, QuickSaveNeedsAGameInProgress) {
     EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
     EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
     EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "the load screen must offer the quick save";
+}
+
+TEST_F(SavedGamesFixture, APicturePathASlotCannotHoldIsRefusedButTheGameInProgressKeepsIt) {
+    const std::string folder = dir.Str() + "Images/" + std::string(150, 'a') + "/" + std::string(150, 'b');
+    std::filesystem::create_directories(folder);
+    const std::string picture = folder + "/pic.jpg";
+    std::filesystem::copy_file(dir.Str() + "Images/pic.jpg", picture);
+    ASSERT_GT(picture.size(), 255u);
+    RecordsGame game(dir.Str());
+    game.form->menu.PictureList = {picture};
+    game.StartPuzzle(1, false);
+    game.Key(vk::F1);
+    game.Frame(16);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_NE(game.form->records.Notice.find("too long"), std::string::npos) << game.form->records.Notice;
+    EXPECT_EQ(game.form->records.SlotNames[1], "Empty Slot");
+    // resume.sav is not bound by a slot's length byte.
+    KeepGameInProgress(*game.form);
+    game.form->writer->Flush();
+    const ResumedGame kept = DecodeResumedGame(ReadSlotFile(dir.Str() + ResumeFileName));
+    EXPECT_EQ(kept.PicturePath, picture);
 }
 
 TEST_F(SavedGamesFixture, AQuickSaveKeepsANameThePlayerGave) {

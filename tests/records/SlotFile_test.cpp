@@ -104,8 +104,6 @@ TEST(RecordsSlotFile, RefusesDamagedFiles) {
         return b;
     };
     auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
-    auto longer = good;
-    longer.push_back(0);
     const size_t lastRotation = good.size() - 1;
     const std::vector<Case> cases = {
         {"empty", {}},
@@ -113,7 +111,6 @@ TEST(RecordsSlotFile, RefusesDamagedFiles) {
         {"path cut short", cut(10)},
         {"no play time", cut(codeAt + 3)},
         {"one byte short", cut(good.size() - 1)},
-        {"one byte too many", longer},
         {"grid code 0", with(codeAt, 0)},
         {"grid code 7", with(codeAt, 7)},
         {"grid code 255", with(codeAt, 255)},
@@ -123,6 +120,17 @@ TEST(RecordsSlotFile, RefusesDamagedFiles) {
         {"turned four times", with(lastRotation, 4)},
     };
     for (const Case& c : cases) EXPECT_THROW(DecodeSavedGame(c.bytes), SlotFileError) << c.what;
+}
+
+TEST(RecordsSlotFile, LeavesBytesAfterTheLastPieceAlone) {
+    const auto good = ReadFixture();
+    auto longer = good;
+    const std::string block = "a block of the game in progress";
+    longer.insert(longer.end(), block.begin(), block.end());
+    const SavedGame plain = DecodeSavedGame(good);
+    const SavedGame followed = DecodeSavedGame(longer);
+    EXPECT_EQ(EncodeSavedGame(followed), EncodeSavedGame(plain));
+    EXPECT_EQ(EncodeSavedGame(followed), good);
 }
 
 TEST(RecordsSlotFile, RefusesAFileCutAnywhere) {

@@ -11,7 +11,7 @@ A replay is a velmar-drive script with three more lines the runner handles:
               pictures/<replay>-<NAME> at a tolerance
 
 The digest is the last process's state dump reduced to what must not change,
-plus the saved files (velmar.cfg and puzzle<NN>.sav) by content hash. Without
+plus the saved files (velmar.cfg, puzzle<NN>.sav and resume.sav) by content hash. Without
 --regenerate a missing or different reference fails; with it the references
 are written. References are never written otherwise.
 """
@@ -102,9 +102,14 @@ def digest(work, dump):
         if name == "velmar.cfg" or name.endswith(".sav") or name.endswith(".damaged"):
             with open(os.path.join(work, name), "rb") as f:
                 data = f.read()
+            if name == "resume.sav":
+                # Its check sum covers the picture's path, so the folder too.
+                data = data[:-4]
             # A saved game names its picture by full path (a short string):
             # the folder of this run is not part of what must not change.
-            data = re.sub(rb"[\x00-\xff]" + re.escape(work.encode()), b"<game>", data)
+            # resume.sav names it twice, the second time after a 2-byte length.
+            length = rb"[\x00-\xff]{2}" if name == "resume.sav" else rb"[\x00-\xff]"
+            data = re.sub(length + re.escape(work.encode()), b"<game>", data)
             files[name] = hashlib.sha256(data).hexdigest()
     out["Files"] = files
     return out

@@ -26,6 +26,7 @@
 #include "menus/ThumbnailCache.h"
 #include "play/SolveStep.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/LeaveSignals.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
+    velmar::CatchLeaveSignals();
     const velmar::CommandLine line = velmar::ParseCommandLine(gameArgs);
     if (line.action != velmar::CommandLine::Action::Play)
         return Usage(line.problem.empty() ? "the game's arguments must start a game" : line.problem);

@@ -1,0 +1,28 @@
+// What the game last handed to the disk, so that it writes the settings and
+// the game in progress again only when they changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "menus/SlotFile.h"
+
+namespace velmar {
+
+// Play time after which a game in which something changed is written again.
+constexpr uint32_t KeepGameEveryMs = 30000;
+
+struct KeepingState {
+    // velmar.cfg's bytes as last handed over (or read at start).
+    std::string ConfigKept;
+    // resume.sav's bytes as last handed over, play time and check sum
+    // zeroed; empty while no game is kept.
+    std::vector<uint8_t> GameKept;
+    JoinTable JoinsKept{};
+    uint32_t GameKeptAtMs = 0;  // play time of the last check
+    // A file could not be written: the player has been told, once a run.
+    bool TroubleShown = false;
+};
+
+}  // namespace velmar
