@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libexif-dev nettle-dev libfontconfig-dev
   fonts-liberation2 fonts-droid-fallback timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool openbox
   python3 python3-pil python3-numpy fluidsynth
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev

@@ -143,7 +143,10 @@ bool TDXDraw::CanDraw() {
 
 void TDXDraw::Flip() {
     if (!initialized_ || !CanDraw()) return;
-    if (!platform_.WindowActive()) return;
+    if (!platform_.WindowActive()) {
+        platform_.PassFrame();
+        return;
+    }
     platform_.Present(surface_->Pixels(), surface_->Width(), surface_->Height(), surface_->PitchPixels());
 }
 

@@ -137,19 +137,36 @@ bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return false;
     displayOpen_ = true;
     fullScreen_ = fullScreen;
+    presented_.Invalidate();
     return true;
+}
+
+void HeadlessPlatform::SetDisplayLost(bool lost) {
+    if (displayLost_ && !lost) presented_.Invalidate();
+    displayLost_ = lost;
 }
 
 void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
-    frame_.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(frame_.data() + static_cast<size_t>(y) * width,
-                    pixels + static_cast<size_t>(y) * pitchPixels, sizeof(uint16_t) * width);
-    }
-    frameWidth_ = width;
-    frameHeight_ = height;
     ++presentCount_;
+    lastUpload_ = presented_.Take(pixels, width, height, pitchPixels);
+    if (!lastUpload_.empty()) {
+        if (width != frameWidth_ || height != frameHeight_) {
+            screen_.assign(static_cast<size_t>(width) * height, 0);
+            frameWidth_ = width;
+            frameHeight_ = height;
+        }
+        // Only what the present path uploads reaches the screen.
+        for (const PixelRect& rect : lastUpload_) {
+            for (int y = rect.y; y < rect.y + rect.height; ++y) {
+                std::memcpy(screen_.data() + static_cast<size_t>(y) * width + rect.x,
+                            pixels + static_cast<size_t>(y) * pitchPixels + rect.x,
+                            sizeof(uint16_t) * static_cast<size_t>(rect.width));
+            }
+        }
+        ++shownCount_;
+    }
+    if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
 }
 
 void HeadlessPlatform::ShowError(const std::string& title, const std::string& message) {

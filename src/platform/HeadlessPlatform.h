@@ -6,11 +6,13 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/PresentedFrame.h"
 #include "platform/TtfFont.h"
 #include "platform/TypedText.h"
 
@@ -48,17 +50,27 @@ public:
         for (const PlatformEvent& typed : TypedTextEvents(utf8)) Push(typed);
     }
     size_t PendingEvents() const { return events_.size(); }
-    void SetDisplayLost(bool lost) { displayLost_ = lost; }
+    // A display that comes back has lost its picture, as a real window's has.
+    void SetDisplayLost(bool lost);
     // Changes the focus; like the real window, a change queues Activate or Deactivate.
     void SetActive(bool active);
     void SetAudioAvailable(bool available) { audioAvailable_ = available; }
     void SetVolumeLineAvailable(int line, bool available);
 
+    // Called after every present with the frame the game offered, once the
+    // screen holds what was shown of it (the driver's --check-screen).
+    using PresentObserver = std::function<void(const uint16_t* pixels, int width, int height, int pitchPixels)>;
+    void SetPresentObserver(PresentObserver observer) { presentObserver_ = std::move(observer); }
+
     // --- what they inspect -----------------------------------------------------
-    std::vector<uint16_t> LastFrame() const { return frame_; }  // width x height, no padding
+    // The screen: made, like a real window's, only of the rectangles the
+    // present path found changed and uploaded. width x height, no padding.
+    const std::vector<uint16_t>& LastFrame() const { return screen_; }
     int FrameWidth() const { return frameWidth_; }
     int FrameHeight() const { return frameHeight_; }
-    int PresentCount() const { return presentCount_; }
+    int PresentCount() const { return presentCount_; }      // frames offered
+    int ShownCount() const { return shownCount_; }          // frames that changed the screen
+    const std::vector<PixelRect>& LastUpload() const { return lastUpload_; }
     bool DisplayOpen() const { return displayOpen_; }
     bool FullScreen() const { return fullScreen_; }
     const std::string& Caption() const { return caption_; }
@@ -120,10 +132,14 @@ private:
     bool fullScreen_ = false;
     bool displayLost_ = false;
     bool active_ = true;
-    std::vector<uint16_t> frame_;
+    PresentedFrame presented_;
+    std::vector<uint16_t> screen_;
+    std::vector<PixelRect> lastUpload_;
+    PresentObserver presentObserver_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int presentCount_ = 0;
+    int shownCount_ = 0;
     std::string caption_;
     bool cursorVisible_ = true;
     std::vector<ErrorReport> errors_;

@@ -100,8 +100,14 @@ public:
     virtual void CloseDisplay() = 0;
     // True while the display cannot be shown (window minimised or hidden).
     virtual bool DisplayLost() = 0;
-    // Shows an RGB565 frame; waits for the vertical blank where it can.
+    // Shows an RGB565 frame; waits for the vertical blank where it can. Only
+    // what changed since the last frame shown is uploaded; a frame equal to it
+    // is not shown again, and the real window then waits for the display's
+    // next refresh instead, so the loop keeps the pace the page flip gives it.
     virtual void Present(const uint16_t* pixels, int width, int height, int pitchPixels) = 0;
+    // A frame passes without a picture (the window is not active): the real
+    // window waits for the display's next refresh as a present would.
+    virtual void PassFrame() {}
     virtual bool WindowActive() = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void ShowCursor(bool visible) = 0;

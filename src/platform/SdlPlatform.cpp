@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/KeyMapping.h"
 #include "platform/LeaveSignals.h"
@@ -11,6 +13,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/TextEncoding.h"
 #include "platform/TypedText.h"
+#include "platform/WindowFit.h"
 
 namespace velmar {
 
@@ -90,10 +93,13 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
         SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (!fullScreen) FitWindowToDesktop();
     if (!MakeTexture(width, height)) {
         CloseDisplay();
         return false;
     }
+    ReadRefreshRate();
+    presented_.Invalidate();
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     return true;
@@ -102,6 +108,8 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
 bool SdlPlatform::MakeTexture(int width, int height) {
     if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    presented_.Invalidate();
+    textureFilled_ = false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
         std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
@@ -122,6 +130,10 @@ void SdlPlatform::CloseDisplay() {
     renderer_ = nullptr;
     window_ = nullptr;
     textureWidth_ = textureHeight_ = 0;
+    textureFilled_ = false;
+    presented_.Invalidate();
+    repaintDue_ = false;
+    fittedBorderTop_ = fittedBorderLeft_ = -1;
 }
 
 bool SdlPlatform::DisplayLost() {
@@ -132,11 +144,78 @@ bool SdlPlatform::DisplayLost() {
 void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
     if (renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
     if (!MakeTexture(width, height)) return;
-    SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * static_cast<int>(sizeof(uint16_t)));
+    const std::vector<PixelRect>& changed = presented_.Take(pixels, width, height, pitchPixels);
+    if (changed.empty() && !repaintDue_) {
+        WaitForNextRefresh();
+        return;
+    }
+    const int pitchBytes = pitchPixels * static_cast<int>(sizeof(uint16_t));
+    for (const PixelRect& rect : changed) {
+        const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+        SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.y) * pitchPixels + rect.x, pitchBytes);
+    }
+    textureFilled_ = true;
+    ShowTexture();
+}
+
+void SdlPlatform::PassFrame() {
+    // An inactive window keeps its last picture; one the desktop exposed
+    // meanwhile gets it back from the texture.
+    if (repaintDue_ && texture_ != nullptr && textureFilled_) {
+        ShowTexture();
+        return;
+    }
+    WaitForNextRefresh();
+}
+
+void SdlPlatform::ShowTexture() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_);  // waits for the vertical blank (or SDL's stand-in for it)
+    repaintDue_ = false;
+    lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+void SdlPlatform::WaitForNextRefresh() {
+    // Nothing is shown, so nothing waits for the vertical blank: the loop
+    // sleeps to the display's next refresh instead of spinning, and the game's
+    // clock sees frames as far apart as when every frame was shown.
+    const auto now = std::chrono::steady_clock::now();
+    const auto due = lastRefresh_ + refreshPeriod_;
+    if (now < due) {
+        std::this_thread::sleep_until(due);
+        lastRefresh_ = due;
+    } else {
+        lastRefresh_ = now;
+    }
+}
+
+void SdlPlatform::ReadRefreshRate() {
+    int hertz = 0;
+    SDL_DisplayMode mode;
+    const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) hertz = mode.refresh_rate;
+    if (hertz <= 0 || hertz > 1000) hertz = 60;  // not reported: the common rate
+    refreshPeriod_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / hertz));
+}
+
+void SdlPlatform::FitWindowToDesktop() {
+    if (window_ == nullptr) return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) return;
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+        borders = WindowBorders{};  // not known (yet): the window manager may report them once it is shown
+    }
+    fittedBorderTop_ = borders.top;
+    fittedBorderLeft_ = borders.left;
+    const WindowBox box =
+        FitWindow(WindowBox{area.x, area.y, area.w, area.h}, borders, logicalWidth_, logicalHeight_);
+    SDL_SetWindowSize(window_, box.width, box.height);
+    SDL_SetWindowPosition(window_, box.x, box.y);
 }
 
 bool SdlPlatform::WindowActive() {
@@ -157,7 +236,8 @@ void SdlPlatform::ToggleFullScreen() {
     if (window_ == nullptr) return;
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (fullScreen) SDL_SetWindowSize(window_, logicalWidth_, logicalHeight_);
+    if (fullScreen) FitWindowToDesktop();
+    repaintDue_ = true;
 }
 
 void SdlPlatform::ShowError(const std::string& title, const std::string& message) {
@@ -198,6 +278,34 @@ void SdlPlatform::WaitForEvent(uint32_t maxMs) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(maxMs));
 }
 
+void SdlPlatform::WindowChanged(int windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            repaintDue_ = true;
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ReadRefreshRate();
+            repaintDue_ = true;
+            break;
+        default:
+            break;
+    }
+    // The window manager may tell the frame's size only once the window is
+    // shown: a window fitted without it is fitted again, once.
+    if (windowEvent == SDL_WINDOWEVENT_EXPOSED && window_ != nullptr &&
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && fittedBorderTop_ == 0 &&
+        fittedBorderLeft_ == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0)) {
+            FitWindowToDesktop();
+        }
+    }
+}
+
 void SdlPlatform::PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button) {
     PlatformEvent event;
     event.type = type;
@@ -222,7 +330,22 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
             } else if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 event.type = PlatformEvent::Type::Deactivate;
                 pending_.push_back(event);
+            } else {
+                WindowChanged(sdlEvent.window.event);
             }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is gone: the next frame makes a new one and is
+            // uploaded whole.
+            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            textureWidth_ = textureHeight_ = 0;
+            textureFilled_ = false;
+            presented_.Invalidate();
+            repaintDue_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            repaintDue_ = true;
             break;
         case SDL_MOUSEMOTION:
             PushMouse(PlatformEvent::Type::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);

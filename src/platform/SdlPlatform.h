@@ -2,11 +2,13 @@
 // letterboxed), its events, the clock, SDL_ttf text and SDL_mixer audio.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/PresentedFrame.h"
 #include "platform/TtfFont.h"
 
 struct SDL_Window;
@@ -34,6 +36,7 @@ public:
     void CloseDisplay() override;
     bool DisplayLost() override;
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    void PassFrame() override;
     bool WindowActive() override;
     void SetCaption(const std::string& caption) override;
     void ShowCursor(bool visible) override;
@@ -57,9 +60,14 @@ public:
 
 private:
     void Translate(const SDL_Event& event);
+    void WindowChanged(int windowEvent);
     void PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button = MouseButton::Left);
     void ToggleFullScreen();
+    void FitWindowToDesktop();
     bool MakeTexture(int width, int height);
+    void ShowTexture();
+    void WaitForNextRefresh();
+    void ReadRefreshRate();
 
     std::string fontsDir_;
     SystemFonts systemFonts_;  // where the fonts are when the game folder has none
@@ -73,6 +81,21 @@ private:
     int logicalHeight_ = 600;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    // What the texture holds: the picture last shown.
+    PresentedFrame presented_;
+    // The texture holds a whole picture (false for a new texture until its
+    // first frame is uploaded).
+    bool textureFilled_ = false;
+    // The window was exposed, resized or restored: the next frame is shown
+    // even if it is the same picture (from the texture, which still holds it).
+    bool repaintDue_ = false;
+    // Frames that show nothing new are paced to the display's refresh from here.
+    std::chrono::steady_clock::time_point lastRefresh_{};
+    std::chrono::steady_clock::duration refreshPeriod_ = std::chrono::microseconds(16667);
+    // The frame size the window was last fitted with; a later, different
+    // report of the window manager's frame fits it again.
+    int fittedBorderTop_ = -1;
+    int fittedBorderLeft_ = -1;
     bool videoStarted_ = false;
     bool swallowReturnUp_ = false;
     std::string caption_;

@@ -73,9 +73,13 @@ TEST_F(DisplayDXDrawTest, FlipPresentsOnlyWhileTheWindowIsActive) {
     display.Flip();
     ASSERT_EQ(platform.presentCount, 1);
     EXPECT_EQ(platform.lastFrame[7 * 800 + 5], 0xABCD);
+    EXPECT_EQ(platform.passedFrames, 0);
+    // An inactive window shows nothing, but the frame still passes at the
+    // display's pace instead of the loop spinning.
     platform.windowActive = false;
     display.Flip();
     EXPECT_EQ(platform.presentCount, 1);
+    EXPECT_EQ(platform.passedFrames, 1);
 }
 
 TEST_F(DisplayDXDrawTest, LostDisplayRemakesEveryImageWhenItComesBack) {

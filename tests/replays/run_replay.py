@@ -77,7 +77,7 @@ def run_segments(drive, work, seed, segments):
         script = os.path.join(work, f"replay-part{number}.txt")
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(steps + ["dump replay-dump.json"]) + "\n")
-        result = subprocess.run([drive, "--seed", str(seed), work, script], cwd=work,
+        result = subprocess.run([drive, "--check-screen", "--seed", str(seed), work, script], cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             sys.exit(f"part {number} of the replay ended with status {result.returncode}:\n{result.stderr}")

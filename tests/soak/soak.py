@@ -178,7 +178,7 @@ def main():
         script = os.path.join(work, "soak-part.txt")
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(random_part(rng, frames)) + "\n")
-        command = [os.path.abspath(args.drive), "--seed", str(args.seed + part), work, script]
+        command = [os.path.abspath(args.drive), "--check-screen", "--seed", str(args.seed + part), work, script]
         status, stderr, peak_kib, samples = run_part(command, work)
         if status != 0 or stderr.strip():
             shutil.copyfile(script, os.path.join(work, f"soak-failed-part{part}.txt"))

@@ -48,6 +48,7 @@ public:
     int closeCount = 0;
     bool lastFullScreen = false;
     int presentCount = 0;
+    int passedFrames = 0;
     std::vector<uint16_t> lastFrame;
     int fontsOpened = 0;
 
@@ -67,6 +68,7 @@ public:
             for (int x = 0; x < width; ++x)
                 lastFrame[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(y) * pitchPixels + x];
     }
+    void PassFrame() override { ++passedFrames; }
     bool WindowActive() override { return windowActive; }
     void SetCaption(const std::string&) override {}
     void ShowCursor(bool) override {}

@@ -1,6 +1,6 @@
 // velmar-drive: runs the real game on the headless platform from a script.
 //
-//   velmar-drive [--seed N] [--frame-ms N] GAME_DIR SCRIPT [-- GAME_ARGUMENTS...]
+//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT [-- GAME_ARGUMENTS...]
 //
 // GAME_DIR stands for the folder of the game's executable: a game folder is
 // played portably, the bin/ of an installed copy per user (HOME and the XDG
@@ -9,8 +9,9 @@
 //
 // Exit status: 0 the script ran to its end (or the game left through its exit
 // screen), 1 bad arguments or script, 2 the game raised an error, 3 an expect
-// failed.
+// failed, 4 (--check-screen) the screen differed from the frame drawn.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -31,7 +32,8 @@ namespace {
 
 int Usage(const std::string& message) {
     std::cerr << "velmar-drive: " << message << "\n"
-              << "usage: velmar-drive [--seed N] [--frame-ms N] GAME_DIR SCRIPT [-- GAME_ARGUMENTS...]\n";
+              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT"
+                 " [-- GAME_ARGUMENTS...]\n";
     return 1;
 }
 
@@ -47,11 +49,42 @@ bool ParseUnsigned(const std::string& text, uint32_t& value) {
     }
 }
 
+// The first frame whose picture on the screen (made only of the rectangles
+// the present path uploaded) differs from the whole frame the game drew.
+struct ScreenCheck {
+    int frames = 0;
+    int firstBadFrame = 0;
+    int badX = 0, badY = 0;
+
+    void Compare(const velmar::HeadlessPlatform& platform, const uint16_t* pixels, int width, int height,
+                 int pitchPixels) {
+        ++frames;
+        if (firstBadFrame != 0) return;
+        const std::vector<uint16_t>& screen = platform.LastFrame();
+        if (platform.FrameWidth() != width || platform.FrameHeight() != height) {
+            firstBadFrame = frames;
+            return;
+        }
+        for (int y = 0; y < height; ++y) {
+            const uint16_t* drawn = pixels + static_cast<size_t>(y) * pitchPixels;
+            const uint16_t* shown = screen.data() + static_cast<size_t>(y) * width;
+            if (std::memcmp(drawn, shown, sizeof(uint16_t) * width) == 0) continue;
+            int x = 0;
+            while (drawn[x] == shown[x]) ++x;
+            firstBadFrame = frames;
+            badX = x;
+            badY = y;
+            return;
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     uint32_t frameMs = 16;
+    bool checkScreen = false;
     std::vector<std::string> positional;
     std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
@@ -60,7 +93,9 @@ int main(int argc, char** argv) {
             gameArgs.assign(argv + i + 1, argv + argc);
             break;
         }
-        if (arg == "--seed" || arg == "--frame-ms") {
+        if (arg == "--check-screen") {
+            checkScreen = true;
+        } else if (arg == "--seed" || arg == "--frame-ms") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             uint32_t value = 0;
             if (!ParseUnsigned(argv[++i], value)) return Usage("bad value for " + arg);
@@ -96,6 +131,12 @@ int main(int argc, char** argv) {
     const velmar::GamePaths paths =
         velmar::DecideGamePaths(gameDir, line.dataFolder, velmar::UserFoldersFromEnvironment());
     velmar::HeadlessPlatform platform(paths.fonts);
+    ScreenCheck check;
+    if (checkScreen) {
+        platform.SetPresentObserver([&](const uint16_t* pixels, int width, int height, int pitchPixels) {
+            check.Compare(platform, pixels, width, height, pitchPixels);
+        });
+    }
     try {
         velmar::FormOptions options{paths.content, seed, !line.window, paths, line.pictures};
         velmar::TMainForm form(platform, options);
@@ -107,6 +148,12 @@ int main(int argc, char** argv) {
         if (!form.FatalError().empty()) {
             std::cerr << form.FatalError() << "\n";
             return 2;
+        }
+        if (check.firstBadFrame != 0) {
+            std::cerr << "velmar-drive: frame " << check.firstBadFrame << " of " << check.frames
+                      << " on the screen differs from the frame drawn, first at (" << check.badX << ", "
+                      << check.badY << ")\n";
+            return 4;
         }
         return 0;
     } catch (const velmar::ScriptError& error) {

@@ -1,0 +1,81 @@
+#include "platform/PresentedFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmar {
+
+namespace {
+
+int64_t Area(const PixelRect& r) { return static_cast<int64_t>(r.width) * r.height; }
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return PixelRect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+const std::vector<PixelRect>& PresentedFrame::Take(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    changed_.clear();
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return changed_;
+    if (!valid_ || width != width_ || height != height_) {
+        TakeWhole(pixels, width, height, pitchPixels);
+        return changed_;
+    }
+    const size_t rowBytes = sizeof(uint16_t) * static_cast<size_t>(width);
+    for (int bandTop = 0; bandTop < height; bandTop += kBandRows) {
+        const int bandBottom = std::min(bandTop + kBandRows, height);
+        int left = width, right = -1, top = -1, bottom = -1;
+        for (int y = bandTop; y < bandBottom; ++y) {
+            const uint16_t* source = pixels + static_cast<size_t>(y) * pitchPixels;
+            uint16_t* kept = copy_.data() + static_cast<size_t>(y) * width;
+            if (std::memcmp(source, kept, rowBytes) == 0) continue;
+            int first = 0;
+            while (source[first] == kept[first]) ++first;
+            int last = width - 1;
+            while (source[last] == kept[last]) --last;
+            std::memcpy(kept + first, source + first, sizeof(uint16_t) * static_cast<size_t>(last - first + 1));
+            left = std::min(left, first);
+            right = std::max(right, last);
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        if (right >= 0) Add(PixelRect{left, top, right - left + 1, bottom - top + 1});
+    }
+    return changed_;
+}
+
+void PresentedFrame::TakeWhole(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    copy_.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(copy_.data() + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y) * pitchPixels,
+                    sizeof(uint16_t) * static_cast<size_t>(width));
+    }
+    width_ = width;
+    height_ = height;
+    valid_ = true;
+    changed_.push_back(PixelRect{0, 0, width, height});
+}
+
+void PresentedFrame::Add(const PixelRect& rect) {
+    // A change that goes on from the band above (a piece taller than a band)
+    // joins its rectangle when little unchanged area comes along: fewer,
+    // larger uploads.
+    if (!changed_.empty()) {
+        PixelRect& above = changed_.back();
+        if (above.y + above.height == rect.y) {
+            const PixelRect joined = Union(above, rect);
+            if (Area(joined) * 4 <= (Area(above) + Area(rect)) * 5) {
+                above = joined;
+                return;
+            }
+        }
+    }
+    changed_.push_back(rect);
+}
+
+}  // namespace velmar

@@ -1,0 +1,52 @@
+// Where the game's window goes on the desktop, free of SDL so it can be
+// checked with a table of desktops.
+#pragma once
+
+#include <algorithm>
+#include <numeric>
+
+namespace velmar {
+
+struct WindowBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowBox&) const = default;
+};
+
+// The window manager's frame around the window's inside (title bar on top).
+struct WindowBorders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// The inside of the window: the largest size of the board's shape (width x
+// height, 4:3 for 800x600) whose window, frame included, fits the desktop's
+// usable area (the desktop less its panels), centred in it. On a desktop
+// with room for more than the board's own size the window grows with it; on
+// a smaller one it shrinks so the title bar, the toolbar and the clock all
+// stay in sight. An area with no room at all (or none reported) gets the
+// board's own size at its corner.
+constexpr WindowBox FitWindow(const WindowBox& usable, const WindowBorders& borders, int boardWidth = 800,
+                              int boardHeight = 600) {
+    const int roomWidth = usable.width - borders.left - borders.right;
+    const int roomHeight = usable.height - borders.top - borders.bottom;
+    // Whole steps of the board's shape, so the inside keeps it exactly.
+    const int gcd = std::gcd(boardWidth, boardHeight);
+    if (boardWidth <= 0 || boardHeight <= 0) return WindowBox{usable.x, usable.y, 0, 0};
+    const int stepWidth = boardWidth / gcd;
+    const int stepHeight = boardHeight / gcd;
+    const int steps = roomWidth > 0 && roomHeight > 0 ? std::min(roomWidth / stepWidth, roomHeight / stepHeight) : 0;
+    if (steps <= 0) return WindowBox{usable.x + borders.left, usable.y + borders.top, boardWidth, boardHeight};
+    WindowBox box;
+    box.width = steps * stepWidth;
+    box.height = steps * stepHeight;
+    box.x = usable.x + borders.left + (roomWidth - box.width) / 2;
+    box.y = usable.y + borders.top + (roomHeight - box.height) / 2;
+    return box;
+}
+
+}  // namespace velmar
