@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
 #include "core/BackgroundWriter.h"
+#include "core/FileUtil.h"
 #include "menus/Config.h"
 #include "ui/Notice.h"
 #include "menus/ResumeFile.h"
@@ -201,11 +201,10 @@ void KeepEverythingOnLeave(GameContext& form) {
 
 void BringBackGameInProgress(GameContext& form) {
     const std::string path = ResumePath(form);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool readFailed = in.bad();
-    in.close();
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxSlotFileBytes, bytes);
+    if (read == FileRead::CannotOpen) return;
+    const bool readFailed = read != FileRead::Done;
     try {
         if (readFailed) throw SlotFileError("it cannot be read");
         const ResumedGame game = DecodeResumedGame(bytes);
