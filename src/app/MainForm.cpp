@@ -100,7 +100,7 @@ void TMainForm::FormCreate() {
         ApplyStartValues();
         // The game left last time, if any, is in progress again.
         BringBackGameInProgress(*this);
-        if (startPictures_.empty()) SetScreen(ScreenIntro);
+        if (startPictures_.empty()) SetScreen(Screen::Intro);
         else OpenStartPictures(*this, startPictures_);
     } catch (const std::exception& error) {
         AppException(error);

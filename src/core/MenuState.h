@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MenuAction.h"
 #include "core/Picture.h"
 
 namespace velmar {
@@ -25,7 +26,7 @@ struct SettingsBackup {
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
-    int32_t PendingAction = 0;
+    MenuAction PendingAction = MenuAction::None;
     double BackButtonX = -100;
     double OkButtonX = 800;
     double RightSlideX = 800;

@@ -144,7 +144,7 @@ void Restore(GameContext& form, const ResumedGame& game, const std::string& pict
     for (size_t i = 0; i < pieces.size(); ++i) {
         PieceSprite& piece = *pieces[i];
         piece.Rotation = 0;
-        for (int k = 0; k < slot.Pieces[i].Rotation; ++k) piece.Rotate(RotateRight);
+        for (int k = 0; k < slot.Pieces[i].Rotation; ++k) piece.Rotate(QuarterTurn::Right);
         // Turning raised the piece: its place and height come after.
         piece.X = game.Pieces[i].X;
         piece.Y = game.Pieces[i].Y;
@@ -184,9 +184,9 @@ void EndGameInProgress(GameContext& form) {
 
 void KeepWhatChanged(GameContext& form) {
     if (form.shell.Closed) return;
-    if (form.shell.CurrentScreen != ScreenOptions) KeepConfig(form);
+    if (form.shell.CurrentScreen != Screen::Options) KeepConfig(form);
     const auto& play = form.play;
-    if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == ScreenPlay) {
+    if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == Screen::Play) {
         if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept)) KeepGameInProgress(form);
         else KeepIfChangedOverTime(form);
     }

@@ -5,11 +5,7 @@
 
 namespace velmar {
 
-namespace {
-
-enum class TurnDirection { Anticlockwise, Clockwise };
-
-void Turn(Bitmap& bitmap, TurnDirection direction) {
+void RotateBitmap(Bitmap& bitmap, QuarterTurn turn) {
     if (bitmap.Empty()) return;
     const int w = bitmap.Width(), h = bitmap.Height();
     // The turned bitmap is h wide and w high; each target row is one source
@@ -18,18 +14,13 @@ void Turn(Bitmap& bitmap, TurnDirection direction) {
     turned.SetPenColor(bitmap.PenColor());
     for (int ty = 0; ty < w; ++ty) {
         uint32_t* target = turned.Row(ty);
-        const int sx = direction == TurnDirection::Clockwise ? ty : w - 1 - ty;
+        const int sx = turn == QuarterTurn::Right ? ty : w - 1 - ty;
         for (int tx = 0; tx < h; ++tx) {
-            const int sy = direction == TurnDirection::Clockwise ? h - 1 - tx : tx;
+            const int sy = turn == QuarterTurn::Right ? h - 1 - tx : tx;
             target[tx] = bitmap.Row(sy)[sx] & 0x00FFFFFFu;
         }
     }
     bitmap = std::move(turned);
 }
-
-}  // namespace
-
-void RotateBitmapLeft(Bitmap& bitmap) { Turn(bitmap, TurnDirection::Anticlockwise); }
-void RotateBitmapRight(Bitmap& bitmap) { Turn(bitmap, TurnDirection::Clockwise); }
 
 }  // namespace velmar

@@ -6,9 +6,13 @@
 
 namespace velmar {
 
-// Replace the bitmap by a copy turned 90 degrees anticlockwise / clockwise.
-// The turned pixels have their unused byte clear; the pen colour stays.
-void RotateBitmapLeft(Bitmap& bitmap);
-void RotateBitmapRight(Bitmap& bitmap);
+enum class QuarterTurn {
+    Left,   // anticlockwise
+    Right,  // clockwise
+};
+
+// Replaces the bitmap by a copy turned 90 degrees. The turned pixels have
+// their unused byte clear; the pen colour stays.
+void RotateBitmap(Bitmap& bitmap, QuarterTurn turn);
 
 }  // namespace velmar

@@ -160,7 +160,7 @@ TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
     TestGame game(dir.Str());
     auto& form = *game.form;
     form.settings.MusicVolume = 100;
-    form.SetScreen(ScreenOptions);
+    form.SetScreen(Screen::Options);
     form.input.MouseX = 520;  // music volume 128
     form.input.MouseY = 350;
     form.input.LeftButtonDown = true;
@@ -171,7 +171,7 @@ TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
     EXPECT_EQ(line, 128u * 0x1000100u);
     form.input.LeftButtonDown = false;
     form.input.EscapePressed = true;
-    for (int i = 0; i < 100 && form.shell.CurrentScreen == ScreenOptions; ++i) RunFrame(form, 10);
+    for (int i = 0; i < 100 && form.shell.CurrentScreen == Screen::Options; ++i) RunFrame(form, 10);
     EXPECT_EQ(form.settings.MusicVolume, 100);
     ASSERT_TRUE(game.platform.GetLineVolume(2, line));
     EXPECT_EQ(line, 100u * 0x1000100u);

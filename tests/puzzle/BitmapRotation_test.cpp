@@ -35,9 +35,9 @@ TEST(BitmapRotation, TurnsTheSmallTableOfLettersBothWays) {
                 EXPECT_EQ(b.Pixel(x, y), static_cast<uint32_t>(expected[y][x])) << x << "," << y;
     };
     Bitmap right = letters;
-    RotateBitmapRight(right);
+    RotateBitmap(right, QuarterTurn::Right);
     Bitmap left = letters;
-    RotateBitmapLeft(left);
+    RotateBitmap(left, QuarterTurn::Left);
     expect(right, {"DA", "EB", "FC"});
     expect(left, {"CF", "BE", "AD"});
 }
@@ -46,12 +46,12 @@ TEST(BitmapRotation, LeftThenRightOrFourTimesRightGivesTheOriginal) {
     for (auto [w, h] : {std::pair{13, 7}, std::pair{1, 9}, std::pair{33, 2}, std::pair{5, 3}, std::pair{1, 1}}) {
         const Bitmap original = Pattern(w, h);
         Bitmap turned = original;
-        RotateBitmapLeft(turned);
+        RotateBitmap(turned, QuarterTurn::Left);
         EXPECT_EQ(turned.Width(), h);
         EXPECT_EQ(turned.Height(), w);
-        RotateBitmapRight(turned);
+        RotateBitmap(turned, QuarterTurn::Right);
         ExpectSamePixels(turned, original);
-        for (int i = 0; i < 4; ++i) RotateBitmapRight(turned);
+        for (int i = 0; i < 4; ++i) RotateBitmap(turned, QuarterTurn::Right);
         ExpectSamePixels(turned, original);
     }
 }
@@ -60,13 +60,13 @@ TEST(BitmapRotation, ClearsTheUnusedByteKeepsThePenAndLeavesAnEmptyBitmapAlone) 
     Bitmap b(2, 1);
     b.SetPixel(0, 0, 0xAB123456);
     b.SetPenColor(0x00FF00);
-    RotateBitmapRight(b);
+    RotateBitmap(b, QuarterTurn::Right);
     EXPECT_EQ(b.Pixel(0, 1), 0u);
     EXPECT_EQ(b.Pixel(0, 0), 0x123456u);
     EXPECT_EQ(b.PenColor(), 0x00FF00u);
 
     Bitmap empty;
-    RotateBitmapLeft(empty);
+    RotateBitmap(empty, QuarterTurn::Left);
     EXPECT_TRUE(empty.Empty());
 }
 
