@@ -8,7 +8,7 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/Config.h"
 #include "ui/Notice.h"
 #include "menus/GameInProgress.h"

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@
 #include "core/Picture.h"
 
 namespace velmar {
-
-class ThumbnailMaker;
 
 struct SettingsBackup {
     bool RotatePieces = false;
@@ -45,7 +42,6 @@ struct MenuState {
     // Image-list index of each picture's thumbnail, -1 while not made,
     // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;
-    std::shared_ptr<ThumbnailMaker> Thumbnailer;  // large photographs' thumbnails
 
     // The picture of the puzzle actually being played, fixed when it is built
     // or loaded: browsing the pictures during a game, or the folder listing

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/GameContext.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/FileUtil.h"

@@ -8,7 +8,7 @@
 #include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "core/FileUtil.h"
 #include "menus/Config.h"
 #include "ui/Notice.h"

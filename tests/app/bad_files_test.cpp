@@ -12,7 +12,7 @@
 
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/SlotFile.h"
 #include "drive/SolveStep.h"
 #include "support/TestGame.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "drive/ScriptRunner.h"
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"

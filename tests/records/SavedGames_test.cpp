@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/GameInProgress.h"
 #include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
