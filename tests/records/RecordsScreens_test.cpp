@@ -79,6 +79,33 @@ TEST_F(RecordsScreensFixture, EscapeDuringTheSavedNoticeStillSaves) {
     EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "a slot saved without a click is not left as Empty Slot";
 }
 
+// The save screen entered again after a save: Back undoes nothing of the
+// last visit's naming, and the slots take clicks at once.
+TEST_F(RecordsScreensFixture, ASecondVisitToTheSaveScreenStartsAfresh) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.StartPuzzle(1, false);
+    f.SetScreen(Screen::SaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(1));
+    game.Type("kept");
+    game.Click(OkX, OkY);
+    ASSERT_TRUE(f.records.SavedNoticeShown);
+    RunUntilLeft(game, Screen::SaveGame);
+    ASSERT_EQ(f.records.SlotNames[1], "kept");
+
+    f.SetScreen(Screen::SaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(3));
+    EXPECT_EQ(f.records.SelectedSlot, 3) << "the slots take clicks again";
+    game.Click(200, SlotY(1));
+    game.Click(BackX, BackY);
+    RunUntilLeft(game, Screen::SaveGame);
+    EXPECT_EQ(f.shell.CurrentScreen, Screen::MainMenu);
+    EXPECT_EQ(f.records.SlotNames[1], "kept");
+    EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
+}
+
 // After a finish left with Escape the menu still offers Save, but there is
 // no game to write: the slot keeps its name and its file, and a notice says so.
 TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
