@@ -118,7 +118,6 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
             static_cast<int>(s % 10)};
 }
 
-const ToolbarButton& ToolbarButtonAt(int number) { return kButtons.at(static_cast<size_t>(number - 1)); }
 
 PlayContext MakePlayContext(GameContext& form) {
     return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};

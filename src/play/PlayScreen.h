@@ -39,6 +39,5 @@ struct ToolbarButton {
     bool turnTool;  // active only while pieces can be turned
     MenuAction action;
 };
-const ToolbarButton& ToolbarButtonAt(int number);
 
 }  // namespace velmar
