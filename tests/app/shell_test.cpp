@@ -89,39 +89,6 @@ TEST_F(ShellFixture, ScreenNumbersOfNoScreenOnlyRecordTheNumber) {
     }
 }
 
-TEST_F(ShellFixture, SubScreensResetTheirSlidingButtons) {
-    TestGame game(dir.Str());
-    for (Screen n : {Screen::LoadGame, Screen::SaveGame, Screen::Options, Screen::Credits, Screen::HighScores}) {
-        game.form->menu.BackButtonX = 123;
-        game.form->menu.OkButtonX = 456;
-        game.form->menu.ClickTimer = 700;
-        game.form->SetScreen(n);
-        EXPECT_EQ(game.form->menu.BackButtonX, -100) << int(n);
-        EXPECT_EQ(game.form->menu.OkButtonX, 800) << int(n);
-        EXPECT_EQ(game.form->menu.ClickTimer, 0) << int(n);
-    }
-}
-
-TEST_F(ShellFixture, OptionsKeepACopyOfTheSettingsToGoBackTo) {
-    TestGame game(dir.Str());
-    auto& s = game.form->settings;
-    s.RotatePieces = true;
-    s.MusicOn = false;
-    s.SoundsOn = true;
-    s.MusicVolume = 77;
-    s.SoundsVolume = 201;
-    game.form->SetScreen(Screen::Options);
-    const auto& b = game.form->menu.Backup;
-    EXPECT_TRUE(b.RotatePieces);
-    EXPECT_FALSE(b.MusicOn);
-    EXPECT_TRUE(b.SoundsOn);
-    EXPECT_EQ(b.MusicVolume, 77);
-    EXPECT_EQ(b.SoundsVolume, 201);
-    EXPECT_EQ(game.form->menu.BackButtonX, -100);
-}
-
-// The intro's three moments, at the exact millisecond: the logo's sound
-// after more than 1000 ms, the main menu after more than 7500 ms.
 TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
     struct {
         int32_t before, lag;

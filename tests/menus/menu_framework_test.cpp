@@ -118,6 +118,54 @@ TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
     EXPECT_EQ(form->settings.MusicVolume, oldVolume);  // Back restored it
 }
 
+// A press still running on the screen left does not carry over: each
+// sub-screen starts with its Back and OK buttons sliding in from off-screen,
+// and stays until the player presses something there.
+TEST_F(MenuFixture, SubScreensStartWithTheirButtonsSlidingInAndNoPressCarriedOver) {
+    for (Screen n : {Screen::LoadGame, Screen::SaveGame, Screen::Options, Screen::Credits, Screen::HighScores}) {
+        form->menu.BackButtonX = BackRestX;
+        form->menu.OkButtonX = OkRestX;
+        form->menu.ClickTimer = 400;  // a press on the last screen, its buttons sliding out
+        form->menu.PendingAction = MenuAction::Back;
+        form->SetScreen(n);
+        Mouse(400, 100, false);
+        RunFrame(*form, 16);
+        EXPECT_LT(form->menu.BackButtonX, BackRestX) << int(n);
+        EXPECT_GT(form->menu.OkButtonX, OkRestX) << int(n);
+        for (int i = 0; i < 100; ++i) RunFrame(*form, 16);
+        EXPECT_EQ(form->shell.CurrentScreen, n) << int(n);
+        EXPECT_EQ(form->menu.BackButtonX, BackRestX) << int(n);
+        EXPECT_EQ(form->menu.OkButtonX, OkRestX) << int(n);
+    }
+    EXPECT_TRUE(form->FatalError().empty());
+}
+
+// Back on the options screen brings back every setting as it was on entry;
+// OK keeps what the player changed.
+TEST_F(MenuFixture, OptionsBackBringsBackEverySettingAndOkKeepsTheChanges) {
+    const Settings entry{true, 3, false, 77, true, 201};
+    const Settings changed{false, 3, true, 10, false, 20};
+    for (bool ok : {false, true}) {
+        form->settings = entry;
+        form->SetScreen(Screen::Options);
+        Mouse(400, 100, false);
+        for (int i = 0; i < 60; ++i) RunFrame(*form, 10);  // slide in
+        form->settings = changed;
+        Mouse(ok ? 630 : 70, 555, true);
+        RunFrame(*form, 10);
+        form->input.LeftButtonDown = false;
+        for (int i = 0; i < 100 && form->shell.CurrentScreen == Screen::Options; ++i) RunFrame(*form, 10);
+        ASSERT_EQ(form->shell.CurrentScreen, Screen::MainMenu) << ok;
+        const Settings& want = ok ? changed : entry;
+        const Settings& s = form->settings;
+        EXPECT_EQ(s.RotatePieces, want.RotatePieces) << ok;
+        EXPECT_EQ(s.MusicOn, want.MusicOn) << ok;
+        EXPECT_EQ(s.SoundsOn, want.SoundsOn) << ok;
+        EXPECT_EQ(s.MusicVolume, want.MusicVolume) << ok;
+        EXPECT_EQ(s.SoundsVolume, want.SoundsVolume) << ok;
+    }
+}
+
 TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
     for (Screen screen : {Screen::Options, Screen::Credits, Screen::NewGame}) {
         form->SetScreen(screen);

@@ -10,7 +10,8 @@ namespace velmar::testing {
 std::vector<std::string> MenuImageNames() {
     std::vector<std::string> images = {"vodivezaved", "background", "piece01", "piece02", "piece03",
                                        "velmar4000", "velmarmic", "mouse", "credits", "creditsscreen",
-                                       "options", "volume", "volumebar", "benable", "benables"};
+                                       "options", "volume", "volumebar", "benable", "benables",
+                                       "loadgame", "savegame", "gamesaved", "caret", "loc", "sageata01", "sageata02", "highscores", "bestscoretabel"};
     for (const char* base : {"bnewgame", "bloadgame", "boptions", "bcredits", "bhighscores", "bgetpuzzles",
                              "bexit", "bsavegame", "bresume", "bback", "bok", "bplay", "bnext", "bprev"}) {
         images.push_back(base);
