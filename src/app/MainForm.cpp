@@ -8,7 +8,7 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/Config.h"
 #include "ui/Notice.h"
 #include "menus/GameInProgress.h"
@@ -100,7 +100,7 @@ void TMainForm::FormCreate() {
         ApplyStartValues();
         // The game left last time, if any, is in progress again.
         BringBackGameInProgress(*this);
-        if (startPictures_.empty()) SetScreen(ScreenIntro);
+        if (startPictures_.empty()) SetScreen(Screen::Intro);
         else OpenStartPictures(*this, startPictures_);
     } catch (const std::exception& error) {
         AppException(error);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 
 namespace velmar {
@@ -20,94 +19,65 @@ bool FileExistsReadable(const std::string& path) {
     return in.is_open();
 }
 
-bool ReadShortString(std::istream& in, std::string& dest, size_t maxLength) {
-    char length = 0;
-    if (!in.read(&length, 1)) return false;
-    std::string text(static_cast<uint8_t>(length), '\0');
-    if (!text.empty() && !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return false;
-    if (text.size() > maxLength) text.resize(maxLength);
-    dest = std::move(text);
-    return true;
-}
-
-void WriteShortString(std::ostream& out, const std::string& s) {
-    const size_t length = s.size() > 255 ? 255 : s.size();
-    out.put(static_cast<char>(length));
-    out.write(s.data(), static_cast<std::streamsize>(length));
-}
-
-void ReadExact(std::istream& in, void* dest, size_t count) {
-    if (!in.read(static_cast<char*>(dest), static_cast<std::streamsize>(count)))
-        throw InOutError("Read beyond end of file");
-}
-
-uint8_t ReadU8(std::istream& in) {
-    uint8_t b = 0;
-    ReadExact(in, &b, 1);
-    return b;
-}
-
-uint16_t ReadU16(std::istream& in) {
-    uint8_t b[2];
-    ReadExact(in, b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t ReadU32(std::istream& in) {
-    uint8_t b[4];
-    ReadExact(in, b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
-}
-
-void WriteU8(std::ostream& out, uint8_t v) { out.put(static_cast<char>(v)); }
-
-void WriteU16(std::ostream& out, uint16_t v) {
-    WriteU8(out, static_cast<uint8_t>(v));
-    WriteU8(out, static_cast<uint8_t>(v >> 8));
-}
-
-void WriteU32(std::ostream& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) WriteU8(out, static_cast<uint8_t>(v >> (8 * i)));
-}
-
-namespace {
-
-// Writes every byte to fd, going on after short writes and interruptions.
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+FileRead ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileRead::CannotOpen;
+    // Block reads: a byte at a time costs more than decoding the archives.
+    constexpr size_t kBlock = size_t{1} << 16;
+    FileRead result = FileRead::Done;
+    while (true) {
+        const size_t have = bytes.size();
+        if (have > maxBytes) {
+            result = FileRead::TooLarge;
+            break;
         }
-        data += n;
+        bytes.resize(have + kBlock);
+        const ssize_t n = ::read(fd, bytes.data() + have, kBlock);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(have);
+            continue;
+        }
+        if (n < 0) {
+            result = FileRead::CannotRead;
+            break;
+        }
+        bytes.resize(have + static_cast<size_t>(n));
+        if (n == 0) break;
+    }
+    ::close(fd);
+    if (result == FileRead::Done && bytes.size() > maxBytes) result = FileRead::TooLarge;
+    if (result != FileRead::Done) bytes = {};
+    return result;
+}
+
+bool WriteAllTo(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
         size -= static_cast<size_t>(n);
     }
     return true;
 }
 
-// After a rename the folder's entry must reach the disk too, or a power cut
-// can bring back the old file (or none). A folder that cannot be opened or
-// flushed changes nothing of what was written.
-void FlushFolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-}  // namespace
-
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, FileSharing sharing) {
+    const bool shared = sharing == FileSharing::Shared;
+    const std::string temp = shared ? path + ".tmp" : path + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, shared ? 0644 : 0600);
     if (fd < 0) throw InOutError("Cannot open file " + temp);
     // The bytes reach the disk before the rename, so the name never points
     // at a file whose contents are still on their way.
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool written = WriteAllTo(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(temp.c_str());
@@ -117,7 +87,12 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
         ::unlink(temp.c_str());
         throw InOutError("Cannot open file " + path);
     }
-    FlushFolderOf(path);
+    const auto slash = path.rfind('/');
+    FlushFolder(slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash)));
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, FileSharing sharing) {
+    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sharing);
 }
 
 }  // namespace velmar

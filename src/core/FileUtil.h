@@ -1,13 +1,15 @@
-// Small file routines shared by the configuration file and the saved games.
-// Streams are binary; every fixed-size read must deliver all its bytes.
+// The game's file routines: reading a whole file with a size limit, and
+// writing one so that neither a crash nor a power cut leaves it half written.
+// What goes into the files is built and taken apart with ByteWriter and
+// ByteReader.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmar {
 
@@ -23,27 +25,40 @@ std::string TwoDigits(int n);
 // True when the file can be opened for reading.
 bool FileExistsReadable(const std::string& path);
 
-// A length byte L, then L characters. At the end of the file (the length
-// byte or the characters missing) dest keeps its previous value and false
-// is returned; a complete string is cut to maxLength.
-bool ReadShortString(std::istream& in, std::string& dest, size_t maxLength = 255);
-// Writes the length byte and the characters; a longer string is cut to 255.
-void WriteShortString(std::ostream& out, const std::string& s);
+// How reading a whole file went; each reader turns a failure into its own
+// message.
+enum class FileRead {
+    Done,
+    CannotOpen,  // missing, or no permission
+    CannotRead,  // opened, but reading failed (a folder, a device error)
+    TooLarge,    // more than the reader's limit: no file of its kind is that big
+};
 
-// Fixed-size little-endian reads: InOutError("Read beyond end of file")
-// when the file ends first.
-void ReadExact(std::istream& in, void* dest, size_t count);
-uint8_t ReadU8(std::istream& in);
-uint16_t ReadU16(std::istream& in);
-uint32_t ReadU32(std::istream& in);
-void WriteU8(std::ostream& out, uint8_t v);
-void WriteU16(std::ostream& out, uint16_t v);
-void WriteU32(std::ostream& out, uint32_t v);
+// Reads the whole file into `bytes` (left empty on failure).
+FileRead ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+
+// Who may read a file written by WriteFileAtomically.
+enum class FileSharing {
+    Shared,  // 0644; the temporary file is "<path>.tmp"
+    // 0600; the temporary file's name carries the process id, for folders
+    // that other programs write into at the same time.
+    Private,
+};
 
 // Writes a whole file through a temporary file that is flushed to the disk
-// and then renamed over the old one, so neither a crash nor a power cut
-// leaves it half written. InOutError("Cannot open file %s") or ("Cannot
-// write file %s") when it cannot be written; the old file then stays.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// and then renamed over the old one; the folder's entry is flushed after.
+// InOutError("Cannot open file %s") or ("Cannot write file %s") when it
+// cannot be written; the old file then stays and no temporary file is left.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, FileSharing sharing = FileSharing::Shared);
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         FileSharing sharing = FileSharing::Shared);
+
+// Writes every byte to an open file, going on after short writes and
+// interruptions; false when the file refuses them.
+bool WriteAllTo(int fd, const void* data, size_t size);
+// Flushes a folder's entries to the disk after a file in it was renamed or
+// linked, or a power cut can bring back the old entry (or none). A folder
+// that cannot be opened or flushed changes nothing of what was written.
+void FlushFolder(const std::string& folder);
 
 }  // namespace velmar

@@ -4,15 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/MenuAction.h"
 #include "core/Picture.h"
 
 namespace velmar {
-
-class ThumbnailMaker;
 
 struct SettingsBackup {
     bool RotatePieces = false;
@@ -25,7 +23,7 @@ struct SettingsBackup {
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
-    int32_t PendingAction = 0;
+    MenuAction PendingAction = MenuAction::None;
     double BackButtonX = -100;
     double OkButtonX = 800;
     double RightSlideX = 800;
@@ -44,7 +42,6 @@ struct MenuState {
     // Image-list index of each picture's thumbnail, -1 while not made,
     // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;
-    std::shared_ptr<ThumbnailMaker> Thumbnailer;  // large photographs' thumbnails
 
     // The picture of the puzzle actually being played, fixed when it is built
     // or loaded: browsing the pictures during a game, or the folder listing

@@ -22,17 +22,4 @@ enum class Screen : uint8_t {
 
 constexpr int ScreenNumber(Screen screen) { return static_cast<int>(screen); }
 
-// Older spellings, kept while code written against them is merged.
-constexpr Screen ScreenIntro = Screen::Intro;
-constexpr Screen ScreenMainMenu = Screen::MainMenu;
-constexpr Screen ScreenNewGame = Screen::NewGame;
-constexpr Screen ScreenPlay = Screen::Play;
-constexpr Screen ScreenLoadGame = Screen::LoadGame;
-constexpr Screen ScreenSaveGame = Screen::SaveGame;
-constexpr Screen ScreenOptions = Screen::Options;
-constexpr Screen ScreenCredits = Screen::Credits;
-constexpr Screen ScreenExit = Screen::Exit;
-constexpr Screen ScreenHighScores = Screen::HighScores;
-constexpr Screen ScreenFinished = Screen::Finished;
-
 }  // namespace velmar

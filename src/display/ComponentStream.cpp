@@ -2,12 +2,12 @@
 
 #include <strings.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
+#include "core/FileUtil.h"
 #include "display/DisplayErrors.h"
 
 namespace velmar {
@@ -20,59 +20,28 @@ const char* const kReadError = "Stream read error";
 // the stack.
 constexpr int kMaxDepth = 32;
 
-class ByteReader {
-public:
-    explicit ByteReader(const std::vector<uint8_t>& bytes)
-        : data_(bytes.data()), size_(bytes.size()), valueBudget_(4096 + bytes.size() / 8) {}
+[[noreturn]] void ShortStream() { throw EStreamError(kReadError); }
 
-    // Every value read costs one unit: a file of tiny values cannot make the
-    // reader build a tree out of proportion to the file.
+// The file's bytes, and a budget of values: every value read costs one unit,
+// so a file of tiny values cannot make the reader build a tree out of
+// proportion to the file.
+class StreamReader : public ByteReader {
+public:
+    explicit StreamReader(const std::vector<uint8_t>& bytes)
+        : ByteReader(bytes, ShortStream), valueBudget_(4096 + bytes.size() / 8) {}
+
     void CountValue() {
         if (valueBudget_ == 0) throw EStreamError(kInvalidFormat);
         --valueBudget_;
     }
 
-    size_t Remaining() const { return size_ - pos_; }
-    const uint8_t* Take(size_t n) {
-        if (n > Remaining()) throw EStreamError(kReadError);
-        const uint8_t* p = data_ + pos_;
-        pos_ += n;
-        return p;
-    }
-    uint8_t U8() { return *Take(1); }
-    uint8_t Peek() {
-        if (Remaining() == 0) throw EStreamError(kReadError);
-        return data_[pos_];
-    }
-    uint16_t U16() {
-        const uint8_t* p = Take(2);
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
-    uint32_t U32() {
-        const uint8_t* p = Take(4);
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    }
-    std::string ShortString() {
-        const uint8_t n = U8();
-        const uint8_t* p = Take(n);
-        return std::string(reinterpret_cast<const char*>(p), n);
-    }
-    std::string Chars(size_t n) {
-        const uint8_t* p = Take(n);
-        return std::string(reinterpret_cast<const char*>(p), n);
-    }
-
 private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
     size_t valueBudget_;
 };
 
-TStreamValue ReadValue(ByteReader& in, int depth);
+TStreamValue ReadValue(StreamReader& in, int depth);
 
-std::vector<TStreamProperty> ReadProperties(ByteReader& in, int depth) {
+std::vector<TStreamProperty> ReadProperties(StreamReader& in, int depth) {
     std::vector<TStreamProperty> props;
     while (in.Peek() != 0) {
         in.CountValue();
@@ -85,7 +54,7 @@ std::vector<TStreamProperty> ReadProperties(ByteReader& in, int depth) {
     return props;
 }
 
-TStreamValue ReadValue(ByteReader& in, int depth) {
+TStreamValue ReadValue(StreamReader& in, int depth) {
     if (depth > kMaxDepth) throw EStreamError(kInvalidFormat);
     in.CountValue();
     TStreamValue v;
@@ -179,34 +148,18 @@ TStreamValue ReadValue(ByteReader& in, int depth) {
     return v;
 }
 
-class ByteWriter {
-public:
-    void U8(uint8_t b) { out.push_back(b); }
-    void U16(uint16_t v) {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        U16(static_cast<uint16_t>(v));
-        U16(static_cast<uint16_t>(v >> 16));
-    }
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    }
-    void ShortString(const std::string& s) {
-        if (s.size() > 255) throw EStreamError(kInvalidFormat);
-        U8(static_cast<uint8_t>(s.size()));
-        Bytes(s.data(), s.size());
-    }
-    std::vector<uint8_t> out;
-};
+// The archive's names are at most 255 characters: a longer one is no
+// archive of ours.
+void WriteName(ByteWriter& w, const std::string& s) {
+    if (s.size() > 255) throw EStreamError(kInvalidFormat);
+    w.ShortString(s);
+}
 
 void WriteValue(ByteWriter& w, const TStreamValue& v);
 
 void WriteProperties(ByteWriter& w, const std::vector<TStreamProperty>& props) {
     for (const auto& p : props) {
-        w.ShortString(p.name);
+        WriteName(w, p.name);
         WriteValue(w, p.value);
     }
     w.U8(0);
@@ -237,7 +190,7 @@ void WriteValue(ByteWriter& w, const TStreamValue& v) {
         case vaLString:
             if (v.text.size() <= 255) {
                 w.U8(vaString);
-                w.ShortString(v.text);
+                WriteName(w, v.text);
             } else {
                 w.U8(vaLString);
                 w.U32(static_cast<uint32_t>(v.text.size()));
@@ -246,7 +199,7 @@ void WriteValue(ByteWriter& w, const TStreamValue& v) {
             break;
         case vaIdent:
             w.U8(vaIdent);
-            w.ShortString(v.text);
+            WriteName(w, v.text);
             break;
         case vaFalse:
         case vaTrue:
@@ -280,7 +233,7 @@ void WriteValue(ByteWriter& w, const TStreamValue& v) {
 }  // namespace
 
 TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes) {
-    ByteReader in(bytes);
+    StreamReader in(bytes);
     TComponentStream stream;
     // Resource header: $FF, 16-bit 10, name, flags, size (not used).
     if (in.Remaining() < 3) throw EStreamError(kInvalidFormat);
@@ -300,8 +253,8 @@ TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream) {
     ByteWriter body;
     body.Bytes("TPF0", 4);
-    body.ShortString(stream.className);
-    body.ShortString(stream.objectName);
+    WriteName(body, stream.className);
+    WriteName(body, stream.objectName);
     WriteProperties(body, stream.properties);
     body.U8(0);
 
@@ -313,54 +266,28 @@ std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream) {
     w.Bytes(name.data(), name.size());
     w.U8(0);
     w.U16(0x1030);
-    w.U32(static_cast<uint32_t>(body.out.size()));
-    w.Bytes(body.out.data(), body.out.size());
-    return std::move(w.out);
+    w.U32(static_cast<uint32_t>(body.Size()));
+    w.Bytes(body.View().data(), body.Size());
+    return w.Take();
 }
 
-std::ifstream OpenForReading(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw EStreamError(FormatText("Cannot open file %s", path.c_str()));
-    return file;
-}
-
-std::vector<uint8_t> ReadAll(std::ifstream& file) {
-    // Block reads: a byte at a time costs more than the archive's decoding.
-    std::vector<uint8_t> bytes;
-    constexpr size_t kBlock = size_t{1} << 16;
-    while (true) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kBlock);
-        file.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(kBlock));
-        const auto got = file.gcount();
-        bytes.resize(have + static_cast<size_t>(got > 0 ? got : 0));
-        if (!file) break;
-    }
-    if (file.bad()) throw EStreamError(kReadError);
-    return bytes;
+void ThrowFileReadError(FileRead failure, const std::string& path) {
+    if (failure == FileRead::CannotOpen) throw EStreamError(FormatText("Cannot open file %s", path.c_str()));
+    if (failure == FileRead::TooLarge) throw EStreamError(FormatText("File %s is too large", path.c_str()));
+    throw EStreamError(kReadError);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream file = OpenForReading(path);
-    return ReadAll(file);
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
+    if (read != FileRead::Done) ThrowFileReadError(read, path);
+    return bytes;
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves half an archive.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) throw EStreamError(FormatText("Cannot create file %s", path.c_str()));
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::remove(temp.c_str());
-            throw EStreamError(FormatText("Cannot create file %s", path.c_str()));
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const InOutError&) {
         throw EStreamError(FormatText("Cannot create file %s", path.c_str()));
     }
 }

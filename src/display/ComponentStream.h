@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "core/FileUtil.h"
 
 namespace velmar {
 
@@ -65,12 +67,16 @@ struct TComponentStream {
 TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> WriteComponentStream(const TComponentStream& stream);
 
+// No archive or picture the game reads comes near this.
+constexpr size_t MaxWholeFileBytes = size_t{1} << 30;
 // The whole file; "Cannot open file %s" when it cannot be opened, "Stream
-// read error" when it fails while being read.
+// read error" when it fails while being read, "File %s is too large" past
+// MaxWholeFileBytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// The same in two steps, for readers that act between opening and reading.
-std::ifstream OpenForReading(const std::string& path);
-std::vector<uint8_t> ReadAll(std::ifstream& file);
+// The same messages for a failure ReadFileBytes reported.
+[[noreturn]] void ThrowFileReadError(FileRead failure, const std::string& path);
+// Written beside the target, flushed and renamed over it, so a failed write
+// never leaves half an archive: "Cannot create file %s".
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Helpers for the writers.

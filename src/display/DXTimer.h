@@ -17,7 +17,6 @@ public:
     // screen change takes never reaches a frame.
     void SetEnabled(bool enabled);
 
-    uint32_t Interval() const { return interval_; }
     void SetInterval(uint32_t interval);
     bool ActiveOnly = false;  // this game keeps ticking while inactive
 

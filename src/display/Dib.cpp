@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
 #include "display/DisplayErrors.h"
 
 namespace velmar {
@@ -10,34 +12,6 @@ namespace velmar {
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("DIB is invalid"); }
-
-class DibReader {
-public:
-    DibReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    size_t Remaining() const { return size_ - pos_; }
-    size_t Position() const { return pos_; }
-    const uint8_t* Take(size_t n) {
-        if (n > Remaining()) Invalid();
-        const uint8_t* p = data_ + pos_;
-        pos_ += n;
-        return p;
-    }
-    uint8_t U8() { return *Take(1); }
-    uint16_t U16() {
-        const uint8_t* p = Take(2);
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
-    uint32_t U32() {
-        const uint8_t* p = Take(4);
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
 
 // One channel of a bit-field pixel, scaled to 0..255.
 struct Channel {
@@ -70,7 +44,7 @@ struct Header {
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 // Fills the picture from run-length encoded data (8 or 4 bits per index).
-void DecodeRle(DibReader& in, const Header& h, const std::vector<uint32_t>& palette, PictureData& pic) {
+void DecodeRle(ByteReader& in, const Header& h, const std::vector<uint32_t>& palette, PictureData& pic) {
     const int w = pic.width, hgt = pic.height;
     auto color = [&](unsigned index) { return index < palette.size() ? palette[index] : 0u; };
     auto put = [&](int x, int y, unsigned index) {
@@ -114,7 +88,7 @@ void DecodeRle(DibReader& in, const Header& h, const std::vector<uint32_t>& pale
 }  // namespace
 
 PictureData DecodeDib(const uint8_t* data, size_t size) {
-    DibReader in(data, size);
+    ByteReader in(std::span<const uint8_t>(data, size), Invalid);
     const uint32_t headerSize = in.U32();
     Header h;
     if (headerSize == 12) {
@@ -232,31 +206,28 @@ std::vector<uint8_t> EncodeDib24(const PictureData& picture) {
     const int w = picture.width > 0 ? picture.width : 0;
     const int h = picture.height > 0 ? picture.height : 0;
     const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
-    std::vector<uint8_t> out;
-    out.reserve(40 + stride * h);
-    auto u16 = [&](uint32_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-    u32(40);
-    u32(static_cast<uint32_t>(w));
-    u32(static_cast<uint32_t>(h));
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(static_cast<uint32_t>(stride * h));
-    u32(3780);   // 96 DPI in pixels per metre
-    u32(3780);
-    u32(0);
-    u32(0);
+    ByteWriter out(40 + stride * h);
+    out.U32(40);
+    out.U32(static_cast<uint32_t>(w));
+    out.U32(static_cast<uint32_t>(h));
+    out.U16(1);
+    out.U16(24);
+    out.U32(0);
+    out.U32(static_cast<uint32_t>(stride * h));
+    out.U32(3780);   // 96 DPI in pixels per metre
+    out.U32(3780);
+    out.U32(0);
+    out.U32(0);
     for (int row = h - 1; row >= 0; --row) {
         for (int x = 0; x < w; ++x) {
             const uint32_t c = picture.At(x, row);
-            out.push_back(static_cast<uint8_t>(c));
-            out.push_back(static_cast<uint8_t>(c >> 8));
-            out.push_back(static_cast<uint8_t>(c >> 16));
+            out.U8(static_cast<uint8_t>(c));
+            out.U8(static_cast<uint8_t>(c >> 8));
+            out.U8(static_cast<uint8_t>(c >> 16));
         }
-        for (size_t pad = static_cast<size_t>(w) * 3; pad < stride; ++pad) out.push_back(0);
+        out.Zeros(stride - static_cast<size_t>(w) * 3);
     }
-    return out;
+    return out.Take();
 }
 
 }  // namespace velmar

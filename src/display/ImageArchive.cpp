@@ -1,6 +1,7 @@
 // Reading and writing the image archive ("velmar.dxg") of a picture collection.
 #include <cstring>
 
+#include "core/ByteReader.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
 #include "display/DisplayErrors.h"
@@ -14,28 +15,22 @@ namespace {
 
 const char* const kImageCarrier = "TPictureCollectionComponent";
 
-uint32_t LittleU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
+[[noreturn]] void ShortPictureData() { throw EStreamError("Stream read error"); }
 
 // The graphic's own data that follows a 32-bit length (platform bitmap, JPEG).
 std::pair<const uint8_t*, size_t> LengthPrefixed(const uint8_t* data, size_t size) {
-    if (size < 4) throw EStreamError("Stream read error");
-    const uint32_t n = LittleU32(data);
-    if (n > size - 4) throw EStreamError("Stream read error");
-    return {data + 4, n};
+    ByteReader in(std::span<const uint8_t>(data, size), ShortPictureData);
+    const uint32_t n = in.U32();
+    return {in.Take(n), n};
 }
 
 // "Picture.Data": the graphic's class name, then its data. Classes this game
 // cannot show leave the picture empty.
 PictureData DecodePictureData(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) throw EStreamError("Stream read error");
-    const size_t nameLength = bytes[0];
-    if (nameLength + 1 > bytes.size()) throw EStreamError("Stream read error");
-    const std::string className(reinterpret_cast<const char*>(bytes.data() + 1), nameLength);
-    const uint8_t* data = bytes.data() + 1 + nameLength;
-    const size_t size = bytes.size() - 1 - nameLength;
+    ByteReader in(bytes, ShortPictureData);
+    const std::string className = in.ShortString();
+    const uint8_t* data = bytes.data() + in.Position();
+    const size_t size = in.Remaining();
     if (className == "TDIB") return DecodeDib(data, size);
     if (className == "TBitmap") {
         auto [p, n] = LengthPrefixed(data, size);
@@ -75,10 +70,13 @@ void ReadItem(TPictureCollectionItem& item, const std::vector<TStreamProperty>& 
 }  // namespace
 
 void TPictureCollection::LoadFromFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
     // An archive that cannot be opened leaves the collection as it was.
-    std::ifstream file = OpenForReading(path);
+    if (read == FileRead::CannotOpen) ThrowFileReadError(read, path);
     Clear();
-    LoadFromMemory(ReadAll(file));
+    if (read != FileRead::Done) ThrowFileReadError(read, path);
+    LoadFromMemory(bytes);
 }
 
 void TPictureCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {

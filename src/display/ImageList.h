@@ -58,7 +58,6 @@ public:
     TDirectDrawSurface* PatternSurface(int index) const;  // null out of range
     bool Initialized() const { return initialized_; }
     int Index() const;
-    TPictureCollection& Collection() const { return collection_; }
 
     // --- life of the surfaces -------------------------------------------
     void Initialize();   // marks the item ready when its list's display is
@@ -72,9 +71,6 @@ public:
     // --- drawing ------------------------------------------------------
     void Draw(TDirectDrawSurface& dest, int x, int y, int patternIndex);
     void DrawAlpha(TDirectDrawSurface& dest, const TRect& destRect, int patternIndex, int alpha);
-    void DrawBlended(TDirectDrawSurface& dest, const TRect& destRect, int patternIndex, int alpha) {
-        DrawAlpha(dest, destRect, patternIndex, alpha);
-    }
 
 private:
     struct Pattern {
@@ -132,7 +128,6 @@ public:
     void Initialize();
     void Finalize();
     void Restore();   // makes the surfaces of every image again
-    void MakeSurfaces() { Restore(); }
 
 private:
     friend class TPictureCollectionItem;

@@ -125,11 +125,6 @@ TSprite* TSprite::Child(int index) const {
     return (*children_)[static_cast<size_t>(index)];
 }
 
-const std::vector<TSprite*>& TSprite::DrawList() const {
-    static const std::vector<TSprite*> kNone;
-    return drawList_ ? *drawList_ : kNone;
-}
-
 double TSprite::AbsX() const { return parent_ ? X + parent_->AbsX() : X; }
 double TSprite::AbsY() const { return parent_ ? Y + parent_->AbsY() : Y; }
 
@@ -317,27 +312,11 @@ void TBackgroundSprite::SetMapSize(int32_t width, int32_t height) {
     mapHeight_ = height;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     cells_.assign(n, 0);
-    cellHits_.assign(n, 1);
 }
 
 int32_t TBackgroundSprite::CellAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= mapWidth_ || y >= mapHeight_) return -1;
     return cells_[static_cast<size_t>(y) * mapWidth_ + x];
-}
-
-bool TBackgroundSprite::CellHitAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mapWidth_ || y >= mapHeight_) return false;
-    return cellHits_[static_cast<size_t>(y) * mapWidth_ + x] != 0;
-}
-
-void TBackgroundSprite::SetCell(int x, int y, int32_t pattern) {
-    if (x < 0 || y < 0 || x >= mapWidth_ || y >= mapHeight_) return;
-    cells_[static_cast<size_t>(y) * mapWidth_ + x] = pattern;
-}
-
-void TBackgroundSprite::SetCellHit(int x, int y, bool hit) {
-    if (x < 0 || y < 0 || x >= mapWidth_ || y >= mapHeight_) return;
-    cellHits_[static_cast<size_t>(y) * mapWidth_ + x] = hit ? 1 : 0;
 }
 
 TRect TBackgroundSprite::GetBounds() {
@@ -377,26 +356,6 @@ void TBackgroundSprite::Render() {
                 if (cell >= 0) Picture->Draw(surface, x * w + ox, y * h + oy, cell);
             }
     }
-}
-
-bool TBackgroundSprite::HitTest(TSprite* other) {
-    if (!Picture || mapWidth_ <= 0 || mapHeight_ <= 0) return true;
-    const TRect cell0 = Picture->PatternRect(0);
-    const int w = cell0.Width() > 0 ? cell0.Width() : Picture->Width();
-    const int h = cell0.Height() > 0 ? cell0.Height() : Picture->Height();
-    if (w <= 0 || h <= 0) return true;
-    const int ax = static_cast<int>(std::trunc(AbsX())), ay = static_cast<int>(std::trunc(AbsY()));
-    const TRect otherBounds = other->GetBounds();
-    const TRect inter = OffsetRect(IntersectRect(GetBounds(), otherBounds), -ax, -ay);
-    const TRect moved = OffsetRect(otherBounds, -ax, -ay);
-    const int x0 = (inter.Left - w + 1) / w, x1 = inter.Right / w;
-    const int y0 = (inter.Top - h + 1) / h, y1 = inter.Bottom / h;
-    for (int cy = y0; cy <= y1; ++cy)
-        for (int cx = x0; cx <= x1; ++cx)
-            if (CellHitAt(PositiveMod(cx, mapWidth_), PositiveMod(cy, mapHeight_)) &&
-                RectsOverlap(Bounds(cx * w, cy * h, w, h), moved))
-                return true;
-    return false;
 }
 
 // --- TSpriteEngine -------------------------------------------------------------

@@ -49,11 +49,8 @@ public:
     void SetZ(int32_t z);
 
     TSpriteEngine* Root() const { return root_; }
-    TSprite* Parent() const { return parent_; }
     bool PendingFree() const { return pendingFree_; }
     int32_t Z() const { return z_; }
-    // Children sorted by ascending Z (drawing order); empty without children.
-    const std::vector<TSprite*>& DrawList() const;
 
     bool CanCollide = true;
     bool CanMove = true;
@@ -114,15 +111,14 @@ public:
 
     void Render() override;
     TRect GetBounds() override;
-    bool HitTest(TSprite* other) override;
 
+    // A background takes part in no collision (CanCollide is false): it
+    // has no hit test of its own.
     void SetMapSize(int32_t width, int32_t height);
     int32_t MapWidth() const { return mapWidth_; }
     int32_t MapHeight() const { return mapHeight_; }
-    int32_t CellAt(int x, int y) const;       // -1 outside the map
-    bool CellHitAt(int x, int y) const;       // false outside the map
-    void SetCell(int x, int y, int32_t pattern);   // ignored outside the map
-    void SetCellHit(int x, int y, bool hit);       // ignored outside the map
+    // Every cell shows pattern 0; -1 outside the map.
+    int32_t CellAt(int x, int y) const;
 
     TPictureCollectionItem* Picture = nullptr;  // not owned
     bool Wrap = false;
@@ -131,7 +127,6 @@ private:
     int32_t mapWidth_ = 0;
     int32_t mapHeight_ = 0;
     std::vector<int32_t> cells_;
-    std::vector<uint8_t> cellHits_;
 };
 
 class TSpriteEngine : public TSprite {
@@ -171,7 +166,6 @@ public:
     TDXDraw* DXDraw() const { return dxdraw_; }
     void SetDXDraw(TDXDraw* display);
     TSpriteEngine& Engine() { return *spriteRoot_; }
-    TSpriteEngine* SpriteRoot() { return spriteRoot_.get(); }
 
     void Move(int32_t elapsed);
     void Draw();

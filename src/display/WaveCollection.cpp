@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
 #include "display/ComponentStream.h"
 #include "display/DisplayErrors.h"
 #include "display/NameHash.h"
@@ -16,12 +18,6 @@ const char* const kWaveCarrier = "TWaveCollectionComponent";
 
 [[noreturn]] void InvalidWave() { throw EWaveError("Wave is invalid"); }
 
-uint32_t U32At(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 }  // namespace
 
 uint32_t TWaveFormat::LengthMs() const {
@@ -31,35 +27,41 @@ uint32_t TWaveFormat::LengthMs() const {
 }
 
 std::vector<uint8_t> ParseRiffWave(const uint8_t* data, size_t size, TWaveFormat& format) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) InvalidWave();
+    ByteReader in(std::span<const uint8_t>(data, size), InvalidWave);
+    if (in.Chars(4) != "RIFF") InvalidWave();
+    in.Skip(4);  // the RIFF size: the chunks are read, not counted
+    if (in.Chars(4) != "WAVE") InvalidWave();
     format = TWaveFormat{};
     bool haveFormat = false;
-    size_t pos = 12;
-    while (size - pos >= 8) {
-        const uint8_t* chunk = data + pos;
-        const uint32_t length = U32At(chunk + 4);
-        if (length > size - pos - 8) InvalidWave();
-        const uint8_t* body = chunk + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+    while (in.Remaining() >= 8) {
+        const std::string id = in.Chars(4);
+        const uint32_t length = in.U32();
+        const uint8_t* body = in.Take(length);
+        if (id == "fmt ") {
             if (length < 16) InvalidWave();
-            format.formatTag = U16At(body);
-            format.channels = U16At(body + 2);
-            format.rate = static_cast<int>(std::min<uint32_t>(U32At(body + 4), 0x7FFFFFFF));
-            format.blockAlign = U16At(body + 12);
-            format.bits = U16At(body + 14);
+            ByteReader fields(std::span<const uint8_t>(body, length), InvalidWave);
+            format.formatTag = fields.U16();
+            format.channels = fields.U16();
+            format.rate = static_cast<int>(std::min<uint32_t>(fields.U32(), 0x7FFFFFFF));
+            fields.Skip(4);  // bytes per second: the rate and block size say it
+            format.blockAlign = fields.U16();
+            format.bits = fields.U16();
             haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
+        } else if (id == "data") {
             if (!haveFormat || format.channels == 0 || format.rate == 0 || format.blockAlign == 0) InvalidWave();
             format.dataBytes = length;
             // Reading stops at the end of the data; what follows is not kept.
-            const size_t end = pos + 8 + length;
-            std::vector<uint8_t> riff(data, data + end);
-            const uint32_t riffSize = static_cast<uint32_t>(end - 8);
-            for (int i = 0; i < 4; ++i) riff[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
-            return riff;
+            const size_t end = in.Position();
+            ByteWriter riff(end);
+            riff.Bytes(data, end);
+            riff.PatchU32(4, static_cast<uint32_t>(end - 8));
+            return riff.Take();
         }
-        pos += 8 + static_cast<size_t>(length) + (length & 1);
-        if (pos > size) break;
+        // Chunks of odd length are padded to an even one.
+        if (length & 1) {
+            if (in.Remaining() == 0) break;
+            in.Skip(1);
+        }
     }
     InvalidWave();
 }
@@ -115,10 +117,13 @@ TWaveCollectionItem& TWaveCollection::Find(const std::string& name) const {
 }
 
 void TWaveCollection::LoadFromFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
     // An archive that cannot be opened leaves the collection as it was.
-    std::ifstream file = OpenForReading(path);
+    if (read == FileRead::CannotOpen) ThrowFileReadError(read, path);
     Clear();
-    LoadFromMemory(ReadAll(file));
+    if (read != FileRead::Done) ThrowFileReadError(read, path);
+    LoadFromMemory(bytes);
 }
 
 void TWaveCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
@@ -144,7 +149,7 @@ void TWaveCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
                         // The RIFF file, possibly behind a 32-bit length of its own.
                         if (block.size() >= 8 && std::memcmp(block.data(), "RIFF", 4) != 0 &&
                             std::memcmp(block.data() + 4, "RIFF", 4) == 0) {
-                            const uint32_t n = U32At(block.data());
+                            const uint32_t n = ByteReader::LoadU32(block.data());
                             if (n > block.size() - 4) InvalidWave();
                             item.SetRiffWave(std::vector<uint8_t>(block.begin() + 4, block.begin() + 4 + n));
                         } else {

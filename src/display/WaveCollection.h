@@ -41,8 +41,6 @@ public:
 
     const std::vector<uint8_t>& RiffWave() const { return riffWave_; }
     const TWaveFormat& Format() const { return format_; }
-    int Channels() const { return format_.channels; }
-    int Rate() const { return format_.rate; }
     int Bits() const { return format_.bits; }
     uint32_t DataBytes() const { return format_.dataBytes; }
     // Checks and stores a whole RIFF file ("Wave is invalid").

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "ui/GameContext.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
 #include "core/FileUtil.h"
 #include "ui/Notice.h"
 
@@ -17,25 +18,39 @@ void SetFirstInstalledRecords(RecordsState& records) {
     records.HighScores = {};
 }
 
-bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records) {
+namespace {
+
+[[noreturn]] void ConfigEnded() { throw InOutError("Read beyond end of file"); }
+
+// The whole file as text; empty with false when it cannot be read at all.
+bool ReadConfigFile(const std::string& path, FileRead& result, std::string& bytes) {
+    std::vector<uint8_t> raw;
+    result = ReadFileBytes(path, MaxConfigBytes, raw);
+    bytes.assign(raw.begin(), raw.end());
+    return result == FileRead::Done;
+}
+
+}  // namespace
+
+bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& records) {
+    ByteReader in(bytes, ConfigEnded);
     try {
-        char magic[4];
-        ReadExact(in, magic, 4);
-        (void)ReadU16(in);  // version: files of other versions are read alike
-        settings.RotatePieces = ReadU8(in) != 0;
-        settings.GridSizeCode = std::clamp<uint8_t>(ReadU8(in), 1, 6);
-        settings.MusicOn = ReadU8(in) != 0;
-        settings.MusicVolume = ReadU8(in);
-        settings.SoundsOn = ReadU8(in) != 0;
-        settings.SoundsVolume = ReadU8(in);
-        for (size_t i = 1; i <= 8; ++i)
-            if (!ReadShortString(in, records.SlotNames[i])) return false;
+        in.Skip(4);  // magic
+        (void)in.U16();  // version: files of other versions are read alike
+        settings.RotatePieces = in.U8() != 0;
+        settings.GridSizeCode = std::clamp<uint8_t>(in.U8(), 1, 6);
+        settings.MusicOn = in.U8() != 0;
+        settings.MusicVolume = in.U8();
+        settings.SoundsOn = in.U8() != 0;
+        settings.SoundsVolume = in.U8();
+        for (size_t i = 1; i <= 8; ++i) records.SlotNames[i] = in.ShortString();
         for (size_t i = 1; i <= 10; ++i) {
             HighScoreEntry entry;
-            if (!ReadShortString(in, entry.PlayerName) || !ReadShortString(in, entry.PictureName)) return false;
-            entry.Pieces = ReadU8(in);
-            entry.TimeMs = ReadU32(in);
-            entry.Score = ReadU16(in);
+            entry.PlayerName = in.ShortString();
+            entry.PictureName = in.ShortString();
+            entry.Pieces = in.U8();
+            entry.TimeMs = in.U32();
+            entry.Score = in.U16();
             records.HighScores[i] = std::move(entry);
         }
     } catch (const InOutError&) {
@@ -45,25 +60,25 @@ bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records) {
 }
 
 std::string ConfigBytes(const Settings& settings, const RecordsState& records) {
-    std::ostringstream out(std::ios::binary);
-    out.write("VLMR", 4);
-    WriteU16(out, 256);
-    WriteU8(out, settings.RotatePieces ? 1 : 0);
-    WriteU8(out, settings.GridSizeCode);
-    WriteU8(out, settings.MusicOn ? 1 : 0);
-    WriteU8(out, static_cast<uint8_t>(settings.MusicVolume & 0xFF));
-    WriteU8(out, settings.SoundsOn ? 1 : 0);
-    WriteU8(out, static_cast<uint8_t>(settings.SoundsVolume & 0xFF));
-    for (size_t i = 1; i <= 8; ++i) WriteShortString(out, records.SlotNames[i]);
+    ByteWriter out;
+    out.Chars("VLMR");
+    out.U16(256);
+    out.U8(settings.RotatePieces ? 1 : 0);
+    out.U8(settings.GridSizeCode);
+    out.U8(settings.MusicOn ? 1 : 0);
+    out.U8(static_cast<uint8_t>(settings.MusicVolume & 0xFF));
+    out.U8(settings.SoundsOn ? 1 : 0);
+    out.U8(static_cast<uint8_t>(settings.SoundsVolume & 0xFF));
+    for (size_t i = 1; i <= 8; ++i) out.ShortString(records.SlotNames[i]);
     for (size_t i = 1; i <= 10; ++i) {
         const auto& e = records.HighScores[i];
-        WriteShortString(out, e.PlayerName);
-        WriteShortString(out, e.PictureName);
-        WriteU8(out, e.Pieces);
-        WriteU32(out, e.TimeMs);
-        WriteU16(out, e.Score);
+        out.ShortString(e.PlayerName);
+        out.ShortString(e.PictureName);
+        out.U8(e.Pieces);
+        out.U32(e.TimeMs);
+        out.U16(e.Score);
     }
-    return out.str();
+    return out.TakeString();
 }
 
 namespace {
@@ -73,10 +88,11 @@ namespace {
 void LoadFirstConfig(GameContext& form) {
     const auto& paths = form.shell.Paths;
     if (paths.content == paths.config) return;
-    std::ifstream in(paths.content + ConfigFileName, std::ios::binary);
+    FileRead read;
+    std::string bytes;
     Settings settings = form.settings;
     RecordsState records = form.records;
-    if (in && ReadConfig(in, settings, records)) {
+    if (ReadConfigFile(paths.content + ConfigFileName, read, bytes) && ReadConfig(bytes, settings, records)) {
         form.settings = settings;
         form.records = std::move(records);
     }
@@ -87,18 +103,18 @@ void LoadFirstConfig(GameContext& form) {
 void LoadConfig(GameContext& form) {
     SetFirstInstalledRecords(form.records);
     const std::string path = form.shell.Paths.config + ConfigFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileRead read;
+    std::string bytes;
+    if (!ReadConfigFile(path, read, bytes) && read == FileRead::CannotOpen) {
         // First run: the file is written as soon as the game runs.
         LoadFirstConfig(form);
         return;
     }
-    if (ReadConfig(in, form.settings, form.records)) {
+    if (read == FileRead::Done && ReadConfig(bytes, form.settings, form.records)) {
         // What the file holds needs no writing until something changes.
         form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
         return;
     }
-    in.close();
     // Keep the damaged file so that no high score is lost with it.
     std::error_code ec;
     std::filesystem::copy_file(path, path + DamagedConfigSuffix,

@@ -18,8 +18,9 @@
 // and version are not checked.
 #pragma once
 
-#include <istream>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velmar {
 
@@ -35,7 +36,10 @@ constexpr const char* EmptySlotName = "Empty Slot";
 void SetFirstInstalledRecords(RecordsState& records);
 
 // Reads the layout into the values; false when the data ended early.
-bool ReadConfig(std::istream& in, Settings& settings, RecordsState& records);
+bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& records);
+// No configuration file comes near this (about 7 KB at most): a larger one
+// is taken as damaged.
+constexpr size_t MaxConfigBytes = size_t{1} << 20;
 // The file's bytes for these values.
 std::string ConfigBytes(const Settings& settings, const RecordsState& records);
 

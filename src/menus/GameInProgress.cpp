@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
+#include "core/FileUtil.h"
 #include "menus/Config.h"
 #include "ui/Notice.h"
 #include "menus/ResumeFile.h"
@@ -144,7 +144,7 @@ void Restore(GameContext& form, const ResumedGame& game, const std::string& pict
     for (size_t i = 0; i < pieces.size(); ++i) {
         PieceSprite& piece = *pieces[i];
         piece.Rotation = 0;
-        for (int k = 0; k < slot.Pieces[i].Rotation; ++k) piece.Rotate(RotateRight);
+        for (int k = 0; k < slot.Pieces[i].Rotation; ++k) piece.Rotate(QuarterTurn::Right);
         // Turning raised the piece: its place and height come after.
         piece.X = game.Pieces[i].X;
         piece.Y = game.Pieces[i].Y;
@@ -184,9 +184,9 @@ void EndGameInProgress(GameContext& form) {
 
 void KeepWhatChanged(GameContext& form) {
     if (form.shell.Closed) return;
-    if (form.shell.CurrentScreen != ScreenOptions) KeepConfig(form);
+    if (form.shell.CurrentScreen != Screen::Options) KeepConfig(form);
     const auto& play = form.play;
-    if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == ScreenPlay) {
+    if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == Screen::Play) {
         if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept)) KeepGameInProgress(form);
         else KeepIfChangedOverTime(form);
     }
@@ -201,11 +201,10 @@ void KeepEverythingOnLeave(GameContext& form) {
 
 void BringBackGameInProgress(GameContext& form) {
     const std::string path = ResumePath(form);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool readFailed = in.bad();
-    in.close();
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxSlotFileBytes, bytes);
+    if (read == FileRead::CannotOpen) return;
+    const bool readFailed = read != FileRead::Done;
     try {
         if (readFailed) throw SlotFileError("it cannot be read");
         const ResumedGame game = DecodeResumedGame(bytes);

@@ -35,18 +35,18 @@ void DrawHighScoreTable(GameContext& form) {
 // OK and Back both lead back to the main menu. True when the screen is left.
 bool TableScreenInput(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt)) {
-        if (form.menu.PendingAction == 1 || form.menu.PendingAction == 2) {
+        if (form.menu.PendingAction == MenuAction::Ok || form.menu.PendingAction == MenuAction::Back) {
             form.records.EnteringName = false;
-            form.SetScreen(ScreenMainMenu);
+            form.SetScreen(Screen::MainMenu);
             return true;
         }
     }
     if (form.input.LeftButtonDown) {
-        if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
-        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+        if (PointInRect(form, OkButtonRect)) MenuClick(form, MenuAction::Ok);
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
     }
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 2);
+    EscapeAsBack(form, MenuAction::Back);
     return false;
 }
 

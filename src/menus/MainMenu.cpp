@@ -20,27 +20,36 @@ constexpr const char* kPicturesPage = "https://commons.wikimedia.org/wiki/Common
 struct MainButton {
     const char* image;
     bool right;  // slides in from the right
+    MenuAction action;
 };
+// Rows 1..9 (row 0 is no button); the last two only while a game is in progress.
 constexpr MainButton kButtons[10] = {
-    {"", false},           {"bnewgame", true},   {"bloadgame", false}, {"boptions", true},
-    {"bcredits", false},   {"bhighscores", true}, {"bgetpuzzles", false}, {"bexit", true},
-    {"bsavegame", false},  {"bresume", true},
+    {"", false, MenuAction::None},
+    {"bnewgame", true, MenuAction::NewGame},
+    {"bloadgame", false, MenuAction::LoadGame},
+    {"boptions", true, MenuAction::Options},
+    {"bcredits", false, MenuAction::Credits},
+    {"bhighscores", true, MenuAction::HighScores},
+    {"bgetpuzzles", false, MenuAction::GetPuzzles},
+    {"bexit", true, MenuAction::Exit},
+    {"bsavegame", false, MenuAction::SaveGame},
+    {"bresume", true, MenuAction::Resume},
 };
 
 int ButtonY(const GameContext& form, int i) { return form.shell.MenuRowY[static_cast<size_t>(i)] + 223; }
 
 int ActiveButtons(const GameContext& form) { return form.play.GameInProgress ? 9 : 7; }
 
-void CarryOut(GameContext& form, int32_t action) {
+void CarryOut(GameContext& form, MenuAction action) {
     switch (action) {
-    case 1: form.SetScreen(ScreenNewGame); break;
-    case 2: form.SetScreen(ScreenLoadGame); break;
-    case 3: form.SetScreen(ScreenOptions); break;
-    case 4: form.SetScreen(ScreenCredits); break;
-    case 5: form.SetScreen(ScreenHighScores); break;
-    case 7: form.SetScreen(ScreenExit); break;
-    case 8: form.SetScreen(ScreenSaveGame); break;
-    case 9: form.SetScreen(ScreenPlay); break;
+    case MenuAction::NewGame: form.SetScreen(Screen::NewGame); break;
+    case MenuAction::LoadGame: form.SetScreen(Screen::LoadGame); break;
+    case MenuAction::Options: form.SetScreen(Screen::Options); break;
+    case MenuAction::Credits: form.SetScreen(Screen::Credits); break;
+    case MenuAction::HighScores: form.SetScreen(Screen::HighScores); break;
+    case MenuAction::Exit: form.SetScreen(Screen::Exit); break;
+    case MenuAction::SaveGame: form.SetScreen(Screen::SaveGame); break;
+    case MenuAction::Resume: form.SetScreen(Screen::Play); break;
     default: break;
     }
 }
@@ -81,10 +90,10 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
             if (menu.LeftSlideX > 300) menu.LeftSlideX = 300;
         }
     } else if (menu.ClickTimer < 500) {
-        if (menu.PendingAction == 6) {
+        if (menu.PendingAction == MenuAction::GetPuzzles) {
             // The browser opens beside the game; the menu stays where it is.
             form.platform.OpenUrl(kPicturesPage);
-            menu.PendingAction = 0;
+            menu.PendingAction = MenuAction::None;
             menu.ClickTimer = 0;
         } else {
             if (menu.RightSlideX < 850) menu.RightSlideX += 1.5 * dt;
@@ -97,7 +106,7 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
     }
     if (form.input.LeftButtonDown) {
         for (int i = 1; i <= ActiveButtons(form); ++i)
-            if (InMainMenuButton(form, 300, ButtonY(form, i))) MenuClick(form, i);
+            if (InMainMenuButton(form, 300, ButtonY(form, i))) MenuClick(form, kButtons[i].action);
     }
     FallMenuTimers(form, dt);
     form.input.EscapePressed = false;  // the main menu never leaves on Escape
@@ -121,14 +130,14 @@ FrameFn EnterCredits(GameContext& form) {
 
 void CreditsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt, 1.2, false)) {
-        if (form.menu.PendingAction == 1) {
-            form.SetScreen(ScreenMainMenu);
+        if (form.menu.PendingAction == MenuAction::Back) {
+            form.SetScreen(Screen::MainMenu);
             return;
         }
     }
-    if (form.input.LeftButtonDown && PointInRect(form, BackButtonRect)) MenuClick(form, 1);
+    if (form.input.LeftButtonDown && PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 1);
+    EscapeAsBack(form, MenuAction::Back);
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);
     DrawImage(form, "credits", 335, 150);

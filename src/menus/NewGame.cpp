@@ -63,11 +63,11 @@ void StartPuzzle(GameContext& form) {
         // The screen stays: the buttons come back and the player is told why.
         ShowNotice(form, reason);
         form.menu.ClickTimer = 0;
-        form.menu.PendingAction = 0;
+        form.menu.PendingAction = MenuAction::None;
         return;
     }
     form.play.GameInProgress = false;
-    form.SetScreen(ScreenPlay);
+    form.SetScreen(Screen::Play);
 }
 
 // Returns true when the screen has been left.
@@ -84,12 +84,12 @@ bool Slide(GameContext& form, double dt) {
     if (menu.ClickTimer >= 500) return false;
     if (menu.GridButtonsY < 650) menu.GridButtonsY += 1.2 * dt;
     if (!SlideBottomButtons(form, dt)) return false;
-    if (menu.PendingAction == 1) {
+    if (menu.PendingAction == MenuAction::Ok) {
         StartPuzzle(form);
-        return form.shell.CurrentScreen != ScreenNewGame;
+        return form.shell.CurrentScreen != Screen::NewGame;
     }
-    if (menu.PendingAction == 2) {
-        form.SetScreen(ScreenMainMenu);
+    if (menu.PendingAction == MenuAction::Back) {
+        form.SetScreen(Screen::MainMenu);
         return true;
     }
     return false;
@@ -98,10 +98,10 @@ bool Slide(GameContext& form, double dt) {
 void TurnPage(GameContext& form) {
     auto& menu = form.menu;
     if (menu.PageTimer <= 0 || menu.PageTimer >= 800) return;
-    if (menu.PendingAction == 3 && menu.CurrentPage < menu.PageCount) {
+    if (menu.PendingAction == MenuAction::NextPage && menu.CurrentPage < menu.PageCount) {
         ++menu.CurrentPage;
         ScanPictures(form, menu.CurrentPage);
-    } else if (menu.PendingAction == 4 && menu.CurrentPage > 1) {
+    } else if (menu.PendingAction == MenuAction::PreviousPage && menu.CurrentPage > 1) {
         --menu.CurrentPage;
         ScanPictures(form, menu.CurrentPage);
     }
@@ -115,10 +115,10 @@ void Choose(GameContext& form, const char* sound) {
 
 void Clicks(GameContext& form) {
     auto& menu = form.menu;
-    if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
-    if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
-    if (PointInRect(form, kNextRect)) PageClick(form, 3);
-    if (PointInRect(form, kPrevRect)) PageClick(form, 4);
+    if (PointInRect(form, OkButtonRect)) MenuClick(form, MenuAction::Ok);
+    if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
+    if (PointInRect(form, kNextRect)) PageClick(form, MenuAction::NextPage);
+    if (PointInRect(form, kPrevRect)) PageClick(form, MenuAction::PreviousPage);
     if (PointInRect(form, kRotationRect)) {
         form.settings.RotatePieces = !form.settings.RotatePieces;
         Choose(form, "pickup");
@@ -205,7 +205,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     CollectThumbnails(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 2);
+    EscapeAsBack(form, MenuAction::Back);
     DrawMenuBackdrop(form, dt);
     DrawTitle(form, 10);
     DrawThumbnails(form);

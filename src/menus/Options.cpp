@@ -51,8 +51,8 @@ void Clicks(GameContext& form, double dt) {
         ApplyVolumes(form);
         StepVolumeClick(form, dt);
     }
-    if (PointInRect(form, OkButtonRect)) MenuClick(form, 1);
-    if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+    if (PointInRect(form, OkButtonRect)) MenuClick(form, MenuAction::Ok);
+    if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
 }
 
 void DrawRightAligned(GameContext& form, int y, const std::string& text) {
@@ -101,7 +101,7 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     auto& s = form.settings;
     if (SlideBottomButtons(form, dt)) {
         StepVolumeClick(form, dt);
-        if (menu.PendingAction == 2) {
+        if (menu.PendingAction == MenuAction::Back) {
             const auto& b = menu.Backup;
             s.RotatePieces = b.RotatePieces;
             s.MusicOn = b.MusicOn;
@@ -110,13 +110,13 @@ void OptionsFrame(GameContext& form, int32_t dt) {
             s.SoundsVolume = b.SoundsVolume;
         }
         ApplyVolumes(form);
-        if (menu.PendingAction == 2 && !s.MusicOn) StopMusic(form);
-        form.SetScreen(ScreenMainMenu);
+        if (menu.PendingAction == MenuAction::Back && !s.MusicOn) StopMusic(form);
+        form.SetScreen(Screen::MainMenu);
         return;
     }
     if (form.input.LeftButtonDown) Clicks(form, dt);
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 2);
+    EscapeAsBack(form, MenuAction::Back);
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);
     DrawImage(form, "options", 332, 170);

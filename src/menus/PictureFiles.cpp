@@ -56,14 +56,7 @@ void WriteSyncedCopy(const std::string& source, const std::string& temp) {
     bool ok = true;
     while (ok && in) {
         in.read(buffer.data(), buffer.size());
-        const char* p = buffer.data();
-        std::streamsize left = in.gcount();
-        while (ok && left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) p += n, left -= n;
-        }
+        ok = WriteAllTo(fd, buffer.data(), static_cast<size_t>(in.gcount()));
     }
     ok = ok && in.eof() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -71,13 +64,6 @@ void WriteSyncedCopy(const std::string& source, const std::string& temp) {
         ::unlink(temp.c_str());
         throw InOutError("Cannot open file " + temp);
     }
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -147,14 +133,14 @@ std::string CopyIntoPictures(const std::string& source, const std::string& folde
         // link() never replaces a file: a name taken meanwhile tries the next number.
         if (::link(temp.c_str(), target.c_str()) == 0) {
             ::unlink(temp.c_str());
-            SyncFolder(folder);
+            FlushFolder(folder);
             return target;
         }
         if (errno == EEXIST) continue;
         // Folders without hard links (some removable media): the name was
         // free a moment ago, so the rename takes it.
         if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && ::rename(temp.c_str(), target.c_str()) == 0) {
-            SyncFolder(folder);
+            FlushFolder(folder);
             return target;
         }
         break;

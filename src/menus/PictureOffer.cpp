@@ -31,12 +31,12 @@ std::string Adopt(GameContext& form, const std::string& path) {
 
 bool MenuScreenShown(const GameContext& form) {
     switch (form.shell.CurrentScreen) {
-    case ScreenMainMenu:
-    case ScreenNewGame:
-    case ScreenLoadGame:
-    case ScreenOptions:
-    case ScreenCredits:
-    case ScreenHighScores:
+    case Screen::MainMenu:
+    case Screen::NewGame:
+    case Screen::LoadGame:
+    case Screen::Options:
+    case Screen::Credits:
+    case Screen::HighScores:
         return true;
     default:
         // Play, the intro and exit, and the screens where a name is typed.
@@ -45,7 +45,7 @@ bool MenuScreenShown(const GameContext& form) {
 }
 
 void ShowChosenPicture(GameContext& form) {
-    if (form.shell.CurrentScreen != ScreenNewGame) form.SetScreen(ScreenNewGame);
+    if (form.shell.CurrentScreen != Screen::NewGame) form.SetScreen(Screen::NewGame);
     ScanPictures(form, form.menu.CurrentPage);
 }
 

@@ -15,7 +15,6 @@
 #include "display/ComponentStream.h"
 #include "display/PictureLoader.h"
 #include "menus/ThumbnailCache.h"
-#include "menus/ThumbnailMaker.h"
 #include "core/PuzzleState.h"
 
 namespace velmar {
@@ -199,8 +198,18 @@ void ScanPictures(GameContext& form, int32_t page) {
         paths.push_back(menu.PictureList[k]);
     }
     if (!photographs.empty()) {
-        if (!menu.Thumbnailer) menu.Thumbnailer = std::make_shared<ThumbnailMaker>(form.shell.ThumbnailCacheFolder);
-        menu.Thumbnailer->Add(photographs);
+        if (!form.thumbnailer) {
+            form.thumbnailer = std::make_unique<PictureWorker>([folder = form.shell.ThumbnailCacheFolder](
+                                                                   const std::string& path) {
+                try {
+                    return MakeThumbnail(LoadThumbnailPicture(path, folder)).TakePicture();
+                } catch (const std::exception&) {
+                    // Out of memory for this one: its frame stays empty.
+                    return MakePlaceholderThumbnail().TakePicture();
+                }
+            });
+        }
+        form.thumbnailer->Add(photographs);
     }
     std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
     for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(images, thumbnails[i]);
@@ -210,8 +219,10 @@ void ScanPictures(GameContext& form, int32_t page) {
 
 bool CollectThumbnails(GameContext& form) {
     auto& menu = form.menu;
-    if (!menu.Thumbnailer) return false;
-    for (auto& [path, thumbnail] : menu.Thumbnailer->TakeFinished()) {
+    if (!form.thumbnailer) return false;
+    for (auto& [path, picture] : form.thumbnailer->TakeFinished()) {
+        Bitmap thumbnail =
+            picture.Empty() ? MakePlaceholderThumbnail() : Bitmap::FromPicture(std::move(picture), UnusedByte::Clear);
         // Found by path: pictures may have been added in front meanwhile.
         for (size_t k = 0; k < menu.PictureList.size() && k < menu.Thumbnails.size(); ++k) {
             if (menu.PictureList[k] != path || menu.Thumbnails[k] >= 0) continue;
@@ -219,7 +230,7 @@ bool CollectThumbnails(GameContext& form) {
             break;
         }
     }
-    return menu.Thumbnailer->Busy();
+    return form.thumbnailer->Busy();
 }
 
 }  // namespace velmar

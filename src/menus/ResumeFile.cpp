@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
+
 namespace velmar {
 
 namespace {
@@ -16,38 +19,15 @@ constexpr size_t kCellBytes = 4 + 1 + 1;
 // Far beyond any board, yet small enough for every later sum to stay exact.
 constexpr double kMaxCoordinate = 1e6;
 
-void Put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+[[noreturn]] void ResumeEnded() { throw SlotFileError("The game in progress is incomplete"); }
+
+// A piece's coordinate, as kept; refused when no board holds it.
+double ReadCoordinate(ByteReader& in) {
+    const double v = std::bit_cast<double>(in.U64());
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+        throw SlotFileError("The game in progress holds a piece off the board");
+    return v;
 }
-
-class BlockReader {
-public:
-    BlockReader(std::span<const uint8_t> bytes, size_t pos) : bytes_(bytes), pos_(pos) {}
-    uint64_t Get(int n) {
-        if (bytes_.size() - pos_ < static_cast<size_t>(n)) throw SlotFileError("The game in progress is incomplete");
-        uint64_t v = 0;
-        for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(bytes_[pos_ + static_cast<size_t>(i)]) << (8 * i);
-        pos_ += static_cast<size_t>(n);
-        return v;
-    }
-    double Coordinate() {
-        const double v = std::bit_cast<double>(Get(8));
-        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
-            throw SlotFileError("The game in progress holds a piece off the board");
-        return v;
-    }
-    std::string Text(size_t n) {
-        if (bytes_.size() - pos_ < n) throw SlotFileError("The game in progress is incomplete");
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-        pos_ += n;
-        return s;
-    }
-    size_t Pos() const { return pos_; }
-
-private:
-    std::span<const uint8_t> bytes_;
-    size_t pos_;
-};
 
 uint32_t Checksum(std::span<const uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -66,58 +46,60 @@ size_t SlotPartSize(const SavedGame& slot) { return SlotFileSize(slot.PicturePat
 }  // namespace
 
 std::vector<uint8_t> EncodeResumedGame(const ResumedGame& game) {
-    std::vector<uint8_t> out = EncodeSavedGame(game.Slot);
-    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
-    out.push_back(kVersion);
+    ByteWriter out;
+    const std::vector<uint8_t> slot = EncodeSavedGame(game.Slot);
+    out.Bytes(slot.data(), slot.size());
+    out.Bytes(kMagic, sizeof kMagic);
+    out.U8(kVersion);
     const size_t pathLength = std::min<size_t>(game.PicturePath.size(), 0xFFFF);
-    Put(out, pathLength, 2);
-    out.insert(out.end(), game.PicturePath.begin(), game.PicturePath.begin() + static_cast<long>(pathLength));
-    out.push_back(game.BackgroundTile);
-    out.push_back(game.StageTrack);
-    Put(out, static_cast<uint32_t>(game.TopZ), 4);
+    out.U16(static_cast<uint16_t>(pathLength));
+    out.Bytes(game.PicturePath.data(), pathLength);
+    out.U8(game.BackgroundTile);
+    out.U8(game.StageTrack);
+    out.I32(game.TopZ);
     for (const ResumePiece& p : game.Pieces) {
-        Put(out, std::bit_cast<uint64_t>(p.X), 8);
-        Put(out, std::bit_cast<uint64_t>(p.Y), 8);
-        Put(out, static_cast<uint32_t>(p.Z), 4);
+        out.U64(std::bit_cast<uint64_t>(p.X));
+        out.U64(std::bit_cast<uint64_t>(p.Y));
+        out.I32(p.Z);
     }
     for (const ResumeCell& c : game.Cells) {
-        Put(out, static_cast<uint32_t>(c.BottomKnobCentre), 4);
-        out.push_back(c.BottomOutward);
-        out.push_back(c.Inset);
+        out.I32(c.BottomKnobCentre);
+        out.U8(c.BottomOutward);
+        out.U8(c.Inset);
     }
-    Put(out, Checksum(out), 4);
-    return out;
+    out.U32(Checksum(out.View()));
+    return out.Take();
 }
 
 ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes) {
     ResumedGame game;
     game.Slot = DecodeSavedGame(bytes);
     const size_t blockStart = SlotPartSize(game.Slot);
-    BlockReader in(bytes, blockStart);
-    if (in.Text(4) != std::string(kMagic, 4) || in.Get(1) != kVersion)
+    ByteReader in(bytes, ResumeEnded, blockStart);
+    if (in.Chars(4) != std::string(kMagic, 4) || in.U8() != kVersion)
         throw SlotFileError("The game in progress was kept by another version of the game");
-    const size_t pathLength = in.Get(2);
-    game.PicturePath = in.Text(pathLength);
+    const size_t pathLength = in.U16();
+    game.PicturePath = in.Chars(pathLength);
     const size_t cells = game.Slot.Pieces.size();
-    const size_t expected = in.Pos() + 1 + 1 + 4 + cells * (kPieceBytes + kCellBytes) + 4;
+    const size_t expected = in.Position() + 1 + 1 + 4 + cells * (kPieceBytes + kCellBytes) + 4;
     if (bytes.size() < expected) throw SlotFileError("The game in progress is incomplete");
     if (bytes.size() > expected) throw SlotFileError("The game in progress does not match its grid size");
     const size_t sumAt = bytes.size() - 4;
-    const uint32_t stored = static_cast<uint32_t>(BlockReader(bytes, sumAt).Get(4));
+    const uint32_t stored = ByteReader::LoadU32(bytes.data() + sumAt);
     if (stored != Checksum(bytes.first(sumAt))) throw SlotFileError("The game in progress is damaged");
 
     if (game.PicturePath.substr(0, 255) != game.Slot.PicturePath)
         throw SlotFileError("The game in progress names two pictures");
-    game.BackgroundTile = static_cast<uint8_t>(in.Get(1));
-    game.StageTrack = static_cast<uint8_t>(in.Get(1));
-    game.TopZ = static_cast<int32_t>(in.Get(4));
+    game.BackgroundTile = in.U8();
+    game.StageTrack = in.U8();
+    game.TopZ = in.I32();
     if (game.BackgroundTile < 1 || game.BackgroundTile > 4) throw SlotFileError("The game in progress is damaged");
     game.Pieces.resize(cells);
     for (size_t i = 0; i < cells; ++i) {
         ResumePiece& p = game.Pieces[i];
-        p.X = in.Coordinate();
-        p.Y = in.Coordinate();
-        p.Z = static_cast<int32_t>(in.Get(4));
+        p.X = ReadCoordinate(in);
+        p.Y = ReadCoordinate(in);
+        p.Z = in.I32();
         // The slot part holds the same piece, truncated: both must agree.
         const SavedPiece& s = game.Slot.Pieces[i];
         if (static_cast<int16_t>(static_cast<int32_t>(std::trunc(p.X))) != s.X ||
@@ -128,9 +110,9 @@ ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes) {
     game.Cells.resize(cells);
     for (size_t i = 0; i < cells; ++i) {
         ResumeCell& c = game.Cells[i];
-        c.BottomKnobCentre = static_cast<int32_t>(in.Get(4));
-        c.BottomOutward = static_cast<uint8_t>(in.Get(1));
-        c.Inset = static_cast<uint8_t>(in.Get(1));
+        c.BottomKnobCentre = in.I32();
+        c.BottomOutward = in.U8();
+        c.Inset = in.U8();
         if (c.BottomOutward > 1 || static_cast<uint8_t>(c.BottomKnobCentre) !=
                                        static_cast<uint8_t>(game.Slot.Edges[i].BottomEdge.KnobCentre))
             throw SlotFileError("The game in progress does not match its saved knobs");

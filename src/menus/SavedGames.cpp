@@ -180,7 +180,7 @@ void PlacePieces(GameContext& form, const SavedGame& game) {
         piece.Y = saved.Y;
         piece.SetZ(saved.Z);
         piece.Rotation = 0;
-        for (int k = 0; k < saved.Rotation; ++k) piece.Rotate(RotateRight);
+        for (int k = 0; k < saved.Rotation; ++k) piece.Rotate(QuarterTurn::Right);
     }
 }
 
@@ -211,7 +211,7 @@ void Load(GameContext& form, int32_t slot) {
         // The picture changed between the check and the rebuild: the old
         // puzzle is gone already, so the game is over rather than broken.
         form.play.GameInProgress = false;
-        if (form.shell.CurrentScreen == ScreenPlay) form.SetScreen(ScreenMainMenu);
+        if (form.shell.CurrentScreen == Screen::Play) form.SetScreen(Screen::MainMenu);
         throw SlotFileError(refused.what());
     }
     PlacePieces(form, game);

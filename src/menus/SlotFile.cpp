@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
 #include "core/FileUtil.h"
 
 namespace velmar {
@@ -15,64 +15,7 @@ namespace {
 constexpr size_t kMaxShortString = 255;
 constexpr size_t kFixedHeader = 4 + 1 + 1 + 2 + 4;  // magic, length byte, code, index, time
 
-class ByteWriter {
-public:
-    explicit ByteWriter(size_t reserve) { bytes_.reserve(reserve); }
-    void U8(uint8_t v) { bytes_.push_back(v); }
-    void U16(uint16_t v) {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        U16(static_cast<uint16_t>(v));
-        U16(static_cast<uint16_t>(v >> 16));
-    }
-    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void Zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
-    std::vector<uint8_t> Take() { return std::move(bytes_); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
-// Callers check the length before reading; Need guards every read anyway.
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    size_t Left() const { return bytes_.size() - pos_; }
-    void Need(size_t n) const {
-        if (Left() < n) throw SlotFileError("The saved game is incomplete");
-    }
-    uint8_t U8() {
-        Need(1);
-        return bytes_[pos_++];
-    }
-    uint16_t U16() {
-        const uint16_t lo = U8();
-        return static_cast<uint16_t>(lo | (U8() << 8));
-    }
-    uint32_t U32() {
-        const uint32_t lo = U16();
-        return lo | (static_cast<uint32_t>(U16()) << 16);
-    }
-    int16_t I16() { return static_cast<int16_t>(U16()); }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    void Skip(size_t n) {
-        Need(n);
-        pos_ += n;
-    }
-    std::string Text(size_t n) {
-        Need(n);
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-        pos_ += n;
-        return s;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-};
+[[noreturn]] void SlotEnded() { throw SlotFileError("The saved game is incomplete"); }
 
 void WriteShape(ByteWriter& out, const EdgeShape& s) {
     out.I32(s.KnobWidth);
@@ -102,8 +45,7 @@ std::vector<uint8_t> EncodeSavedGame(const SavedGame& game) {
     const size_t pathLength = std::min(game.PicturePath.size(), kMaxShortString);
     ByteWriter out(SlotFileSize(pathLength, game.GridN()));
     for (char c : SlotFileMagic) out.U8(static_cast<uint8_t>(c));
-    out.U8(static_cast<uint8_t>(pathLength));
-    for (size_t i = 0; i < pathLength; ++i) out.U8(static_cast<uint8_t>(game.PicturePath[i]));
+    out.ShortString(game.PicturePath);
     out.U8(game.GridSizeCode);
     out.I16(game.PictureIndex);
     out.U32(game.PlayTimeMs);
@@ -132,11 +74,11 @@ std::vector<uint8_t> EncodeSavedGame(const SavedGame& game) {
 }
 
 SavedGame DecodeSavedGame(std::span<const uint8_t> bytes) {
-    ByteReader in(bytes);
+    ByteReader in(bytes, SlotEnded);
     SavedGame game;
     in.Skip(SlotFileMagic.size());  // written by every save, never relied on
     const size_t pathLength = in.U8();
-    game.PicturePath = in.Text(pathLength);
+    game.PicturePath = in.Chars(pathLength);
     game.GridSizeCode = in.U8();
     game.PictureIndex = in.I16();
     game.PlayTimeMs = in.U32();
@@ -177,16 +119,19 @@ SavedGame DecodeSavedGame(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> ReadSlotFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw SlotFileError("There is no saved game in this slot");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw SlotFileError("The saved game cannot be read");
-    return bytes;
+    std::vector<uint8_t> bytes;
+    switch (ReadFileBytes(path, MaxSlotFileBytes, bytes)) {
+        case FileRead::Done: return bytes;
+        case FileRead::CannotOpen: throw SlotFileError("There is no saved game in this slot");
+        case FileRead::CannotRead:
+        case FileRead::TooLarge: break;
+    }
+    throw SlotFileError("The saved game cannot be read");
 }
 
 void WriteSlotFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     try {
-        WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+        WriteFileAtomically(path, bytes);
     } catch (const InOutError&) {
         throw SlotFileError("The game could not be saved");
     }

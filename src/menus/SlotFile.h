@@ -63,7 +63,11 @@ std::vector<uint8_t> EncodeSavedGame(const SavedGame& game);
 // game in progress is a slot file followed by a block of its own.
 SavedGame DecodeSavedGame(std::span<const uint8_t> bytes);
 
-// The whole file, or SlotFileError with the notice when it cannot be read.
+// No slot file or file of the game in progress comes near this (a few
+// kilobytes; under 100 KB with the longest picture path).
+constexpr size_t MaxSlotFileBytes = size_t{1} << 20;
+// The whole file, or SlotFileError with the notice when it cannot be read
+// (or is larger than MaxSlotFileBytes).
 std::vector<uint8_t> ReadSlotFile(const std::string& path);
 // Writes a temporary file beside path and renames it over path, so an old
 // save survives a failed write. Throws SlotFileError on failure.

@@ -86,7 +86,7 @@ FrameFn EnterLoadGame(GameContext& form) {
 
 FrameFn EnterSaveGame(GameContext& form) {
     ResetBottomButtons(form);
-    form.menu.PendingAction = 0;
+    form.menu.PendingAction = MenuAction::None;
     form.records.SavedNoticeShown = false;
     form.records.SavedNoticeMs = 0;
     form.records.SlotNameBackup.clear();
@@ -98,23 +98,23 @@ FrameFn EnterSaveGame(GameContext& form) {
 void LoadGameFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (SlideBottomButtons(form, dt)) {
-        if (form.menu.PendingAction == 1) {
+        if (form.menu.PendingAction == MenuAction::Ok) {
             // A slot that cannot be loaded leaves its notice and the player
             // back on this screen, with whatever game was in progress.
-            form.SetScreen(LoadGame(form, records.SelectedSlot) ? ScreenPlay : ScreenLoadGame);
-        } else if (form.menu.PendingAction == 2) {
-            form.SetScreen(ScreenMainMenu);
+            form.SetScreen(LoadGame(form, records.SelectedSlot) ? Screen::Play : Screen::LoadGame);
+        } else if (form.menu.PendingAction == MenuAction::Back) {
+            form.SetScreen(Screen::MainMenu);
         }
         return;
     }
     if (form.input.LeftButtonDown) {
         for (int i = 1; i <= kSlotCount; ++i)
             if (PointInSlot(form, i)) records.SelectedSlot = i;
-        if (PointInRect(form, OkButtonRect) && SelectedName(form) != kEmptySlot) MenuClick(form, 1);
-        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+        if (PointInRect(form, OkButtonRect) && SelectedName(form) != kEmptySlot) MenuClick(form, MenuAction::Ok);
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
     }
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 2);
+    EscapeAsBack(form, MenuAction::Back);
 
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);
@@ -130,11 +130,11 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
     // While the notice is up the buttons stay where the press left them.
     if (menu.ClickTimer == 0 || !records.SavedNoticeShown) {
         if (SlideBottomButtons(form, dt)) {
-            if (menu.PendingAction == 2 && !records.SlotNameBackup.empty())
+            if (menu.PendingAction == MenuAction::Back && !records.SlotNameBackup.empty())
                 SelectedName(form) = records.SlotNameBackup;
             records.EditingSlotName = false;
-            if (menu.PendingAction > 0) {
-                form.SetScreen(ScreenMainMenu);
+            if (menu.PendingAction != MenuAction::None) {
+                form.SetScreen(Screen::MainMenu);
                 return;
             }
         }
@@ -143,10 +143,10 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
         for (int i = 1; i <= kSlotCount; ++i)
             if (PointInSlot(form, i)) SelectSlotForNaming(form, i);
         if (PointInRect(form, OkButtonRect)) SaveIntoSelectedSlot(form);
-        if (PointInRect(form, BackButtonRect)) MenuClick(form, 2);
+        if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
     }
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, 2);
+    EscapeAsBack(form, MenuAction::Back);
 
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);
@@ -159,7 +159,7 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
         DrawImage(form, "gamesaved", 264, 300);
         records.SavedNoticeMs += dt;
         if (records.SavedNoticeMs > 1000) {
-            MenuClick(form, 1);
+            MenuClick(form, MenuAction::Ok);
             records.SavedNoticeShown = false;
         }
     }

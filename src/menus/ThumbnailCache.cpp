@@ -14,6 +14,8 @@
 
 #include <nettle/md5.h>
 
+#include "core/FileUtil.h"
+
 #include "display/Png.h"
 
 namespace velmar {
@@ -21,7 +23,7 @@ namespace velmar {
 namespace {
 
 // A cache file is a small PNG; anything much larger is not one of ours.
-constexpr std::streamsize kMaxCachedBytes = 4 << 20;
+constexpr size_t kMaxCachedBytes = 4 << 20;
 
 bool PathSafe(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -40,17 +42,6 @@ bool MakeFolders(const std::filesystem::path& folder) {
     if (std::filesystem::is_directory(folder, error)) return true;
     if (folder.has_parent_path() && folder.parent_path() != folder && !MakeFolders(folder.parent_path())) return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -114,14 +105,9 @@ std::optional<CachedThumbnailKey> ThumbnailKeyOf(const std::string& path) {
 
 std::optional<PictureData> ReadCachedThumbnail(const std::string& folder, const CachedThumbnailKey& key) {
     if (folder.empty()) return std::nullopt;
-    std::ifstream file(folder + CachedThumbnailName(key.uri), std::ios::binary);
-    if (!file) return std::nullopt;
     std::vector<uint8_t> bytes;
-    char chunk[16384];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (static_cast<std::streamsize>(bytes.size()) > kMaxCachedBytes) return std::nullopt;
-    }
+    if (ReadFileBytes(folder + CachedThumbnailName(key.uri), kMaxCachedBytes, bytes) != FileRead::Done)
+        return std::nullopt;
     try {
         if (ReadPngHeader(bytes.data(), bytes.size()).width > CachedThumbnailSide) return std::nullopt;
         PictureData picture;
@@ -164,13 +150,11 @@ bool WriteCachedThumbnail(const std::string& folder, const CachedThumbnailKey& k
         return false;
     }
     if (!MakeFolders(folder)) return false;
-    const std::string target = folder + CachedThumbnailName(key.uri);
-    const std::string temp = target + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    try {
+        // Other programs write into the same folder: the temporary file is
+        // this process's own.
+        WriteFileAtomically(folder + CachedThumbnailName(key.uri), bytes, FileSharing::Private);
+    } catch (const InOutError&) {
         return false;
     }
     return true;

@@ -188,7 +188,7 @@ void BuildPuzzle(GameContext& form) {
             piece.Y = cut.y;
             piece.SetZ(cut.z);
             piece.Rotation = 0;
-            for (int k = 0; k < cut.quarterTurns; ++k) piece.Rotate(RotateRight);
+            for (int k = 0; k < cut.quarterTurns; ++k) piece.Rotate(QuarterTurn::Right);
         });
     } catch (const PuzzleRefused&) {
         form.playEngine->Engine().FreeChildren();

@@ -147,18 +147,16 @@ void PieceSprite::JoinNeighbours() {
     if (own.JoinedBelow) flags[Row + 1][Column].JoinedAbove = 1;
 }
 
-void PieceSprite::Rotate(int32_t direction) {
+void PieceSprite::Rotate(QuarterTurn turn) {
     auto& topZ = context_.puzzle.TopZ;
     if (Z() < topZ) SetZ(++topZ);
     if (!Picture) return;
     Bitmap turned = Bitmap::FromPicture(Picture->Picture());
-    if (direction == RotateLeft) {
-        RotateBitmapLeft(turned);
+    RotateBitmap(turned, turn);
+    if (turn == QuarterTurn::Left)
         Rotation = Rotation == 0 ? 3 : Rotation - 1;
-    } else {
-        RotateBitmapRight(turned);
+    else
         Rotation = Rotation == 3 ? 0 : Rotation + 1;
-    }
     // The top row and the left column go transparent: the closed pen path
     // round the bitmap stops one pixel short of each corner it heads for.
     const int w = turned.Width(), h = turned.Height();

@@ -39,10 +39,10 @@ void PlayLeftClick(GameContext& form) {
         if (piece) ShowNeighbour(*piece);
         break;
     case Tool::TurnLeft:
-        if (piece) piece->Rotate(RotateLeft);
+        if (piece) piece->Rotate(QuarterTurn::Left);
         break;
     case Tool::TurnRight:
-        if (piece) piece->Rotate(RotateRight);
+        if (piece) piece->Rotate(QuarterTurn::Right);
         break;
     }
 }

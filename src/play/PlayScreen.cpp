@@ -20,12 +20,12 @@ namespace velmar {
 namespace {
 
 constexpr std::array<ToolbarButton, 6> kButtons{{
-    {"thint", 514, 575, 514, 573, 20, 19, false},
-    {"tmouse", 545, 575, 553, 573, 17, 19, false},
-    {"trotateleft", 582, 575, 582, 573, 32, 19, true},
-    {"trotateright", 622, 575, 622, 573, 32, 19, true},
-    {"timage", 662, 575, 665, 573, 26, 19, false},
-    {"tmenu", 767, 571, 767, 573, 32, 19, false},
+    {"thint", 514, 575, 514, 573, 20, 19, false, MenuAction::Hint},
+    {"tmouse", 545, 575, 553, 573, 17, 19, false, MenuAction::PickUp},
+    {"trotateleft", 582, 575, 582, 573, 32, 19, true, MenuAction::TurnLeft},
+    {"trotateright", 622, 575, 622, 573, 32, 19, true, MenuAction::TurnRight},
+    {"timage", 662, 575, 665, 573, 26, 19, false, MenuAction::Preview},
+    {"tmenu", 767, 571, 767, 573, 32, 19, false, MenuAction::LeavePlay},
 }};
 
 // The finished picture stays this many whole seconds before the scores.
@@ -39,23 +39,23 @@ bool OverButton(const GameContext& form, const ToolbarButton& button) {
     return ButtonActive(form, button) && PointInRect(form, button.left, button.top, button.width, button.height);
 }
 
-void RunToolbarAction(GameContext& form, int32_t action) {
+void RunToolbarAction(GameContext& form, MenuAction action) {
     auto& input = form.input;
     switch (action) {
-    case 1: input.CurrentTool = Tool::Hint; break;
-    case 2: input.CurrentTool = Tool::PickUp; break;
-    case 3: input.CurrentTool = Tool::TurnLeft; break;
-    case 4: input.CurrentTool = Tool::TurnRight; break;
-    case 5:
+    case MenuAction::Hint: input.CurrentTool = Tool::Hint; break;
+    case MenuAction::PickUp: input.CurrentTool = Tool::PickUp; break;
+    case MenuAction::TurnLeft: input.CurrentTool = Tool::TurnLeft; break;
+    case MenuAction::TurnRight: input.CurrentTool = Tool::TurnRight; break;
+    case MenuAction::Preview:
         input.CurrentTool = Tool::PickUp;
         if (PlayImageSprite* preview = PreviewSprite(form)) {
             if (preview->ShowingFull) ShowThumbnail(*preview);
             else ShowFullPicture(*preview);
         }
         input.LeftButtonDown = false;
-        form.menu.PendingAction = 0;
+        form.menu.PendingAction = MenuAction::None;
         break;
-    case 6:
+    case MenuAction::LeavePlay:
         input.EscapePressed = true;
         input.CurrentTool = Tool::PickUp;
         break;
@@ -118,7 +118,6 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
             static_cast<int>(s % 10)};
 }
 
-const ToolbarButton& ToolbarButtonAt(int number) { return kButtons.at(static_cast<size_t>(number - 1)); }
 
 PlayContext MakePlayContext(GameContext& form) {
     return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};
@@ -196,7 +195,7 @@ FrameFn EnterPlay(GameContext& form) {
         form.play.StageTrack = 2 + form.random.Random(5);
         PlayTrack(form, form.play.StageTrack);
     }
-    form.menu.PendingAction = 0;
+    form.menu.PendingAction = MenuAction::None;
     form.menu.ClickTimer = 0;
     form.input.EscapePressed = false;
     form.play.PlayVisited = true;
@@ -218,8 +217,8 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         menu.ClickTimer = 0;
     }
     if (input.LeftButtonDown)
-        for (int b = 1; b <= 6; ++b)
-            if (OverButton(form, kButtons[static_cast<size_t>(b - 1)])) MenuClick(form, b);
+        for (const ToolbarButton& button : kButtons)
+            if (OverButton(form, button)) MenuClick(form, button.action);
     if (menu.ClickTimer >= 600) menu.ClickTimer -= 2.0 * lagCount;
 
     // 4-5: the second pass moves every carried piece by the snap the first found.
@@ -236,7 +235,7 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
             DrawPlayImage(form, "pause", 707, 586);
             play.FinishedTime += lagCount;
             if (play.FinishedTime / 1000 > kFinishedSeconds) {
-                form.SetScreen(ScreenFinished);
+                form.SetScreen(Screen::Finished);
                 finishEnded = true;
             }
         }
@@ -270,7 +269,7 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
     if (input.EscapePressed) {
         input.EscapePressed = false;
         play.PlayVisited = false;
-        form.SetScreen(ScreenMainMenu);
+        form.SetScreen(Screen::MainMenu);
     }
 }
 

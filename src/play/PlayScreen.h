@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/MenuAction.h"
 #include "play/PlaySprites.h"
 #include "ui/GameContext.h"
 
@@ -36,7 +37,7 @@ struct ToolbarButton {
     int drawX, drawY;
     int left, top, width, height;
     bool turnTool;  // active only while pieces can be turned
+    MenuAction action;
 };
-const ToolbarButton& ToolbarButtonAt(int number);
 
 }  // namespace velmar

@@ -7,6 +7,7 @@
 
 #include "display/Sprite.h"
 #include "core/Directions.h"
+#include "puzzle/BitmapRotation.h"
 
 namespace velmar {
 
@@ -51,8 +52,6 @@ protected:
     PlayContext context_;
 };
 
-constexpr int32_t RotateLeft = 1;
-constexpr int32_t RotateRight = 2;
 
 // A puzzle piece: its cell in the solved picture, its turns, the hint flash.
 class PieceSprite : public PlayImageSprite {
@@ -63,9 +62,8 @@ public:
     // Picks up or puts down the whole joined group; a piece put down joins
     // the neighbours it lies exactly beside.
     void ToggleHeld() override;
-    // A quarter turn of the image (RotateLeft anticlockwise, RotateRight
-    // clockwise); the piece comes to the front.
-    void Rotate(int32_t direction);
+    // A quarter turn of the image; the piece comes to the front.
+    void Rotate(QuarterTurn turn);
 
     uint8_t Rotation = 0;
     bool Visiting = false;

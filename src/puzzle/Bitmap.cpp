@@ -116,12 +116,6 @@ void Bitmap::MarkBorderPixel(int x, int y, uint32_t rgb) {
     (*borderMap_)[static_cast<size_t>(y) * data_.width + x] = rgb == borderMapColour_ ? kBorder : kOpen;
 }
 
-void Bitmap::SetBitsPerPixel(int bits) {
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        throw std::invalid_argument("Unsupported bits per pixel");
-    bitsPerPixel_ = bits;
-}
-
 void Bitmap::Fill(uint32_t rgb) {
     borderMap_ = nullptr;
     FillWords(data_.pixels.data(), data_.pixels.size(), rgb);

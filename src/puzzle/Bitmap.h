@@ -52,10 +52,6 @@ public:
     uint32_t* Row(int y) { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
     const uint32_t* Row(int y) const { return data_.pixels.data() + static_cast<size_t>(y) * data_.width; }
 
-    // The depth this bitmap is written at in the BMP layout; loading sets it.
-    int BitsPerPixel() const { return bitsPerPixel_; }
-    void SetBitsPerPixel(int bits);
-
     // --- canvas -----------------------------------------------------------
     void Fill(uint32_t rgb);
     void FillRect(int x1, int y1, int x2, int y2, uint32_t rgb);  // x1..x2-1, y1..y2-1
@@ -89,20 +85,8 @@ public:
     // window for this border and this `reached` is used instead of the pixels.
     void FloodFill(int x, int y, uint32_t border, uint32_t fill, std::vector<uint8_t>* reached = nullptr);
 
-    // --- the BMP layout ------------------------------------------------------
-    // 14-byte file header, 40-byte info header, colour table (1, 4, 8 bits),
-    // rows bottom-up padded to 4 bytes. 16 bits is 5-5-5; with more colours
-    // than a table holds, each pixel takes the nearest colour of a fixed table.
-    std::vector<uint8_t> SaveToBmp() const { return SaveToBmp(bitsPerPixel_); }
-    std::vector<uint8_t> SaveToBmp(int bitsPerPixel) const;
-    // Throws std::runtime_error("Bitmap image is not valid") on anything that
-    // does not hold together.
-    static Bitmap LoadFromBmp(const uint8_t* data, size_t size);
-    static Bitmap LoadFromBmp(const std::vector<uint8_t>& stream) { return LoadFromBmp(stream.data(), stream.size()); }
-
 private:
     PictureData data_;
-    int bitsPerPixel_ = 32;
     uint32_t penColor_ = 0;
     int penX_ = 0;
     int penY_ = 0;

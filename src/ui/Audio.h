@@ -77,7 +77,6 @@ public:
     void Play();
     void Stop();
     void Close();
-    bool IsOpen() const { return open_; }
 
 private:
     Platform& platform_;

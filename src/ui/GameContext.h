@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/BackgroundWriter.h"
 #include "core/GameState.h"
 #include "core/Screen.h"
 #include "display/DXTimer.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/PictureWorker.h"
 
 namespace velmar {
 
@@ -58,6 +59,9 @@ public:
     std::unique_ptr<TVolumeControl> volumeControl;
     // Writes the settings and the game in progress away from the frames.
     std::unique_ptr<BackgroundWriter> writer;
+    // Makes the thumbnails of large photographs; started by the first page
+    // that needs it.
+    std::unique_ptr<PictureWorker> thumbnailer;
 
 protected:
     explicit GameContext(Platform& platform);

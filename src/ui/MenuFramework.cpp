@@ -21,7 +21,7 @@ bool PointInRect(const GameContext& form, int left, int top, int width, int heig
     return left < x && x < left + width && top < y && y < top + height;
 }
 
-void MenuClick(GameContext& form, int32_t action) {
+void MenuClick(GameContext& form, MenuAction action) {
     auto& menu = form.menu;
     if (menu.ClickTimer == 0 && !form.input.EscapePressed)
         PlaySound(form, form.play.PlayVisited ? "click2" : "click");
@@ -29,7 +29,7 @@ void MenuClick(GameContext& form, int32_t action) {
     menu.ClickTimer = 1000;
 }
 
-void PageClick(GameContext& form, int32_t action) {
+void PageClick(GameContext& form, MenuAction action) {
     auto& menu = form.menu;
     if (menu.PageTimer == 0 && !form.input.EscapePressed) PlaySound(form, "click2");
     menu.PendingAction = action;
@@ -74,7 +74,7 @@ void ResetBottomButtons(GameContext& form) {
     form.menu.ClickTimer = 0;
 }
 
-void EscapeAsBack(GameContext& form, int32_t backAction) {
+void EscapeAsBack(GameContext& form, MenuAction backAction) {
     if (!form.input.EscapePressed) return;
     MenuClick(form, backAction);  // silent: EscapePressed is still set
     form.input.EscapePressed = false;

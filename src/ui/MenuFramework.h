@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/MenuAction.h"
+
 namespace velmar {
 
 class GameContext;
@@ -46,9 +48,9 @@ inline bool PointInRect(const GameContext& form, const HitRect& r) {
 // Arms the click timer with an action. Only the first frame of a press
 // sounds ("click2" once play has been visited, else "click"), and Escape's
 // Back is silent; a later click replaces the pending action.
-void MenuClick(GameContext& form, int32_t action);
+void MenuClick(GameContext& form, MenuAction action);
 // The page buttons' own timer (new-game screen): "click2" on the first frame.
-void PageClick(GameContext& form, int32_t action);
+void PageClick(GameContext& form, MenuAction action);
 
 // The image a button shows: base + "jos" while pressed (pointer over it and
 // ClickTimer above 700), base + "sel" with the pointer over it, else base.
@@ -68,7 +70,7 @@ void FallMenuTimers(GameContext& form, double dt);
 void ResetBottomButtons(GameContext& form);
 
 // Escape acts as a (silent) click on the screen's Back action.
-void EscapeAsBack(GameContext& form, int32_t backAction);
+void EscapeAsBack(GameContext& form, MenuAction backAction);
 
 // Moves, cleans up and draws the menu engine: the tiled background with its
 // drifting pieces.

@@ -12,7 +12,7 @@
 
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/SlotFile.h"
 #include "drive/SolveStep.h"
 #include "support/TestGame.h"
@@ -148,7 +148,7 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
     for (const auto& [name, bytes] : broken) WriteAll(dir.Path() / "Images" / name, bytes);
     Start();
     ToNewGame();
-    ASSERT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
+    ASSERT_EQ(Form().shell.CurrentScreen, Screen::NewGame);
     const auto& list = Form().menu.PictureList;
     ASSERT_EQ(list.size(), 8u);
     for (const auto& [name, bytes] : broken) {
@@ -160,7 +160,7 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
         ClickPicture(index);
         ASSERT_EQ(Form().menu.PictureIndex, static_cast<int32_t>(index));
         Steps("click 670 560\nwait 2500\n");
-        EXPECT_EQ(Form().shell.CurrentScreen, ScreenNewGame);
+        EXPECT_EQ(Form().shell.CurrentScreen, Screen::NewGame);
         EXPECT_FALSE(Form().records.Notice.empty());
         EXPECT_FALSE(Form().play.GameInProgress);
     }
@@ -168,7 +168,7 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
     while (fs::path(list[intact]).filename() != "Balloons.jpg") ++intact;
     ClickPicture(intact);
     Steps("click 670 560\nwait 2500\n");
-    EXPECT_EQ(Form().shell.CurrentScreen, ScreenPlay);
+    EXPECT_EQ(Form().shell.CurrentScreen, Screen::Play);
     EXPECT_TRUE(Form().FatalError().empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     Start();
     ToNewGame();
     Steps("click 670 560\nwait 2500\nkey F1\nframes 2\n");
-    ASSERT_EQ(Form().shell.CurrentScreen, ScreenPlay);
+    ASSERT_EQ(Form().shell.CurrentScreen, Screen::Play);
     const fs::path slot = dir.Path() / SlotFileName(1);
     const std::string saved = ReadAll(slot);
     ASSERT_FALSE(saved.empty());
@@ -198,7 +198,7 @@ TEST_F(BadFilesFixture, AnUnwritableFolderIsToldOnceAndTheGameGoesOn) {
     Steps("key Escape\nwait 1500\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");
     Form().writer->Flush();  // the failed write is told on the next pass
     Steps("frames 2\n");
-    ASSERT_EQ(Form().shell.CurrentScreen, ScreenMainMenu);
+    ASSERT_EQ(Form().shell.CurrentScreen, Screen::MainMenu);
     EXPECT_NE(Form().records.Notice.find("cannot write"), std::string::npos) << Form().records.Notice;
     // Switched back: the second failure is not told again.
     Steps("wait 3000\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");

@@ -46,10 +46,9 @@ TEST(FuzzCorpus, EveryFileGivesAValueOrAClearError) {
          }},
         {"config",
          [](const Bytes& b) {
-             std::istringstream in(std::string(b.begin(), b.end()), std::ios::binary);
              Settings settings;
              RecordsState records;
-             if (ReadConfig(in, settings, records)) (void)ConfigBytes(settings, records);
+             if (ReadConfig(std::string(b.begin(), b.end()), settings, records)) (void)ConfigBytes(settings, records);
          }},
         {"slot_file", [](const Bytes& b) { (void)EncodeSavedGame(DecodeSavedGame(b)); }},
         {"resume_file", [](const Bytes& b) { (void)EncodeResumedGame(DecodeResumedGame(b)); }},

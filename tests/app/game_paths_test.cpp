@@ -142,8 +142,9 @@ TEST(PerUserGame, WritesNothingBesideItsContentAndReadsTheShippedFirstConfig) {
     }
     EXPECT_TRUE(fs::exists(dir.Path() / "home/.config/velmar/velmar.cfg"));
     std::ifstream shippedFile(content + ConfigFileName, std::ios::binary);
+    const std::string shippedBytes((std::istreambuf_iterator<char>(shippedFile)), std::istreambuf_iterator<char>());
     Settings reread;
-    ASSERT_TRUE(ReadConfig(shippedFile, reread, records));
+    ASSERT_TRUE(ReadConfig(shippedBytes, reread, records));
     EXPECT_EQ(reread.GridSizeCode, 4);  // the shipped file is only read
     testing::TestGame again(options);
     EXPECT_EQ(again.form->settings.GridSizeCode, 2);

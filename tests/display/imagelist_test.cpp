@@ -21,21 +21,6 @@ struct DisplayImageListTest : ::testing::Test {
     DisplayImageListTest() { display.Initialize(); }
 };
 
-TEST(DisplayNameHash, BucketsFollowLengthFirstAndSecondToLastCharacter) {
-    struct {
-        const char* name;
-        int bucket;
-    } cases[] = {
-        {"", 0},
-        {"a", 16},
-        {"ab", (32 + 'a' + 'a') % 256},
-        {"mouse", (80 + 'm' + 's') % 256},
-        {"MOUSE", (80 + 'm' + 's') % 256},
-        {"bnewgamesel", (176 + 'b' + 'e') % 256},
-    };
-    for (const auto& c : cases) EXPECT_EQ(NameHash(c.name), c.bucket) << c.name;
-}
-
 TEST_F(DisplayImageListTest, DefaultsOfAnAddedImage) {
     auto& item = list.Items().Add();
     EXPECT_EQ(item.Index(), 0);
@@ -77,6 +62,28 @@ TEST_F(DisplayImageListTest, FindIgnoresCaseAndTheLastNamedWins) {
     list.Items().Clear();
     EXPECT_EQ(list.Items().Count(), 0);
     EXPECT_EQ(list.Items().FindOrNull("bexit"), nullptr);
+}
+
+// Names that share a hash bucket: one-letter names all do, and so do names of
+// one length with the same first and second-to-last letters.
+TEST_F(DisplayImageListTest, NamesSharingABucketAreEachFoundByTheirOwnName) {
+    const std::vector<std::string> names{"a", "B", "mouse", "MOOSE", "muse", "mass"};
+    std::vector<TPictureCollectionItem*> items;
+    for (const std::string& name : names) {
+        items.push_back(&list.Items().Add());
+        items.back()->SetName(name);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(list.Items().FindOrNull(names[i]), items[i]) << names[i];
+        EXPECT_EQ(list.Items().FindOrNull(LowerName(names[i])), items[i]) << names[i];
+    }
+    for (const char* missing : {"c", "morse", "mist", "mous"}) EXPECT_EQ(list.Items().FindOrNull(missing), nullptr) << missing;
+    // Renaming one leaves its neighbours in the bucket where they were.
+    items[2]->SetName("pointer");
+    EXPECT_EQ(list.Items().FindOrNull("mouse"), nullptr);
+    EXPECT_EQ(list.Items().FindOrNull("pointer"), items[2]);
+    EXPECT_EQ(list.Items().FindOrNull("moose"), items[3]);
+    EXPECT_EQ(list.Items().FindOrNull("b"), items[1]);
 }
 
 TEST_F(DisplayImageListTest, PatternsCountRowByRowWithSkips) {

@@ -336,8 +336,6 @@ TEST_F(DisplaySpriteImageTest, WrappedBackgroundTilesTheWholeSurface) {
     bg->SetMapSize(1, 1);
     EXPECT_EQ(bg->CellAt(0, 0), 0);
     EXPECT_EQ(bg->CellAt(1, 0), -1);
-    EXPECT_TRUE(bg->CellHitAt(0, 0));
-    EXPECT_FALSE(bg->CellHitAt(0, 1));
     bg->Picture = &tile;
     bg->Wrap = true;
     bg->SetZ(-2);

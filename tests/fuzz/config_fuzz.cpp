@@ -1,6 +1,5 @@
 // velmar.cfg: a damaged file must read as damaged, never as a crash.
-#include <sstream>
-#include <string>
+#include <string_view>
 
 #include "FuzzInput.h"
 #include "core/Settings.h"
@@ -9,9 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {
-        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
         velmar::Settings settings;
         velmar::RecordsState records;
-        if (velmar::ReadConfig(in, settings, records)) (void)velmar::ConfigBytes(settings, records);
+        if (velmar::ReadConfig(std::string_view(reinterpret_cast<const char*>(data), size), settings, records)) (void)velmar::ConfigBytes(settings, records);
     });
 }

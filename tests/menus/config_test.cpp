@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
@@ -45,8 +44,7 @@ TEST(ConfigFile, WritesTheLayoutByteForByteAndReadsItBack) {
 
     Settings read;
     RecordsState readRecords;
-    std::istringstream in(KnownFile());
-    ASSERT_TRUE(ReadConfig(in, read, readRecords));
+    ASSERT_TRUE(ReadConfig(KnownFile(), read, readRecords));
     EXPECT_EQ(ConfigBytes(read, readRecords), KnownFile());
     EXPECT_EQ(read.GridSizeCode, 4);
     EXPECT_EQ(read.MusicVolume, 200);
@@ -61,8 +59,7 @@ TEST(ConfigFile, OtherMagicIsAcceptedAndGridCodesAreBroughtIntoRange) {
         f[7] = static_cast<char>(code);
         Settings s;
         RecordsState r;
-        std::istringstream in(f);
-        EXPECT_TRUE(ReadConfig(in, s, r));
+        EXPECT_TRUE(ReadConfig(f, s, r));
         EXPECT_EQ(s.GridSizeCode, expected);
     }
 }
@@ -73,8 +70,7 @@ TEST(ConfigFile, AFileCutAnywhereKeepsWhatWasReadAndDefaultsTheRest) {
         Settings s;
         RecordsState r;
         SetFirstInstalledRecords(r);
-        std::istringstream in(full.substr(0, cut));
-        EXPECT_FALSE(ReadConfig(in, s, r)) << cut;
+        EXPECT_FALSE(ReadConfig(full.substr(0, cut), s, r)) << cut;
         EXPECT_EQ(s.GridSizeCode, cut > 7 ? 4 : 1) << cut;
         EXPECT_EQ(r.SlotNames[2], cut >= 16 ? "Ab" : EmptySlotName) << cut;
         // A high-score record counts only when complete.
@@ -96,8 +92,7 @@ TEST(ConfigFile, AStringLongerThanTheFileKeepsItsOldValue) {
         RecordsState r;
         SetFirstInstalledRecords(r);
         r.HighScores[10].PictureName = "kept";
-        std::istringstream in(f);
-        EXPECT_FALSE(ReadConfig(in, s, r)) << what;
+        EXPECT_FALSE(ReadConfig(f, s, r)) << what;
         EXPECT_EQ(s.GridSizeCode, 4) << what;
         EXPECT_EQ(r.SlotNames[2], at > 13 ? "Ab" : EmptySlotName) << what;
         EXPECT_EQ(r.HighScores[1].PlayerName, at > 37 ? "Zoe" : "") << what;
@@ -140,21 +135,17 @@ TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
     EXPECT_EQ(keptBytes, cut);
 }
 
-TEST(ShortStrings, EndOfFileKeepsTheOldValueAndLongStringsAreCut) {
-    std::string dest = "old";
-    for (const std::string& data : {std::string(), std::string("\x05" "ab", 3)}) {
-        std::istringstream in(data);
-        EXPECT_FALSE(ReadShortString(in, dest));
-        EXPECT_EQ(dest, "old");
-    }
-    std::ostringstream out;
-    WriteShortString(out, std::string(300, 'x'));
-    EXPECT_EQ(out.str().size(), 256u);
-    EXPECT_EQ(static_cast<uint8_t>(out.str()[0]), 255);
-    EXPECT_EQ(TwoDigits(0), "01");
-    EXPECT_EQ(TwoDigits(1), "01");
-    EXPECT_EQ(TwoDigits(9), "09");
-    EXPECT_EQ(TwoDigits(10), "10");
+TEST(ConfigFile, ANameLongerThanALengthByteIsCutAndTheRestOfTheFileStays) {
+    Settings s;
+    RecordsState r;
+    KnownValues(s, r);
+    r.SlotNames[1] = std::string(300, 'x');
+    Settings read;
+    RecordsState readRecords;
+    ASSERT_TRUE(ReadConfig(ConfigBytes(s, r), read, readRecords));
+    EXPECT_EQ(readRecords.SlotNames[1], std::string(255, 'x'));
+    EXPECT_EQ(readRecords.SlotNames[2], "Ab");
+    EXPECT_EQ(readRecords.HighScores[1].Score, 0x0506);
 }
 
 TEST(OptionsSlider, MapsTwoHundredPixelsToTheVolumeRange) {
@@ -169,7 +160,7 @@ TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
     TestGame game(dir.Str());
     auto& form = *game.form;
     form.settings.MusicVolume = 100;
-    form.SetScreen(ScreenOptions);
+    form.SetScreen(Screen::Options);
     form.input.MouseX = 520;  // music volume 128
     form.input.MouseY = 350;
     form.input.LeftButtonDown = true;
@@ -180,7 +171,7 @@ TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
     EXPECT_EQ(line, 128u * 0x1000100u);
     form.input.LeftButtonDown = false;
     form.input.EscapePressed = true;
-    for (int i = 0; i < 100 && form.shell.CurrentScreen == ScreenOptions; ++i) RunFrame(form, 10);
+    for (int i = 0; i < 100 && form.shell.CurrentScreen == Screen::Options; ++i) RunFrame(form, 10);
     EXPECT_EQ(form.settings.MusicVolume, 100);
     ASSERT_TRUE(game.platform.GetLineVolume(2, line));
     EXPECT_EQ(line, 100u * 0x1000100u);

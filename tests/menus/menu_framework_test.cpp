@@ -70,24 +70,24 @@ TEST_F(MenuFixture, ButtonLooksFollowPointerAndPress) {
 // Holding OK keeps the press; the action comes after release, press phase
 // (250 ms) plus slide-out, and fires once with one click sound.
 TEST_F(MenuFixture, HeldOkActsOnceAfterReleasePressAndSlide) {
-    form->SetScreen(ScreenOptions);
+    form->SetScreen(Screen::Options);
     Mouse(630, 555, false);
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);  // slide in
     EXPECT_EQ(form->menu.OkButtonX, 628);
     Mouse(630, 555, true);
     for (int i = 0; i < 30; ++i) {
         RunFrame(*form, 10);
-        EXPECT_EQ(form->shell.CurrentScreen, ScreenOptions);
+        EXPECT_EQ(form->shell.CurrentScreen, Screen::Options);
     }
     EXPECT_EQ(CountOf(*form, "click"), 1);
     EXPECT_EQ(form->menu.OkButtonX, 628);
     form->input.LeftButtonDown = false;
     int frames = 0;
-    while (form->shell.CurrentScreen == ScreenOptions && frames < 200) {
+    while (form->shell.CurrentScreen == Screen::Options && frames < 200) {
         RunFrame(*form, 10);
         ++frames;
     }
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     // 1000 -> below 500 at 2/ms takes 250 ms (+ the frame that armed it), then 628 -> 850 at 1.2/ms.
     EXPECT_GE(frames, 25 + 18);
     EXPECT_LE(frames, 25 + 21);
@@ -95,7 +95,7 @@ TEST_F(MenuFixture, HeldOkActsOnceAfterReleasePressAndSlide) {
 }
 
 TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
-    form->SetScreen(ScreenOptions);
+    form->SetScreen(Screen::Options);
     const uint16_t oldVolume = form->settings.MusicVolume;
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);  // slide in
     Mouse(630, 555, true);
@@ -108,44 +108,45 @@ TEST_F(MenuFixture, AClickDuringSlideOutRestartsThePressAndTheLastActionWins) {
     Mouse(70, 555, true);  // Back
     RunFrame(*form, 10);
     EXPECT_EQ(form->menu.ClickTimer, 980);  // re-armed at 1000, fell this frame
-    EXPECT_EQ(form->menu.PendingAction, 2);
+    EXPECT_EQ(form->menu.PendingAction, MenuAction::Back);
     const double stoppedAt = form->menu.OkButtonX;
     form->input.LeftButtonDown = false;
     RunFrame(*form, 10);
     EXPECT_EQ(form->menu.OkButtonX, stoppedAt);
-    for (int i = 0; i < 100 && form->shell.CurrentScreen == ScreenOptions; ++i) RunFrame(*form, 10);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    for (int i = 0; i < 100 && form->shell.CurrentScreen == Screen::Options; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     EXPECT_EQ(form->settings.MusicVolume, oldVolume);  // Back restored it
 }
 
 TEST_F(MenuFixture, EscapeIsASilentBackOnSubScreensAndIgnoredOnTheMainMenu) {
-    for (Screen screen : {ScreenOptions, ScreenCredits, ScreenNewGame}) {
+    for (Screen screen : {Screen::Options, Screen::Credits, Screen::NewGame}) {
         form->SetScreen(screen);
         form->audio.SoundsPlayed.clear();
         Mouse(400, 100, false);
         form->input.EscapePressed = true;
         for (int i = 0; i < 100 && form->shell.CurrentScreen == screen; ++i) RunFrame(*form, 10);
-        EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(screen);
+        EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu) << int(screen);
         EXPECT_EQ(CountOf(*form, "click"), 0) << int(screen);
         EXPECT_FALSE(form->input.EscapePressed);
     }
     form->input.EscapePressed = true;
     for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     EXPECT_FALSE(form->input.EscapePressed);
 }
 
 // A screen that has switched ends its frame there: an Escape typed during
-// the slide-out must not become a click on the main menu it leads to (its
-// action 2 is Load game).
+// the slide-out must not become a click on the main menu it leads to.
 TEST_F(MenuFixture, TheFrameThatSwitchesScreensActsOnNothingElse) {
     struct Case {
         Screen screen;
-        int32_t action;
+        MenuAction action;
         double backX, okX;
     };
-    for (const Case c : {Case{ScreenOptions, 1, -140, 849}, Case{ScreenCredits, 1, -149, 800},
-                         Case{ScreenHighScores, 2, -140, 849}, Case{ScreenNewGame, 2, -140, 849}}) {
+    for (const Case c : {Case{Screen::Options, MenuAction::Ok, -140, 849},
+                         Case{Screen::Credits, MenuAction::Back, -149, 800},
+                         Case{Screen::HighScores, MenuAction::Back, -140, 849},
+                         Case{Screen::NewGame, MenuAction::Back, -140, 849}}) {
         form->SetScreen(c.screen);
         form->menu.ClickTimer = 400;
         form->menu.PendingAction = c.action;
@@ -153,15 +154,15 @@ TEST_F(MenuFixture, TheFrameThatSwitchesScreensActsOnNothingElse) {
         form->menu.OkButtonX = c.okX;
         form->input.EscapePressed = true;
         RunFrame(*form, 10);
-        ASSERT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(c.screen);
+        ASSERT_EQ(form->shell.CurrentScreen, Screen::MainMenu) << int(c.screen);
         EXPECT_EQ(form->menu.ClickTimer, 0) << int(c.screen);
         for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
-        EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu) << int(c.screen);
+        EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu) << int(c.screen);
     }
 }
 
 TEST_F(MenuFixture, MainMenuButtonsEightAndNineOnlyDuringAGame) {
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     Mouse(400, 511 + 10, true);  // button 9, resume
     RunFrame(*form, 10);
     EXPECT_EQ(form->menu.ClickTimer, 0);
@@ -170,14 +171,14 @@ TEST_F(MenuFixture, MainMenuButtonsEightAndNineOnlyDuringAGame) {
     EXPECT_EQ(form->menu.ClickTimer, 0);
     form->play.GameInProgress = true;
     RunFrame(*form, 10);
-    EXPECT_EQ(form->menu.PendingAction, 8);
+    EXPECT_EQ(form->menu.PendingAction, MenuAction::SaveGame);
     form->input.LeftButtonDown = false;
-    for (int i = 0; i < 100 && form->shell.CurrentScreen == ScreenMainMenu; ++i) RunFrame(*form, 10);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenSaveGame);
+    for (int i = 0; i < 100 && form->shell.CurrentScreen == Screen::MainMenu; ++i) RunFrame(*form, 10);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::SaveGame);
 }
 
 TEST_F(MenuFixture, PicturesButtonOpensThePageAndTheMenuStays) {
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
     Mouse(400, 403 + 10, true);
     RunFrame(*form, 10);
@@ -185,24 +186,24 @@ TEST_F(MenuFixture, PicturesButtonOpensThePageAndTheMenuStays) {
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
     ASSERT_EQ(game->platform.Urls().size(), 1u);
     EXPECT_NE(game->platform.Urls()[0].find("https://"), std::string::npos);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     EXPECT_EQ(form->menu.ClickTimer, 0);
     EXPECT_EQ(form->menu.RightSlideX, 300);
 }
 
 TEST_F(MenuFixture, TitleDropsOnlyOnTheFirstVisit) {
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     RunFrame(*form, 100);
     EXPECT_DOUBLE_EQ(form->shell.TitleY, -160);
     for (int i = 0; i < 20; ++i) RunFrame(*form, 100);
     EXPECT_EQ(form->shell.TitleY, 10);
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     EXPECT_EQ(form->shell.TitleY, 10);
 }
 
 TEST_F(MenuFixture, BackdropHasABackgroundAndTwentyDriftingPiecesBuiltOnce) {
-    form->SetScreen(ScreenCredits);
-    form->SetScreen(ScreenOptions);
+    form->SetScreen(Screen::Credits);
+    form->SetScreen(Screen::Options);
     EXPECT_EQ(form->menuEngine->Engine().ChildCount(), 21);
 }
 

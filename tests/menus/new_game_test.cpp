@@ -77,7 +77,7 @@ struct NewGameFixture : ::testing::Test {
         if (broken) Touch(dir.Path() / "Images" / "zz-broken.jpg", "not a jpeg at all");
         game = std::make_unique<TestGame>(dir.Str());
         form = game->form.get();
-        form->SetScreen(ScreenNewGame);
+        form->SetScreen(Screen::NewGame);
         for (int i = 0; i < 80; ++i) RunFrame(*form, 10);  // slide in
     }
     void Mouse(int x, int y, bool down) {
@@ -159,7 +159,7 @@ TEST_F(NewGameFixture, ABrokenPictureHasAnEmptyFrameAndCannotBePlayed) {
     EXPECT_EQ(form->menu.PictureIndex, 1);
     Press(640, 555);
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_FALSE(form->records.Notice.empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
     EXPECT_EQ(form->menu.PageCount, 0);
     Press(640, 555);
     for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_NE(form->records.Notice.find("no pictures"), std::string::npos);
     EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
 }

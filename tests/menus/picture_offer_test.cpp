@@ -117,7 +117,7 @@ struct OfferFixture : ::testing::Test {
 
 TEST_F(OfferFixture, PictureOnTheCommandLineIsCopiedAndChosenOnTheNewGameScreen) {
     Start({dir.Str() + "desk/photo.jpg"});
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     ASSERT_TRUE(fs::exists(Copy()));
     EXPECT_TRUE(fs::exists(dir.Path() / "desk/photo.jpg"));
     ASSERT_EQ(form->menu.PictureList.size(), 17u);
@@ -131,13 +131,13 @@ TEST_F(OfferFixture, PictureOnTheCommandLineIsCopiedAndChosenOnTheNewGameScreen)
     // Next time it is offered among the pictures without being named.
     game.reset();
     Start({});
-    form->SetScreen(ScreenNewGame);
+    form->SetScreen(Screen::NewGame);
     EXPECT_EQ(form->menu.PictureList.back(), Copy());
 }
 
 TEST_F(OfferFixture, PictureDroppedOnAMenuIsChosenWithoutRemakingThumbnails) {
     Start({});
-    form->SetScreen(ScreenNewGame);
+    form->SetScreen(Screen::NewGame);
     game->Frames(5);
     const int imagesBefore = form->artImages->Items().Count();
     testing::WriteJpeg(dir.Str() + "desk/a00.jpg", 40, 30);  // sorts first: every page shifts
@@ -146,22 +146,22 @@ TEST_F(OfferFixture, PictureDroppedOnAMenuIsChosenWithoutRemakingThumbnails) {
     EXPECT_EQ(form->menu.PictureList.size(), 17u);
     EXPECT_EQ(form->artImages->Items().Count(), imagesBefore + 1);  // only the new thumbnail
 
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     Drop(dir.Str() + "desk/photo.jpg");
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_EQ(form->menu.PictureList[static_cast<size_t>(form->menu.PictureIndex)], Copy());
     EXPECT_EQ(form->menu.CurrentPage, 2);
 }
 
 TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotice) {
     Start({});
-    ASSERT_EQ(form->shell.CurrentScreen, ScreenIntro);
+    ASSERT_EQ(form->shell.CurrentScreen, Screen::Intro);
     Drop(dir.Str() + "desk/photo.jpg");
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenIntro);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::Intro);
     EXPECT_EQ(form->records.Notice, "Pictures can be dropped on the menus");
     EXPECT_FALSE(fs::exists(Copy()));
 
-    form->SetScreen(ScreenMainMenu);
+    form->SetScreen(Screen::MainMenu);
     Write(dir.Path() / "desk/readme.txt", "hello");
     struct Case {
         std::string path;
@@ -171,7 +171,7 @@ TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotic
                           Case{dir.Str() + "desk/readme.txt", "Not a picture: readme.txt"}}) {
         Drop(c.path);
         EXPECT_EQ(form->records.Notice, c.notice);
-        EXPECT_EQ(form->shell.CurrentScreen, ScreenMainMenu);
+        EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     }
     EXPECT_TRUE(form->FatalError().empty());
 }
@@ -183,7 +183,7 @@ TEST_F(OfferFixture, WithoutAWritablePictureFolderThePictureIsPlayedFromWhereItI
                         {dir.Str() + "desk/photo.jpg"}};
     game = std::make_unique<TestGame>(options);
     form = game->form.get();
-    EXPECT_EQ(form->shell.CurrentScreen, ScreenNewGame);
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_EQ(form->menu.PictureList[static_cast<size_t>(form->menu.PictureIndex)], dir.Str() + "desk/photo.jpg");
     EXPECT_NE(form->records.Notice.find("Cannot write to"), std::string::npos);
 }

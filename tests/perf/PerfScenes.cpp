@@ -86,8 +86,8 @@ void StartPuzzle(RunningGame& game, const std::string& picture, int gridSizeCode
     form.settings.RotatePieces = false;
     form.menu.PictureList = {picture};
     form.menu.PictureIndex = 0;
-    form.SetScreen(ScreenPlay);
-    if (form.shell.CurrentScreen != ScreenPlay) throw std::runtime_error("The puzzle was not built");
+    form.SetScreen(Screen::Play);
+    if (form.shell.CurrentScreen != Screen::Play) throw std::runtime_error("The puzzle was not built");
     game.Frame();
 }
 
@@ -156,7 +156,7 @@ void CarriedGroup::Wobble() {
 }
 
 void OpenNewGameScreen(RunningGame& game) {
-    game.form->SetScreen(ScreenNewGame);
+    game.form->SetScreen(Screen::NewGame);
     for (int i = 0; i < 120; ++i) game.Frame();
     if (game.form->menu.PageCount < 1) throw std::runtime_error("The new-game screen found no pictures");
 }

@@ -21,7 +21,7 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "core/FileUtil.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureScan.h"

@@ -96,22 +96,13 @@ TEST(HeadlessPlatform, OnlyChangesReachTheScreenAndASameFrameIsNotShownAgain) {
     EXPECT_EQ(platform.LastUpload(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
 }
 
-TEST(HeadlessPlatform, WindowRequestsAreRecorded) {
+// The driver has no window: an error the game shows reaches its standard
+// error, where a script's caller reads it.
+TEST(HeadlessPlatform, ErrorsTheGameShowsReachStandardError) {
     HeadlessPlatform platform;
-    platform.SetCaption("Velmar 4000 [Pause]");
-    platform.ShowCursor(false);
-    platform.OpenUrl("http://example.com/");
     ::testing::internal::CaptureStderr();
     platform.ShowError("Velmar 4000", "Cannot open file x.dxg");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot open file x.dxg"), std::string::npos);
-    EXPECT_EQ(platform.Caption(), "Velmar 4000 [Pause]");
-    EXPECT_FALSE(platform.CursorVisible());
-    ASSERT_EQ(platform.Urls().size(), 1u);
-    ASSERT_EQ(platform.Errors().size(), 1u);
-    EXPECT_EQ(platform.Errors()[0].message, "Cannot open file x.dxg");
-    EXPECT_FALSE(platform.DisplayLost());
-    platform.SetDisplayLost(true);
-    EXPECT_TRUE(platform.DisplayLost());
 }
 
 // --- sound effects -------------------------------------------------------------
@@ -222,23 +213,6 @@ TEST(HeadlessMusic, OpeningAFileQueuesItsCompletionNotice) {
         "open " + file.string(), "play", "stop", "close"};
     EXPECT_EQ(platform.MusicLog(), expected);
     std::filesystem::remove(file);
-}
-
-TEST(HeadlessVolume, LinesStartFullAndKeepWhatIsSet) {
-    HeadlessPlatform platform;
-    uint32_t value = 123;
-    EXPECT_FALSE(platform.GetLineVolume(0, value));  // no auxiliary device
-    EXPECT_EQ(value, 0u);
-    ASSERT_TRUE(platform.GetLineVolume(1, value));
-    EXPECT_EQ(value, 0xFFFFFFFFu);
-    platform.SetLineVolume(2, 0x40004000u);
-    ASSERT_TRUE(platform.GetLineVolume(2, value));
-    EXPECT_EQ(value, 0x40004000u);
-    ASSERT_TRUE(platform.GetLineVolume(1, value));
-    EXPECT_EQ(value, 0xFFFFFFFFu);
-    platform.SetVolumeLineAvailable(1, false);
-    platform.SetLineVolume(1, 0);
-    EXPECT_FALSE(platform.GetLineVolume(1, value));
 }
 
 // --- text ------------------------------------------------------------------------

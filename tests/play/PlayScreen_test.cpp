@@ -72,7 +72,7 @@ TEST(PlayToolbar, HintButtonActsAboutTwoHundredMillisecondsAfterItsRelease) {
     game.Frame(16);
     game.platform.Push(Button(PlatformEvent::Type::MouseUp));
     EXPECT_EQ(CountSound(form, "click2"), 1);
-    EXPECT_EQ(form.menu.PendingAction, 1);
+    EXPECT_EQ(form.menu.PendingAction, MenuAction::Hint);
     game.Frames(11, 16);  // 176 ms: the timer is still above 600
     EXPECT_EQ(form.input.CurrentTool, Tool::PickUp);
     game.Frames(3, 16);
@@ -86,7 +86,7 @@ TEST(PlayToolbar, TurnButtonsDoNothingWithoutRotation) {
     game.platform.Push(Move(590, 580));
     game.platform.Push(Button(PlatformEvent::Type::MouseDown));
     game.Frames(30, 16);
-    EXPECT_EQ(play.Form().menu.PendingAction, 0);
+    EXPECT_EQ(play.Form().menu.PendingAction, MenuAction::None);
     EXPECT_EQ(play.Form().input.CurrentTool, Tool::PickUp);
 }
 
@@ -180,12 +180,12 @@ TEST(PlayEscape, BackToTheMenuWithThePuzzleKept) {
     const auto pieces = play.Pieces();
     game.platform.Push(EscapeDown());
     game.Frame(100);
-    EXPECT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::MainMenu);
     EXPECT_FALSE(form.play.PlayVisited);
     EXPECT_TRUE(form.play.GameInProgress);
     const uint32_t time = form.play.PlayTimeMs;
     game.Frames(10, 100);
-    form.SetScreen(ScreenPlay);
+    form.SetScreen(Screen::Play);
     EXPECT_EQ(play.Pieces(), pieces);
     EXPECT_EQ(form.play.PlayTimeMs, time);
 }
@@ -204,11 +204,11 @@ TEST(PlayEscape, AGroupCarriedWhenLeavingIsPutDownWhereItWasLeft) {
     ASSERT_TRUE(piece->Held);
     game.platform.Push(EscapeDown());
     game.Frame(100);
-    ASSERT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+    ASSERT_EQ(form.shell.CurrentScreen, Screen::MainMenu);
     const double leftX = piece->X, leftY = piece->Y;
     game.platform.Push(Move(790, 10));
     game.Frame();
-    form.SetScreen(ScreenPlay);
+    form.SetScreen(Screen::Play);
     EXPECT_FALSE(piece->Held);
     EXPECT_FALSE(form.input.HoldingPiece);
     game.Frame();
@@ -245,8 +245,8 @@ TEST(PlayCompletion, ResumingAFinishLeftWithEscapeGoesOnWithTheFinish) {
 
     game.platform.Push(EscapeDown());
     game.Frame(100);
-    ASSERT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
-    form.SetScreen(ScreenPlay);  // Resume
+    ASSERT_EQ(form.shell.CurrentScreen, Screen::MainMenu);
+    form.SetScreen(Screen::Play);  // Resume
     game.platform.Push(Button(PlatformEvent::Type::MouseDown));
     game.platform.Push(Button(PlatformEvent::Type::MouseUp));
     game.Frames(10, 100);
@@ -254,7 +254,7 @@ TEST(PlayCompletion, ResumingAFinishLeftWithEscapeGoesOnWithTheFinish) {
     EXPECT_EQ(CountSound(form, "applause01"), 1);
     EXPECT_EQ(form.play.PlayTimeMs, solvedIn) << "the clock stays stopped";
     game.Frames(31, 100);
-    EXPECT_EQ(form.shell.CurrentScreen, ScreenFinished);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Finished);
     EXPECT_EQ(form.records.NewEntry.TimeMs, solvedIn);
 }
 
@@ -269,10 +269,10 @@ TEST(PlayCompletion, EscapeInTheFinishsLastFrameStillReachesTheNameEntry) {
     for (int i = 0; i < 10 && !form.play.PuzzleComplete; ++i) game.Frame(100);
     ASSERT_TRUE(form.play.PuzzleComplete);
     while (form.play.FinishedTime + 100 < 4000) game.Frame(100);
-    ASSERT_EQ(form.shell.CurrentScreen, ScreenPlay);
+    ASSERT_EQ(form.shell.CurrentScreen, Screen::Play);
     game.platform.Push(EscapeDown());
     game.Frame(100);
-    EXPECT_EQ(form.shell.CurrentScreen, ScreenFinished);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Finished);
     EXPECT_TRUE(form.records.EnteringName);
     game.platform.Push(Typed('a'));
     game.Frame();

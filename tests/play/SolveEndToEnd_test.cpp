@@ -39,7 +39,7 @@ TEST_P(SolveEndToEnd, SolvesAndMovesOnToTheScores) {
     runner.Step("solve");
 
     ASSERT_TRUE(form.play.PuzzleComplete);
-    EXPECT_EQ(form.shell.CurrentScreen, ScreenPlay);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     // The finished picture shows in full on the board.
     const auto& puzzle = form.puzzle;
     EXPECT_GE(form.play.PictureLeft, 0);

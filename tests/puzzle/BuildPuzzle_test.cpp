@@ -43,7 +43,7 @@ TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
     // A new build after a finished or abandoned one clears every join.
     form.puzzle.JoinFlags[2][3].JoinedLeft = 1;
     form.play.GameInProgress = false;
-    form.SetScreen(ScreenPlay);
+    form.SetScreen(Screen::Play);
     EXPECT_EQ(form.puzzle.JoinFlags[2][3].JoinedLeft, 0);
     EXPECT_EQ(engine.ChildCount(), n * n + 3);
 }
@@ -98,7 +98,7 @@ TEST(BuildPuzzle, TurnsAPieceAboutItsCentreAndBringsItToTheFront) {
     TMainForm& form = play.Form();
     PieceSprite& piece = *play.PieceAt(1, 2);
     const int w = piece.Width, h = piece.Height;
-    piece.Rotate(RotateLeft);
+    piece.Rotate(QuarterTurn::Left);
     EXPECT_EQ(piece.Rotation, 3);
     EXPECT_EQ(piece.Z(), 10);
     EXPECT_EQ(form.puzzle.TopZ, 10);
@@ -108,13 +108,13 @@ TEST(BuildPuzzle, TurnsAPieceAboutItsCentreAndBringsItToTheFront) {
     EXPECT_EQ(piece.Width, w);
     for (int x = 0; x < turned.width; ++x) EXPECT_EQ(turned.At(x, 0), TransparentRgb);
     for (int y = 0; y < turned.height; ++y) EXPECT_EQ(turned.At(0, y), TransparentRgb);
-    piece.Rotate(RotateRight);
+    piece.Rotate(QuarterTurn::Right);
     EXPECT_EQ(piece.Rotation, 0);
     EXPECT_EQ(form.puzzle.TopZ, 10);  // already in front
-    piece.Rotate(RotateRight);
-    piece.Rotate(RotateRight);
-    piece.Rotate(RotateRight);
-    piece.Rotate(RotateRight);
+    piece.Rotate(QuarterTurn::Right);
+    piece.Rotate(QuarterTurn::Right);
+    piece.Rotate(QuarterTurn::Right);
+    piece.Rotate(QuarterTurn::Right);
     EXPECT_EQ(piece.Rotation, 0);
 }
 
@@ -125,9 +125,9 @@ TEST(BuildPuzzle, PicturesThatCannotBeCutStartNoGame) {
         if (undecodable) WriteWholeFile(play.picturePath, {0xFF, 0xD8, 0x01, 0x02, 0x03});
         else WriteTestJpeg(play.picturePath, 60, 300);  // cells 20 pixels wide
         form.play.GameInProgress = false;
-        form.SetScreen(ScreenPlay);
+        form.SetScreen(Screen::Play);
         EXPECT_FALSE(form.play.GameInProgress);
-        EXPECT_EQ(form.shell.CurrentScreen, ScreenMainMenu);
+        EXPECT_EQ(form.shell.CurrentScreen, Screen::MainMenu);
         EXPECT_EQ(form.playEngine->Engine().ChildCount(), 0);
         EXPECT_FALSE(form.Closed());
         play.game->Frames(3);

@@ -32,7 +32,7 @@ BENCHMARK(BM_CutPuzzle)
 void BM_RotatePieceBitmap(benchmark::State& state) {
     Bitmap piece(132, 100, 0x336699);
     for (auto _ : state) {
-        RotateBitmapRight(piece);
+        RotateBitmap(piece, QuarterTurn::Right);
         benchmark::DoNotOptimize(piece.Picture().pixels.data());
     }
 }

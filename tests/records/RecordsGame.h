@@ -62,7 +62,7 @@ struct RecordsGame : TestGame {
     void StartPuzzle(int gridSizeCode = 1, bool rotate = true) {
         form->settings.GridSizeCode = static_cast<uint8_t>(gridSizeCode);
         form->settings.RotatePieces = rotate;
-        form->SetScreen(ScreenPlay);
+        form->SetScreen(Screen::Play);
     }
     std::vector<PieceSprite*> Pieces() {
         std::vector<PieceSprite*> out;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "drive/ScriptRunner.h"
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
@@ -47,7 +47,7 @@ TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
         testing::PrepareRecordsFolder(run.Str());
         RecordsGame game(run.Str());
         game.StartPuzzle(1, false);
-        game.form->SetScreen(ScreenSaveGame);
+        game.form->SetScreen(Screen::SaveGame);
         game.Frames(30, 16);
         game.Click(200, SlotY(3));
         EXPECT_EQ(game.form->records.SelectedSlot, 3);
@@ -59,8 +59,8 @@ TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
             game.Click(BackX, BackY);
         else
             game.Click(OkX, OkY);
-        RunUntilLeft(game, ScreenSaveGame);
-        EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu) << c.typed;
+        RunUntilLeft(game, Screen::SaveGame);
+        EXPECT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu) << c.typed;
         EXPECT_EQ(game.form->records.SlotNames[3], c.name) << c.typed;
         EXPECT_EQ(std::filesystem::exists(run.Str() + "puzzle03.sav"), c.written) << c.typed;
     }
@@ -69,14 +69,41 @@ TEST_F(RecordsScreensFixture, SavingNamesTheSlot) {
 TEST_F(RecordsScreensFixture, EscapeDuringTheSavedNoticeStillSaves) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
-    game.form->SetScreen(ScreenSaveGame);
+    game.form->SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(OkX, OkY);
     EXPECT_TRUE(game.form->records.SavedNoticeShown);
     game.Key(vk::Escape);
-    RunUntilLeft(game, ScreenSaveGame);
+    RunUntilLeft(game, Screen::SaveGame);
     EXPECT_TRUE(SlotFileExists(1));
     EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "a slot saved without a click is not left as Empty Slot";
+}
+
+// The save screen entered again after a save: Back undoes nothing of the
+// last visit's naming, and the slots take clicks at once.
+TEST_F(RecordsScreensFixture, ASecondVisitToTheSaveScreenStartsAfresh) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.StartPuzzle(1, false);
+    f.SetScreen(Screen::SaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(1));
+    game.Type("kept");
+    game.Click(OkX, OkY);
+    ASSERT_TRUE(f.records.SavedNoticeShown);
+    RunUntilLeft(game, Screen::SaveGame);
+    ASSERT_EQ(f.records.SlotNames[1], "kept");
+
+    f.SetScreen(Screen::SaveGame);
+    game.Frames(30, 16);
+    game.Click(200, SlotY(3));
+    EXPECT_EQ(f.records.SelectedSlot, 3) << "the slots take clicks again";
+    game.Click(200, SlotY(1));
+    game.Click(BackX, BackY);
+    RunUntilLeft(game, Screen::SaveGame);
+    EXPECT_EQ(f.shell.CurrentScreen, Screen::MainMenu);
+    EXPECT_EQ(f.records.SlotNames[1], "kept");
+    EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
 }
 
 // After a finish left with Escape the menu still offers Save, but there is
@@ -94,14 +121,14 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     ASSERT_TRUE(f.play.PuzzleComplete);
     game.Key(vk::Escape);
     game.Frame(16);
-    ASSERT_EQ(f.shell.CurrentScreen, ScreenMainMenu);
+    ASSERT_EQ(f.shell.CurrentScreen, Screen::MainMenu);
     ASSERT_TRUE(f.play.GameInProgress);
     // The settings and the game in progress (kept after the joins) are on
     // their own thread: on the disk before the save screen is tried.
     f.writer->Flush();
     const auto filesBefore = testing::FolderContents(dir.Str());
 
-    f.SetScreen(ScreenSaveGame);
+    f.SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, SlotY(2));
     game.Type("new");
@@ -113,7 +140,7 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     game.Click(OkX, OkY);
     EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
     game.Click(BackX, BackY);
-    RunUntilLeft(game, ScreenSaveGame);
+    RunUntilLeft(game, Screen::SaveGame);
     EXPECT_EQ(f.records.SlotNames[2], "old");
     EXPECT_EQ(f.records.SlotNames[3], "Empty Slot");
     f.writer->Flush();
@@ -125,7 +152,7 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
 TEST_F(RecordsScreensFixture, TheDriverTypesAsTheWindowDoes) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
-    game.form->SetScreen(ScreenSaveGame);
+    game.form->SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, SlotY(3));
     ScriptRunner runner(game.platform, *game.form, 16);
@@ -138,7 +165,7 @@ TEST_F(RecordsScreensFixture, MovingOffAnEmptySlotGivesItsNameBack) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
     game.form->records.SlotNames[5] = "kept";
-    game.form->SetScreen(ScreenSaveGame);
+    game.form->SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, SlotY(2));
     game.Type("xy");
@@ -151,25 +178,25 @@ TEST_F(RecordsScreensFixture, MovingOffAnEmptySlotGivesItsNameBack) {
 TEST_F(RecordsScreensFixture, LoadScreenIgnoresOkOnAnEmptySlotAndLoadsANamedOne) {
     RecordsGame game(dir.Str());
     game.StartPuzzle(1, false);
-    game.form->SetScreen(ScreenSaveGame);
+    game.form->SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, SlotY(4));
     game.Click(OkX, OkY);
-    RunUntilLeft(game, ScreenSaveGame);
+    RunUntilLeft(game, Screen::SaveGame);
     ASSERT_TRUE(SlotFileExists(4));
 
     RecordsGame next(dir.Str());
     next.form->records.SlotNames[4] = "Save 4";
-    next.form->SetScreen(ScreenLoadGame);
+    next.form->SetScreen(Screen::LoadGame);
     next.Frames(30, 16);
     next.Click(200, SlotY(2));
     next.Click(OkX, OkY);
     next.Frames(60, 16);
-    EXPECT_EQ(next.form->shell.CurrentScreen, ScreenLoadGame) << "slot 2 is an Empty Slot";
+    EXPECT_EQ(next.form->shell.CurrentScreen, Screen::LoadGame) << "slot 2 is an Empty Slot";
     next.Click(200, SlotY(4));
     next.Click(OkX, OkY);
-    RunUntilLeft(next, ScreenLoadGame);
-    EXPECT_EQ(next.form->shell.CurrentScreen, ScreenPlay);
+    RunUntilLeft(next, Screen::LoadGame);
+    EXPECT_EQ(next.form->shell.CurrentScreen, Screen::Play);
     EXPECT_TRUE(next.form->play.GameInProgress);
     EXPECT_EQ(next.Pieces().size(), 9u);
 }
@@ -177,12 +204,12 @@ TEST_F(RecordsScreensFixture, LoadScreenIgnoresOkOnAnEmptySlotAndLoadsANamedOne)
 TEST_F(RecordsScreensFixture, ALoadThatFailsStaysOnTheLoadScreen) {
     RecordsGame game(dir.Str());
     game.form->records.SlotNames[6] = "gone";  // named, but its file is missing
-    game.form->SetScreen(ScreenLoadGame);
+    game.form->SetScreen(Screen::LoadGame);
     game.Frames(30, 16);
     game.Click(200, SlotY(6));
     game.Click(OkX, OkY);
     game.Frames(60, 16);
-    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenLoadGame);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::LoadGame);
     EXPECT_FALSE(game.form->play.GameInProgress);
     EXPECT_FALSE(game.form->records.Notice.empty());
 }
@@ -191,7 +218,7 @@ TEST_F(RecordsScreensFixture, ALoadThatFailsStaysOnTheLoadScreen) {
 void Finish(RecordsGame& game, uint32_t ms = 30000) {
     game.StartPuzzle(1, false);
     game.form->play.PlayTimeMs = ms;
-    game.form->SetScreen(ScreenFinished);
+    game.form->SetScreen(Screen::Finished);
 }
 
 TEST_F(RecordsScreensFixture, FinishEntersTheTableAndTakesAName) {
@@ -216,8 +243,8 @@ TEST_F(RecordsScreensFixture, FinishEntersTheTableAndTakesAName) {
     EXPECT_LE(MenuTextWidth(*game.form, trimmed), 200);
     EXPECT_GT(MenuTextWidth(*game.form, trimmed + "W"), 200);
     game.Click(OkX, OkY);
-    RunUntilLeft(game, ScreenFinished);
-    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+    RunUntilLeft(game, Screen::Finished);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
     EXPECT_FALSE(records.EnteringName);
     game.Type("zz");
     game.Frame(16);
@@ -228,7 +255,7 @@ TEST_F(RecordsScreensFixture, AScoreEqualToTheEighthGoesStraightToTheMenu) {
     RecordsGame game(dir.Str());
     for (int i = 1; i <= 8; ++i) game.form->records.HighScores[static_cast<size_t>(i)].Score = 576;
     Finish(game);
-    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenMainMenu);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
     EXPECT_FALSE(game.form->records.EnteringName);
     EXPECT_FALSE(game.form->play.GameInProgress);
 }

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <limits>
 
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/ResumeFile.h"
 #include "support/TestGame.h"
 

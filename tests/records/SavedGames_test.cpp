@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 #include "menus/GameInProgress.h"
 #include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
@@ -48,7 +48,7 @@ TEST_F(SavedGamesFixture, SaveAndLoadRestoreEveryPieceInANewRun) {
         ASSERT_EQ(pieces.size(), 9u);
         pieces[0]->X = -12.7;  // truncated towards zero: -12
         pieces[0]->Y = 345.9;
-        pieces[4]->Rotate(RotateRight);
+        pieces[4]->Rotate(QuarterTurn::Right);
         pieces[8]->SetZ(300);
         game.form->puzzle.JoinFlags[1][1].JoinedRight = 1;
         game.form->puzzle.JoinFlags[1][2].JoinedLeft = 1;
@@ -139,11 +139,11 @@ TEST_F(SavedGamesFixture, ALoadedSolvedPuzzleFinishesAndScores) {
     game.Key(vk::F2);
     game.Frame(16);
     ASSERT_TRUE(game.form->play.GameInProgress);
-    game.form->SetScreen(ScreenPlay);
+    game.form->SetScreen(Screen::Play);
     game.Frames(40, 16);
     EXPECT_TRUE(game.form->play.PuzzleComplete);
     game.Frames(300, 16);
-    EXPECT_EQ(game.form->shell.CurrentScreen, ScreenFinished);
+    EXPECT_EQ(game.form->shell.CurrentScreen, Screen::Finished);
     const HighScoreEntry& top = game.form->records.HighScores[1];
     EXPECT_EQ(top.PictureName, "pic");
     EXPECT_EQ(top.Pieces, 9);
@@ -209,7 +209,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
         EXPECT_FALSE(f.records.Notice.empty()) << c.what;
         EXPECT_FALSE(f.Closed()) << c.what;
         EXPECT_TRUE(f.FatalError().empty()) << c.what;
-        EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay) << c.what;
+        EXPECT_EQ(f.shell.CurrentScreen, Screen::Play) << c.what;
         EXPECT_TRUE(f.play.GameInProgress) << c.what;
         EXPECT_EQ(f.settings.GridSizeCode, 2) << c.what;
         EXPECT_EQ(f.puzzle.GridN, 4) << c.what;
@@ -228,7 +228,7 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
 
 TEST_F(SavedGamesFixture, QuickSaveNeedsAGameInProgress) {
     RecordsGame game(dir.Str());
-    game.form->SetScreen(ScreenMainMenu);
+    game.form->SetScreen(Screen::MainMenu);
     game.Key(vk::F1);
     game.Frame(16);
     EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
@@ -280,7 +280,7 @@ TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
     game.Frame(16);
     EXPECT_TRUE(f.records.Notice.empty()) << "no game: nothing written, nothing said";
     game.StartPuzzle(1, false);
-    f.SetScreen(ScreenSaveGame);
+    f.SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, 3 * 38 + 185);
     game.Type("ab");
@@ -298,7 +298,7 @@ TEST_F(SavedGamesFixture, AQuickSaveIntoTheSlotBeingNamedKeepsItNamed) {
     RecordsGame game(dir.Str());
     TMainForm& f = *game.form;
     game.StartPuzzle(1, false);
-    f.SetScreen(ScreenSaveGame);
+    f.SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
     game.Click(200, 1 * 38 + 185);
     ASSERT_EQ(f.records.SlotNames[1], "");
@@ -306,8 +306,8 @@ TEST_F(SavedGamesFixture, AQuickSaveIntoTheSlotBeingNamedKeepsItNamed) {
     game.Frame(16);
     ASSERT_TRUE(std::filesystem::exists(SlotPath(1)));
     game.Click(100, 560);
-    for (int i = 0; i < 100 && f.shell.CurrentScreen == ScreenSaveGame; ++i) game.Frame(16);
-    EXPECT_EQ(f.shell.CurrentScreen, ScreenMainMenu);
+    for (int i = 0; i < 100 && f.shell.CurrentScreen == Screen::SaveGame; ++i) game.Frame(16);
+    EXPECT_EQ(f.shell.CurrentScreen, Screen::MainMenu);
     EXPECT_EQ(f.records.SlotNames[1], "Save 1");
 }
 
@@ -332,7 +332,7 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     EXPECT_EQ(f.play.FinishedTime, 0);
     EXPECT_TRUE(f.input.FinishPaused) << "holding the finished picture is a setting, kept by a load";
     for (PieceSprite* p : game.Pieces()) EXPECT_FALSE(p->Held);
-    EXPECT_EQ(f.shell.CurrentScreen, ScreenPlay);
+    EXPECT_EQ(f.shell.CurrentScreen, Screen::Play);
     game.Frames(20, 16);
     EXPECT_FALSE(f.play.PuzzleComplete) << "the loaded puzzle is not solved";
 }
@@ -362,7 +362,7 @@ TEST_F(SavedGamesFixture, TheGameKeepsItsOwnPictureWhateverIsSelected) {
     EXPECT_EQ(file.PicturePath, picture);
 
     f.play.PlayTimeMs = 1000;
-    f.SetScreen(ScreenFinished);
+    f.SetScreen(Screen::Finished);
     EXPECT_EQ(f.records.NewEntry.PictureName, "pic");
 }
 

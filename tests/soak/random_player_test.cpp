@@ -101,7 +101,7 @@ private:
         startMs_ = platform_->Milliseconds();
         ++starts_;
         Do("key Escape");  // past the intro
-        Until([&] { return CurrentScreen() == ScreenMainMenu; }, 300);
+        Until([&] { return CurrentScreen() == Screen::MainMenu; }, 300);
         lastScreen_ = CurrentScreen();
         offsets_.clear();
     }
@@ -147,13 +147,13 @@ private:
         ++actions_;
         log_.push_back("--");
         if (log_.size() > 40) log_.pop_front();
-        if (CurrentScreen() == ScreenPlay) return ActOnPlay();
-        if (CurrentScreen() == ScreenFinished) return ActOnNameEntry();
-        if (CurrentScreen() != ScreenMainMenu) {
+        if (CurrentScreen() == Screen::Play) return ActOnPlay();
+        if (CurrentScreen() == Screen::Finished) return ActOnNameEntry();
+        if (CurrentScreen() != Screen::MainMenu) {
             // Any other screen: leave it with Back, sometimes with Escape.
             if (Roll(2)) Do("key Escape");
             else Click(100, 560);
-            Until([&] { return CurrentScreen() == ScreenMainMenu; }, 200);
+            Until([&] { return CurrentScreen() == Screen::MainMenu; }, 200);
             return;
         }
         ActOnMainMenu();
@@ -195,7 +195,7 @@ private:
 
     void NewGame() {
         MenuButton(1);
-        if (CurrentScreen() != ScreenNewGame) return;
+        if (CurrentScreen() != Screen::NewGame) return;
         const int pictures = static_cast<int>(form_->menu.PictureList.size());
         const int index = Roll(std::max(1, std::min(pictures, 15)));
         Click(index / 3 * 120 + 149, index % 3 * 95 + 251);
@@ -206,7 +206,7 @@ private:
         Click(kGridX[(code - 1) % 3], code <= 3 ? 533 : 560);
         if (Roll(2)) Click(425, 561);  // turns on or off
         Click(700, 560);
-        Until([&] { return CurrentScreen() == ScreenPlay; }, 300);
+        Until([&] { return CurrentScreen() == Screen::Play; }, 300);
     }
 
     void ActOnPlay() {
@@ -289,12 +289,12 @@ private:
         Frames(20);
         if (Roll(3)) Click(700, 560);
         else Do("key Escape");
-        Until([&] { return CurrentScreen() != ScreenFinished; }, 200);
+        Until([&] { return CurrentScreen() != Screen::Finished; }, 200);
     }
 
     void ThroughSaveScreen() {
         MenuButton(8);
-        if (CurrentScreen() != ScreenSaveGame) return;
+        if (CurrentScreen() != Screen::SaveGame) return;
         const int slot = 1 + Roll(8);
         if (Roll(4)) Click(200, slot * 38 + 185);
         if (Roll(2)) Do(std::string("type ") + kNames[Roll(6)]);
@@ -306,7 +306,7 @@ private:
         const bool saved = form_->records.SavedNoticeShown;
         const bool told = !form_->records.Notice.empty();
         const int selected = form_->records.SelectedSlot;
-        Until([&] { return CurrentScreen() != ScreenSaveGame; }, 300);
+        Until([&] { return CurrentScreen() != Screen::SaveGame; }, 300);
         if (saved) {
             ++saves_;
             CheckSlotHoldsTheGame(selected, form_->play.PlayTimeMs);
@@ -316,23 +316,23 @@ private:
 
     void ThroughLoadScreen() {
         MenuButton(2);
-        if (CurrentScreen() != ScreenLoadGame) return;
+        if (CurrentScreen() != Screen::LoadGame) return;
         Click(200, (1 + Roll(8)) * 38 + 185);
         Click(Roll(4) ? 700 : 100, 560);
-        Until([&] { return CurrentScreen() != ScreenLoadGame; }, 300);
-        if (CurrentScreen() == ScreenPlay) ++loads_;
+        Until([&] { return CurrentScreen() != Screen::LoadGame; }, 300);
+        if (CurrentScreen() == Screen::Play) ++loads_;
     }
 
     void Options() {
         MenuButton(3);
-        if (CurrentScreen() != ScreenOptions) return;
+        if (CurrentScreen() != Screen::Options) return;
         static const int kSpots[][2] = {{300, 287}, {300, 322}, {300, 392}, {450, 357}, {600, 427}, {520, 357}};
         for (int i = Roll(4); i > 0; --i) {
             const auto& spot = kSpots[Roll(6)];
             Click(spot[0], spot[1]);
         }
         Click(Roll(2) ? 700 : 100, 560);
-        Until([&] { return CurrentScreen() != ScreenOptions; }, 200);
+        Until([&] { return CurrentScreen() != Screen::Options; }, 200);
     }
 
     void Leave() {
@@ -378,9 +378,9 @@ private:
         const velmar::Screen screen = CurrentScreen();
 
         // A name is only ever open on its own screen.
-        if (f.records.EnteringName && screen != ScreenFinished)
+        if (f.records.EnteringName && screen != Screen::Finished)
             Fail("a score's name is open away from the name entry");
-        if (f.records.EditingSlotName && screen != ScreenSaveGame) Fail("a slot name is open away from the save screen");
+        if (f.records.EditingSlotName && screen != Screen::SaveGame) Fail("a slot name is open away from the save screen");
 
         // The table stays in order.
         for (int i = 1; i < 8; ++i)
@@ -389,7 +389,7 @@ private:
 
         // A slot holds a game exactly when it is named (its name may be open
         // for typing on the save screen).
-        if (screen != ScreenSaveGame)
+        if (screen != Screen::SaveGame)
             for (int i = 1; i <= 8; ++i) {
                 const bool file = fs::exists(dir_.Str() + SlotFileName(i));
                 const bool named = f.records.SlotNames[static_cast<size_t>(i)] != "Empty Slot";
@@ -408,9 +408,9 @@ private:
                 anyHeld = true;
         }
         if (!targetFound) Fail("the targeted sprite is no longer in the play engine");
-        if (screen == ScreenPlay && lastScreen_ != ScreenPlay && (anyHeld || f.input.HoldingPiece))
+        if (screen == Screen::Play && lastScreen_ != Screen::Play && (anyHeld || f.input.HoldingPiece))
             Fail("something is held on entering play");
-        if (screen == ScreenPlay && anyHeld != f.input.HoldingPiece)
+        if (screen == Screen::Play && anyHeld != f.input.HoldingPiece)
             Fail(anyHeld ? "a sprite follows the pointer that the game does not know is carried"
                          : "the game thinks a piece is carried but none is");
         lastScreen_ = screen;
@@ -423,7 +423,7 @@ private:
         const size_t expected = static_cast<size_t>(f.puzzle.GridN) * static_cast<size_t>(f.puzzle.GridN);
         if (!f.play.PuzzleComplete && pieces.size() != expected)
             Fail("the puzzle has " + std::to_string(pieces.size()) + " pieces, not " + std::to_string(expected));
-        if (f.play.PuzzleComplete && screen == ScreenPlay && !pieces.empty())
+        if (f.play.PuzzleComplete && screen == Screen::Play && !pieces.empty())
             Fail("pieces are left over a finished picture");
         CheckGroupsRigid(pieces);
     }

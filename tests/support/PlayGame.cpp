@@ -54,7 +54,7 @@ PlayGame::PlayGame(const PlayGameOptions& options) {
     form.settings.RotatePieces = options.rotatePieces;
     form.menu.PictureList = {picturePath};
     form.menu.PictureIndex = 0;
-    form.SetScreen(ScreenPlay);
+    form.SetScreen(Screen::Play);
 }
 
 std::vector<PieceSprite*> PlayGame::Pieces() {

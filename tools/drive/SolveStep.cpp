@@ -47,7 +47,7 @@ public:
 
     // Plays until the given number of joins is made, the way Solve does.
     void SolvePart(int joins) {
-        if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
+        if (form_.shell.CurrentScreen != Screen::Play || !form_.play.GameInProgress)
             throw ScriptError("solve: no puzzle is being played");
         ReleaseCarriedPieces();
         for (int guard = 0; guard < 400 && !AllUpright(); ++guard) TurnOnePieceUpright();
@@ -61,7 +61,7 @@ public:
     }
 
     void Solve() {
-        if (form_.shell.CurrentScreen != ScreenPlay || !form_.play.GameInProgress)
+        if (form_.shell.CurrentScreen != Screen::Play || !form_.play.GameInProgress)
             throw ScriptError("solve: no puzzle is being played");
         ReleaseCarriedPieces();
         // A piece flashing as a hint cannot be hit while it is not drawn:
@@ -82,7 +82,7 @@ public:
 
 private:
     void Do(const std::string& line) { runner_.Step(line); }
-    bool Playing() const { return form_.shell.CurrentScreen == ScreenPlay && !form_.Closed(); }
+    bool Playing() const { return form_.shell.CurrentScreen == Screen::Play && !form_.Closed(); }
 
     std::vector<PieceSprite*> Pieces() const {
         std::vector<PieceSprite*> out;

@@ -1,15 +1,14 @@
-#include "menus/ThumbnailMaker.h"
+#include "ui/PictureWorker.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
-
-#include "menus/PictureScan.h"
 
 namespace velmar {
 
-ThumbnailMaker::ThumbnailMaker(std::string cacheFolder) : cacheFolder_(std::move(cacheFolder)) {}
+PictureWorker::PictureWorker(MakeFn make) : make_(std::move(make)) {}
 
-ThumbnailMaker::~ThumbnailMaker() {
+PictureWorker::~PictureWorker() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -19,7 +18,15 @@ ThumbnailMaker::~ThumbnailMaker() {
     for (auto& thread : threads_) thread.join();
 }
 
-void ThumbnailMaker::Add(const std::vector<std::string>& paths) {
+PictureData PictureWorker::Make(const std::string& path) const {
+    try {
+        return make_(path);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void PictureWorker::Add(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -37,19 +44,20 @@ void ThumbnailMaker::Add(const std::vector<std::string>& paths) {
         wake_.notify_all();
         return;
     }
-    // No thread at all: made here, as before.
-    std::vector<std::string> queued;
+    // No thread at all: made here.
+    std::deque<std::string> queued;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queued.assign(queue_.begin(), queue_.end());
-        queue_.clear();
+        queued.swap(queue_);
     }
-    std::vector<Bitmap> made = MakeThumbnails(queued, cacheFolder_);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 0; i < queued.size(); ++i) finished_.emplace_back(queued[i], std::move(made[i]));
+    for (const std::string& path : queued) {
+        PictureData picture = Make(path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.emplace_back(path, std::move(picture));
+    }
 }
 
-void ThumbnailMaker::Work() {
+void PictureWorker::Work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -58,26 +66,21 @@ void ThumbnailMaker::Work() {
         queue_.pop_front();
         ++working_;
         lock.unlock();
-        Bitmap thumbnail = MakePlaceholderThumbnail();
-        try {
-            thumbnail = MakeThumbnail(LoadThumbnailPicture(path, cacheFolder_));
-        } catch (const std::exception&) {
-            // Out of memory for this one: its frame stays empty.
-        }
+        PictureData picture = Make(path);
         lock.lock();
         --working_;
-        finished_.emplace_back(path, std::move(thumbnail));
+        finished_.emplace_back(path, std::move(picture));
     }
 }
 
-std::vector<std::pair<std::string, Bitmap>> ThumbnailMaker::TakeFinished() {
+std::vector<std::pair<std::string, PictureData>> PictureWorker::TakeFinished() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::pair<std::string, Bitmap>> out;
+    std::vector<std::pair<std::string, PictureData>> out;
     out.swap(finished_);
     return out;
 }
 
-bool ThumbnailMaker::Busy() const {
+bool PictureWorker::Busy() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return !queue_.empty() || working_ > 0;
 }

@@ -1,4 +1,4 @@
-#include "core/BackgroundWriter.h"
+#include "ui/BackgroundWriter.h"
 
 #include <unistd.h>
 
