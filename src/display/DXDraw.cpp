@@ -79,6 +79,8 @@ void TDXDraw::Initialize() {
             primary_->SetSize(SurfaceWidth(), SurfaceHeight());
             surface_ = std::make_unique<TDirectDrawSurface>(this);
             surface_->SetSize(SurfaceWidth(), SurfaceHeight());
+            surface_->KeepDrawingForFrame();
+            screenShowsBackBuffer_ = false;
             initialized_ = true;
             lost_ = false;
         }
@@ -136,18 +138,34 @@ bool TDXDraw::CanDraw() {
     }
     if (lost_) {
         lost_ = false;
+        screenShowsBackBuffer_ = false;
         Restore();
     }
     return initialized_ && surface_ && primary_;
 }
 
 void TDXDraw::Flip() {
-    if (!initialized_ || !CanDraw()) return;
-    if (!platform_.WindowActive()) {
-        platform_.PassFrame();
+    // The frame's drawing is carried out (or found to be the last frame's
+    // picture) whether or not it can be shown.
+    const auto drawn =
+        surface_ ? surface_->FinishFrame(checkUnchangedFrames_) : TDirectDrawSurface::FrameResult::Drawn;
+    if (drawn == TDirectDrawSurface::FrameResult::Mistaken) ++wronglyUnchanged_;
+    if (!initialized_ || !CanDraw()) {
+        screenShowsBackBuffer_ = false;
         return;
     }
-    platform_.Present(surface_->Pixels(), surface_->Width(), surface_->Height(), surface_->PitchPixels());
+    if (!platform_.WindowActive()) {
+        platform_.PassFrame();
+        screenShowsBackBuffer_ = false;
+        return;
+    }
+    const TDirectDrawSurface& frame = *surface_;
+    if (drawn == TDirectDrawSurface::FrameResult::Unchanged && screenShowsBackBuffer_) {
+        platform_.PresentUnchanged(frame.Pixels(), frame.Width(), frame.Height(), frame.PitchPixels());
+    } else {
+        platform_.Present(frame.Pixels(), frame.Width(), frame.Height(), frame.PitchPixels());
+    }
+    screenShowsBackBuffer_ = true;
 }
 
 Font* TDXDraw::GetFont(const std::string& name, int points, bool bold) {

@@ -3,6 +3,7 @@
 // the image lists and sprite engines in step with the display's life.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -102,6 +103,16 @@ public:
     void UnRegisterNotifyEvent(const void* key);
 
     Platform& GetPlatform() { return platform_; }
+
+    // Every frame drawn exactly as the one before is drawn in full all the
+    // same and compared; WronglyUnchanged counts those that differed (for
+    // the driver's screen check).
+    void SetCheckUnchangedFrames(bool check) { checkUnchangedFrames_ = check; }
+    int64_t WronglyUnchangedFrames() const { return wronglyUnchanged_; }
+
+    // A new stamp for a surface's contents: each change of a surface gets one
+    // never given before (surfaces may be made on worker threads).
+    uint64_t NewSurfaceStamp() { return ++surfaceStamps_; }
     // Fonts are opened once per (name, size, bold); null when the platform
     // has no such font.
     Font* GetFont(const std::string& name, int points, bool bold);
@@ -115,6 +126,10 @@ private:
     bool initialized_ = false;
     bool busy_ = false;
     bool lost_ = false;
+    bool checkUnchangedFrames_ = false;
+    int64_t wronglyUnchanged_ = 0;
+    bool screenShowsBackBuffer_ = false;  // the last frame reached the screen
+    std::atomic<uint64_t> surfaceStamps_{0};
     std::unique_ptr<TDirectDrawSurface> primary_;
     std::unique_ptr<TDirectDrawSurface> surface_;
     std::vector<std::pair<const void*, TDXDrawNotifyEvent>> listeners_;

@@ -261,16 +261,16 @@ bool PixelOverlap(TImageSprite& a, TImageSprite& b) {
     regionB = IntersectRect(Bounds(regionB.Left, regionB.Top, w, h), pb);
 
     TSurfaceLockInfo la, lb;
-    if (!sa->Lock(regionA, la)) return false;
+    if (!sa->LockForReading(regionA, la)) return false;
     if (sb == sa) {
         // One lock of the whole surface serves both regions.
         sa->Unlock();
-        if (!sa->Lock(la)) return false;
+        if (!sa->LockForReading(la)) return false;
         lb = la;
         const size_t bytes = static_cast<size_t>(la.BitCount / 8);
         la.Bits += static_cast<size_t>(regionA.Top) * la.Pitch + regionA.Left * bytes;
         lb.Bits += static_cast<size_t>(regionB.Top) * lb.Pitch + regionB.Left * bytes;
-    } else if (!sb->Lock(regionB, lb)) {
+    } else if (!sb->LockForReading(regionB, lb)) {
         sa->Unlock();
         return false;
     }

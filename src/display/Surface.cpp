@@ -71,10 +71,31 @@ void ConvertRowTo565(uint16_t* dst, const uint32_t* src, int w) {
 
 }  // namespace
 
-TDirectDrawSurface::TDirectDrawSurface(TDXDraw* owner) : owner_(owner) {}
-TDirectDrawSurface::~TDirectDrawSurface() = default;
+TDirectDrawSurface::TDirectDrawSurface(TDXDraw* owner) : owner_(owner) {
+    stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
+}
+
+TDirectDrawSurface::~TDirectDrawSurface() {
+    // Calls kept by a back buffer must not outlive what they draw.
+    if (pendingIn_) pendingIn_->FlushPending();
+    ForgetPending();
+}
+
+void TDirectDrawSurface::Changing() {
+    // Calls kept for later that draw this surface run first, while it still
+    // holds what they were asked to draw.
+    if (pendingIn_) pendingIn_->FlushPending();
+    // The back buffer changed directly: its own calls run first, and this
+    // frame is not known as a list of calls.
+    if (keepsDrawing_) {
+        RunPending();
+        flushedThisFrame_ = true;
+    }
+    stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
+}
 
 void TDirectDrawSurface::SetSize(int width, int height) {
+    Changing();
     if (width <= 0 || height <= 0) width = height = 0;
     width_ = width;
     height_ = height;
@@ -82,21 +103,35 @@ void TDirectDrawSurface::SetSize(int width, int height) {
     locked_ = false;
 }
 
+uint16_t* TDirectDrawSurface::Pixels() {
+    Changing();
+    return pixels_.data();
+}
+
+const uint16_t* TDirectDrawSurface::Pixels() const {
+    // Reading the picture is a const act; the calls kept for later are part
+    // of it already, only not yet carried out.
+    const_cast<TDirectDrawSurface*>(this)->FlushPending();
+    return pixels_.data();
+}
+
 uint16_t TDirectDrawSurface::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<size_t>(y) * width_ + x];
+    return Pixels()[static_cast<size_t>(y) * width_ + x];
 }
 
 void TDirectDrawSurface::SetPixel(int x, int y, uint16_t p) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Changing();
     pixels_[static_cast<size_t>(y) * width_ + x] = p;
 }
 
-bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
+bool TDirectDrawSurface::LockForReading(const TRect& rect, TSurfaceLockInfo& info) {
     if (locked_ || pixels_.empty()) return false;
     if (rect.Left < 0 || rect.Top < 0 || rect.Right > width_ || rect.Bottom > height_ ||
         rect.Right < rect.Left || rect.Bottom < rect.Top)
         return false;
+    FlushPending();
     locked_ = true;
     info.Bits = reinterpret_cast<uint8_t*>(pixels_.data() + static_cast<size_t>(rect.Top) * width_ + rect.Left);
     info.Pitch = width_ * 2;
@@ -104,22 +139,29 @@ bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
     return true;
 }
 
+bool TDirectDrawSurface::Lock(const TRect& rect, TSurfaceLockInfo& info) {
+    if (!LockForReading(rect, info)) return false;
+    Changing();
+    return true;
+}
+
 void TDirectDrawSurface::Fill(uint16_t pixel) {
-    std::fill(pixels_.begin(), pixels_.end(), pixel);
-    CountDrawn(width_, height_);
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Fill;
+    command.pixel = pixel;
+    Record(std::move(command));
 }
 
 void TDirectDrawSurface::FillRect(const TRect& rect, uint16_t pixel) {
-    const TRect r = IntersectRect(rect, ClientRect());
-    if (r.Empty()) return;
-    CountDrawn(r.Width(), r.Height());
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        uint16_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-        std::fill(row + r.Left, row + r.Right, pixel);
-    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::FillRect;
+    command.dest = rect;
+    command.pixel = pixel;
+    Record(std::move(command));
 }
 
 void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect& source) {
+    Changing();
     const TRect r = IntersectRect(source, TRect{0, 0, picture.width, picture.height});
     if (r.Empty() || picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height) {
         SetSize(0, 0);
@@ -146,6 +188,158 @@ void TDirectDrawSurface::LoadFromPicture(const PictureData& picture, const TRect
 
 void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, const TRect& sourceRect,
                               bool transparent) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Draw;
+    command.dest = TRect{x, y, x, y};
+    command.source = &source;
+    command.sourceRect = sourceRect;
+    command.pixel = source.colorKey_;
+    command.transparent = transparent;
+    Record(std::move(command));
+}
+
+void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
+                                   bool transparent, int alpha) {
+    if (alpha <= 0) return;
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::DrawAlpha;
+    command.dest = dest;
+    command.source = &source;
+    command.sourceRect = sourceRect;
+    command.pixel = source.colorKey_;
+    command.transparent = transparent;
+    command.alpha = std::min(alpha, 255);
+    Record(std::move(command));
+}
+
+void TDirectDrawSurface::DrawText(int x, int y, const std::string& text, Font& font, uint32_t ink,
+                                  bool solidBrush, uint32_t brushColor) {
+    if (text.empty()) return;
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Text;
+    command.dest = TRect{x, y, x, y};
+    command.font = &font;
+    command.inkColor = ink;
+    command.solidBrush = solidBrush;
+    command.brushColor = brushColor;
+    command.text = text;
+    Record(std::move(command));
+}
+
+// --- calls kept for the frame ---------------------------------------------
+
+void TDirectDrawSurface::Record(DrawCommand command) {
+    const TDirectDrawSurface* source = command.source;
+    // A surface drawing itself, or a source of another back buffer, is drawn
+    // at once (as is everything on a surface that is not a back buffer).
+    const bool keep = keepsDrawing_ && source != this &&
+                      (source == nullptr || (!source->keepsDrawing_ && (source->pendingIn_ == nullptr ||
+                                                                         source->pendingIn_ == this)));
+    if (!keep) {
+        if (source != nullptr) source->Pixels();  // a back buffer as the source: its picture complete
+        Changing();
+        Run(command);
+        return;
+    }
+    if (source != nullptr) {
+        command.sourceStamp = source->stamp_;
+        const_cast<TDirectDrawSurface*>(source)->pendingIn_ = this;
+    }
+    pending_.push_back(std::move(command));
+}
+
+void TDirectDrawSurface::RunPending() {
+    for (const DrawCommand& command : pending_) Run(command);
+    ForgetPending();
+}
+
+void TDirectDrawSurface::FlushPending() {
+    // Only read: the picture is the same whether the calls run now or at the
+    // frame's end, but this frame's calls no longer describe all of it.
+    if (!keepsDrawing_ || pending_.empty()) return;
+    RunPending();
+    flushedThisFrame_ = true;
+}
+
+void TDirectDrawSurface::ReleaseSources() {
+    for (const DrawCommand& command : pending_)
+        if (command.source != nullptr) const_cast<TDirectDrawSurface*>(command.source)->pendingIn_ = nullptr;
+}
+
+void TDirectDrawSurface::ForgetPending() {
+    ReleaseSources();
+    pending_.clear();
+}
+
+TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishFrame(bool check) {
+    if (!keepsDrawing_) return FrameResult::Drawn;
+    const bool sameCalls = lastKnown_ && !flushedThisFrame_ && pending_ == last_;
+    flushedThisFrame_ = false;
+    if (!sameCalls) {
+        for (const DrawCommand& command : pending_) Run(command);
+        ReleaseSources();
+        last_.swap(pending_);
+        pending_.clear();
+        lastKnown_ = true;
+        lastChangesNothing_ = false;
+        stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
+        return FrameResult::Drawn;
+    }
+    if (lastChangesNothing_ && !check) {
+        ForgetPending();
+        return FrameResult::Unchanged;
+    }
+    // The same calls over the picture they made: drawn once more and
+    // compared, since a call that blends with what lies beneath may not give
+    // the same picture twice. If it does, it always will.
+    before_ = pixels_;
+    RunPending();
+    const bool changesNothing = before_ == pixels_;
+    const bool mistaken = lastChangesNothing_ && !changesNothing;
+    lastChangesNothing_ = changesNothing;
+    if (changesNothing) return FrameResult::Unchanged;
+    stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
+    return mistaken ? FrameResult::Mistaken : FrameResult::Drawn;
+}
+
+void TDirectDrawSurface::Run(const DrawCommand& command) {
+    switch (command.kind) {
+    case DrawCommand::Kind::Fill:
+        std::fill(pixels_.begin(), pixels_.end(), command.pixel);
+        CountDrawn(width_, height_);
+        break;
+    case DrawCommand::Kind::FillRect:
+        FillRectNow(command.dest, command.pixel);
+        break;
+    case DrawCommand::Kind::Draw:
+        DrawNow(command.dest.Left, command.dest.Top, *command.source, command.sourceRect, command.transparent,
+                command.pixel);
+        break;
+    case DrawCommand::Kind::DrawAlpha:
+        DrawAlphaNow(command.dest, *command.source, command.sourceRect, command.transparent, command.pixel,
+                     command.alpha);
+        break;
+    case DrawCommand::Kind::Text:
+        DrawTextNow(command.dest.Left, command.dest.Top, command.text, *command.font, command.inkColor,
+                    command.solidBrush, command.brushColor);
+        break;
+    }
+}
+
+// --- drawing --------------------------------------------------------------
+
+void TDirectDrawSurface::FillRectNow(const TRect& rect, uint16_t pixel) {
+    const TRect r = IntersectRect(rect, ClientRect());
+    if (r.Empty()) return;
+    CountDrawn(r.Width(), r.Height());
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        uint16_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        std::fill(row + r.Left, row + r.Right, pixel);
+    }
+}
+
+void TDirectDrawSurface::DrawNow(int x, int y, const TDirectDrawSurface& source, const TRect& sourceRect,
+                                 bool transparent, uint16_t key) {
     // The source rectangle first shrinks to the source surface, then the
     // destination clips it on every side.
     TRect src = IntersectRect(sourceRect, source.ClientRect());
@@ -159,7 +353,6 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
     if (src.Empty()) return;
     const int w = src.Width();
     CountDrawn(w, src.Height());
-    const uint16_t key = source.colorKey_;
     for (int row = 0; row < src.Height(); ++row) {
         const uint16_t* s = source.pixels_.data() + static_cast<size_t>(src.Top + row) * source.width_ + src.Left;
         uint16_t* d = pixels_.data() + static_cast<size_t>(y + row) * width_ + x;
@@ -171,10 +364,8 @@ void TDirectDrawSurface::Draw(int x, int y, const TDirectDrawSurface& source, co
     }
 }
 
-void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
-                                   bool transparent, int alpha) {
-    if (alpha <= 0) return;
-    if (alpha > 255) alpha = 255;
+void TDirectDrawSurface::DrawAlphaNow(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
+                                      bool transparent, uint16_t key, int alpha) {
     if (width_ == 0 || height_ == 0 || source.width_ == 0 || source.height_ == 0) return;
     const TRect src = IntersectRect(sourceRect, source.ClientRect());
     if (src.Empty() || dest.Empty()) return;
@@ -183,7 +374,6 @@ void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& 
     const TRect clip = IntersectRect(dest, ClientRect());
     if (clip.Empty()) return;
     CountDrawn(clip.Width(), clip.Height());
-    const uint16_t key = source.colorKey_;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const int sy = src.Top + static_cast<int>(((y - dest.Top) * stepY) >> 16);
         const uint16_t* srow = source.pixels_.data() + static_cast<size_t>(sy) * source.width_;
@@ -193,6 +383,27 @@ void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& 
             const uint16_t s = srow[src.Left + static_cast<int>(fx >> 16)];
             if (transparent && s == key) continue;
             drow[x] = alpha == 255 ? s : Blend565(s, drow[x], alpha);
+        }
+    }
+}
+
+void TDirectDrawSurface::DrawTextNow(int x, int y, const std::string& text, Font& font, uint32_t ink,
+                                     bool solidBrush, uint32_t brushColor) {
+    const TextMask mask = font.Render(text);
+    if (mask.width <= 0 || mask.height <= 0 ||
+        mask.coverage.size() < static_cast<size_t>(mask.width) * mask.height)
+        return;
+    if (solidBrush) FillRectNow(Bounds(x, y, mask.width, mask.height), ColorTo565(brushColor));
+    const uint16_t ink565 = ColorTo565(ink);
+    const TRect clip = IntersectRect(Bounds(x, y, mask.width, mask.height), ClientRect());
+    if (!clip.Empty()) CountDrawn(clip.Width(), clip.Height());
+    for (int py = clip.Top; py < clip.Bottom; ++py) {
+        const uint8_t* cov = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
+        uint16_t* row = pixels_.data() + static_cast<size_t>(py) * width_;
+        for (int px = clip.Left; px < clip.Right; ++px) {
+            const int c = cov[px - x];
+            if (c == 0) continue;
+            row[px] = c == 255 ? ink565 : Blend565(ink565, row[px], c);
         }
     }
 }
@@ -224,24 +435,7 @@ velmar::Font* CanvasFont(TDirectDrawSurface& surface, const TDirectDrawSurfaceCa
 void TDirectDrawSurfaceCanvas::TextOut(int x, int y, const std::string& text) {
     velmar::Font* font = CanvasFont(surface_, Font);
     if (!font || text.empty()) return;
-    const TextMask mask = font->Render(text);
-    if (mask.width <= 0 || mask.height <= 0 ||
-        mask.coverage.size() < static_cast<size_t>(mask.width) * mask.height)
-        return;
-    if (Brush.Style == TBrushStyle::bsSolid)
-        surface_.FillRect(Bounds(x, y, mask.width, mask.height), ColorTo565(Brush.Color));
-    const uint16_t ink = ColorTo565(Font.Color);
-    const TRect clip = IntersectRect(Bounds(x, y, mask.width, mask.height), surface_.ClientRect());
-    if (!clip.Empty()) surface_.CountDrawn(clip.Width(), clip.Height());
-    for (int py = clip.Top; py < clip.Bottom; ++py) {
-        const uint8_t* cov = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
-        uint16_t* row = surface_.Pixels() + static_cast<size_t>(py) * surface_.PitchPixels();
-        for (int px = clip.Left; px < clip.Right; ++px) {
-            const int c = cov[px - x];
-            if (c == 0) continue;
-            row[px] = c == 255 ? ink : Blend565(ink, row[px], c);
-        }
-    }
+    surface_.DrawText(x, y, text, *font, Font.Color, Brush.Style == TBrushStyle::bsSolid, Brush.Color);
 }
 
 int TDirectDrawSurfaceCanvas::TextWidth(const std::string& text) {

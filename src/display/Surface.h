@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/Picture.h"
+#include "display/DrawCommand.h"
 #include "display/Rect.h"
 
 namespace velmar {
 
+class Font;
 class TDXDraw;
 class TDirectDrawSurface;
 
@@ -59,7 +61,8 @@ private:
 
 class TDirectDrawSurface {
 public:
-    // owner gives the canvas its fonts; a surface without one draws no text.
+    // owner gives the canvas its fonts and the surface its content stamps; a
+    // surface without one draws no text and is never taken as unchanged.
     explicit TDirectDrawSurface(TDXDraw* owner = nullptr);
     TDirectDrawSurface(const TDirectDrawSurface&) = delete;
     TDirectDrawSurface& operator=(const TDirectDrawSurface&) = delete;
@@ -72,8 +75,10 @@ public:
     int BitCount() const { return 16; }
     TRect ClientRect() const { return TRect{0, 0, width_, height_}; }
 
-    uint16_t* Pixels() { return pixels_.data(); }
-    const uint16_t* Pixels() const { return pixels_.data(); }
+    // Direct access to the pixels: drawing calls kept for later are carried
+    // out first.
+    uint16_t* Pixels();
+    const uint16_t* Pixels() const;
     int PitchPixels() const { return width_; }
     uint16_t Pixel(int x, int y) const;        // 0 outside the surface
     void SetPixel(int x, int y, uint16_t p);   // ignored outside the surface
@@ -90,6 +95,9 @@ public:
     // not inside it, or a lock is already held: locks do not nest.
     bool Lock(const TRect& rect, TSurfaceLockInfo& info);
     bool Lock(TSurfaceLockInfo& info) { return Lock(ClientRect(), info); }
+    // The same for a caller that only reads: the surface counts as unchanged.
+    bool LockForReading(const TRect& rect, TSurfaceLockInfo& info);
+    bool LockForReading(TSurfaceLockInfo& info) { return LockForReading(ClientRect(), info); }
     void Unlock() { locked_ = false; }
     bool Locked() const { return locked_; }
 
@@ -112,6 +120,11 @@ public:
     void DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
                    bool transparent, int alpha);
 
+    // Text with its top-left corner at (x, y) in ink (a TColor); with a solid
+    // brush the text's box is first filled with brushColor.
+    void DrawText(int x, int y, const std::string& text, Font& font, uint32_t ink, bool solidBrush,
+                  uint32_t brushColor);
+
     // Created on first use; kept for the surface's life.
     TDirectDrawSurfaceCanvas& Canvas();
 
@@ -125,7 +138,36 @@ public:
         drawnBytes_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint16_t);
     }
 
+    // --- frames ---------------------------------------------------------------
+    // The back buffer keeps its drawing calls until the frame is shown, so
+    // that a frame drawn exactly as the one before costs nothing to draw.
+    void KeepDrawingForFrame() { keepsDrawing_ = true; }
+    enum class FrameResult {
+        Drawn,      // the frame's picture was drawn; it may differ from the last
+        Unchanged,  // the picture is the same as the last frame's
+        Mistaken,   // (checked) taken as unchanged, but drawing it in full gave another picture
+    };
+    // Ends a frame: its drawing calls are carried out, unless they are the
+    // same as the last frame's and drawing those again is known to change
+    // nothing. With check, such a frame is drawn all the same and compared.
+    FrameResult FinishFrame(bool check = false);
+
 private:
+    void Changing();
+    void Record(DrawCommand command);
+    void RunPending();
+    void FlushPending();
+    void ReleaseSources();
+    void ForgetPending();
+    void Run(const DrawCommand& command);
+    void DrawNow(int x, int y, const TDirectDrawSurface& source, const TRect& sourceRect, bool transparent,
+                 uint16_t key);
+    void DrawAlphaNow(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
+                      bool transparent, uint16_t key, int alpha);
+    void FillRectNow(const TRect& rect, uint16_t pixel);
+    void DrawTextNow(int x, int y, const std::string& text, Font& font, uint32_t ink, bool solidBrush,
+                     uint32_t brushColor);
+
     TDXDraw* owner_;
     int width_ = 0;
     int height_ = 0;
@@ -135,6 +177,18 @@ private:
     bool locked_ = false;
     std::unique_ptr<TDirectDrawSurfaceCanvas> canvas_;
     uint64_t drawnBytes_ = 0;
+    uint64_t stamp_ = 0;
+
+    // A source: the back buffer holding calls that draw this surface.
+    TDirectDrawSurface* pendingIn_ = nullptr;
+    // The back buffer: this frame's calls, the last frame's, and what is known.
+    bool keepsDrawing_ = false;
+    std::vector<DrawCommand> pending_;
+    std::vector<DrawCommand> last_;
+    bool lastKnown_ = false;        // last_ is every call that drew the picture held
+    bool lastChangesNothing_ = false;  // drawing last_ over the picture it made gave it again
+    bool flushedThisFrame_ = false;
+    std::vector<uint16_t> before_;
 };
 
 // The surface's pixels as a 24-bit picture (for screenshots).

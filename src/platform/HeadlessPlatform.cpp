@@ -169,6 +169,18 @@ void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, in
     if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
 }
 
+void HeadlessPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels == nullptr || !presented_.Holds(width, height)) {
+        Present(pixels, width, height, pitchPixels);
+        return;
+    }
+    // As the real window: nothing compared, nothing uploaded.
+    ++presentCount_;
+    ++unchangedCount_;
+    lastUpload_.clear();
+    if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
+}
+
 void HeadlessPlatform::ShowError(const std::string& title, const std::string& message) {
     errors_.push_back(ErrorReport{title, message});
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());

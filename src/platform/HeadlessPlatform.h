@@ -70,6 +70,7 @@ public:
     int FrameHeight() const { return frameHeight_; }
     int PresentCount() const { return presentCount_; }      // frames offered
     int ShownCount() const { return shownCount_; }          // frames that changed the screen
+    int UnchangedCount() const { return unchangedCount_; }  // frames the game knew to be unchanged
     const std::vector<PixelRect>& LastUpload() const { return lastUpload_; }
     bool DisplayOpen() const { return displayOpen_; }
     bool FullScreen() const { return fullScreen_; }
@@ -100,6 +101,7 @@ public:
     void CloseDisplay() override { displayOpen_ = false; }
     bool DisplayLost() override { return displayLost_; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     bool WindowActive() override { return active_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void ShowCursor(bool visible) override { cursorVisible_ = visible; }
@@ -140,6 +142,7 @@ private:
     int frameHeight_ = 0;
     int presentCount_ = 0;
     int shownCount_ = 0;
+    int unchangedCount_ = 0;
     std::string caption_;
     bool cursorVisible_ = true;
     std::vector<ErrorReport> errors_;

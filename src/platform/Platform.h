@@ -105,6 +105,11 @@ public:
     // is not shown again, and the real window then waits for the display's
     // next refresh instead, so the loop keeps the pace the page flip gives it.
     virtual void Present(const uint16_t* pixels, int width, int height, int pitchPixels) = 0;
+    // Shows a frame known to be the same as the one last given to Present:
+    // nothing is compared or uploaded unless the screen lost that picture.
+    virtual void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+        Present(pixels, width, height, pitchPixels);
+    }
     // A frame passes without a picture (the window is not active): the real
     // window waits for the display's next refresh as a present would.
     virtual void PassFrame() {}

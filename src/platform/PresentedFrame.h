@@ -35,6 +35,8 @@ public:
     // The screen's contents are gone (exposed, resized, a new texture): the
     // next frame is shown whole.
     void Invalidate() { valid_ = false; }
+    // The screen holds the last frame taken, at this size.
+    bool Holds(int width, int height) const { return valid_ && width_ == width && height_ == height; }
 
     const std::vector<uint16_t>& Pixels() const { return copy_; }  // width x height, no padding
     int Width() const { return width_; }

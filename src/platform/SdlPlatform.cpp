@@ -158,6 +158,18 @@ void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pit
     ShowTexture();
 }
 
+void SdlPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    if (renderer_ == nullptr || texture_ == nullptr || !textureFilled_ || !presented_.Holds(width, height)) {
+        Present(pixels, width, height, pitchPixels);
+        return;
+    }
+    if (repaintDue_) {
+        ShowTexture();
+        return;
+    }
+    WaitForNextRefresh();
+}
+
 void SdlPlatform::PassFrame() {
     // An inactive window keeps its last picture; one the desktop exposed
     // meanwhile gets it back from the texture.

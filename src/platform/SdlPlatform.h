@@ -36,6 +36,7 @@ public:
     void CloseDisplay() override;
     bool DisplayLost() override;
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PassFrame() override;
     bool WindowActive() override;
     void SetCaption(const std::string& caption) override;

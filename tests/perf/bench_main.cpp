@@ -43,6 +43,7 @@ public:
         std::printf("\n%-34s %12s   %-30s %12s %8s   %-26s %s\n", "figure", "median", "limit", "limit median",
                     "ratio", "target", "met");
         Row("frame/play", "limit/frame_play_memcpy", "< 1 ms and within 4x", 1.0, 4.0);
+        Row("frame/play_still", "frame/play", "below 1/10 of a moving frame", 0, 0.1);
         Row("frame/menu", "limit/frame_menu_memcpy", "< 1 ms", 1.0, 0);
         Row("build/8x8_640x480", "limit/decode_640x480", "within 2.5x", 0, 2.5);
         Row("frame/play_8x8_5120x2880", "limit/frame_play_5120x2880_memcpy", "< 1 ms and within 4x", 1.0, 4.0);

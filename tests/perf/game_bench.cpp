@@ -112,9 +112,12 @@ Scenes::Scenes()
     WriteWholeFile(progressive.pictures[0], MakePhotoJpeg(5120, 2880, 7, true));
     progressiveCoefficientsMb = CoefficientBufferMb(ReadWholeFile(progressive.pictures[0]));
     cache = large.Path() + "cache/thumbnails/normal/";
+    // Each frame measured moves the carried group, so it is drawn in full.
     PlayUntilCarried(play, small.pictures[0], group);
+    group->Wobble();
     playBytes = FrameBytes(play);
     PlayUntilCarried(photoPlay, photo.pictures[0], photoGroup);
+    photoGroup->Wobble();
     photoPlayBytes = FrameBytes(photoPlay);
     photoJpeg = ReadWholeFile(photo.pictures[0]);
     OpenNewGameScreen(menu);
@@ -133,6 +136,11 @@ void RegisterGameBenchmarks(Scenes& scenes) {
             scenes.play.Frame();
         }
         state.counters["bytes"] = static_cast<double>(scenes.playBytes);
+    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    // The same screen left alone: the clock turns every second of its time,
+    // and in between the frame is drawn as the one before.
+    benchmark::RegisterBenchmark("frame/play_still", [&scenes](benchmark::State& state) {
+        for (auto _ : state) scenes.play.Frame();
     })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("limit/frame_play_memcpy", [&scenes](benchmark::State& state) {
         CopyBytes(state, scenes.playBytes);

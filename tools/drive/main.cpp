@@ -25,6 +25,7 @@
 #include "drive/ScriptRunner.h"
 #include "menus/ThumbnailCache.h"
 #include "drive/SolveStep.h"
+#include "display/DXDraw.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/LeaveSignals.h"
 
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         velmar::FormOptions options{paths.content, seed, !line.window, paths, line.pictures};
         velmar::TMainForm form(platform, options);
         form.shell.ThumbnailCacheFolder = velmar::ThumbnailCacheFolderFromEnvironment();
+        form.display->SetCheckUnchangedFrames(checkScreen);
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
         velmar::RegisterPlaySteps(runner);
@@ -148,6 +150,11 @@ int main(int argc, char** argv) {
         if (!form.FatalError().empty()) {
             std::cerr << form.FatalError() << "\n";
             return 2;
+        }
+        if (form.display->WronglyUnchangedFrames() != 0) {
+            std::cerr << "velmar-drive: " << form.display->WronglyUnchangedFrames()
+                      << " frames taken as unchanged differ from their full redraw\n";
+            return 4;
         }
         if (check.firstBadFrame != 0) {
             std::cerr << "velmar-drive: frame " << check.firstBadFrame << " of " << check.frames
