@@ -1,11 +1,11 @@
 #include "app/Input.h"
 
-#include "ui/Audio.h"
 #include "app/MainForm.h"
-#include "ui/Notice.h"
 #include "menus/PictureOffer.h"
 #include "menus/SavedGames.h"
 #include "play/PlayInput.h"
+#include "ui/Audio.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 

@@ -2,18 +2,18 @@
 
 #include <stdexcept>
 
-#include "ui/Audio.h"
 #include "app/Input.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "ui/BackgroundWriter.h"
 #include "menus/Config.h"
-#include "ui/Notice.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
+#include "ui/Audio.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 
@@ -100,8 +100,10 @@ void TMainForm::FormCreate() {
         ApplyStartValues();
         // The game left last time, if any, is in progress again.
         BringBackGameInProgress(*this);
-        if (startPictures_.empty()) SetScreen(Screen::Intro);
-        else OpenStartPictures(*this, startPictures_);
+        if (startPictures_.empty())
+            SetScreen(Screen::Intro);
+        else
+            OpenStartPictures(*this, startPictures_);
     } catch (const std::exception& error) {
         AppException(error);
     }
@@ -208,12 +210,10 @@ void TMainForm::LeaveProgram() {
     if (settings.MusicOn) {
         try {
             musicPlayer->Stop();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         try {
             musicPlayer->Close();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     const bool wasFullScreen = display->NowOptions().Contains(doFullScreen);
     display->Finalize();

@@ -25,10 +25,10 @@ struct FormOptions {
           fullScreen(fullScreenIn),
           paths(std::move(pathsIn)),
           startPictures(std::move(startPicturesIn)) {}
-    std::string appDir;                 // a portable game folder, with or without a trailing '/'
-    std::optional<uint32_t> seed;       // fixes the random generator (replays, tests)
+    std::string appDir;            // a portable game folder, with or without a trailing '/'
+    std::optional<uint32_t> seed;  // fixes the random generator (replays, tests)
     bool fullScreen = true;
-    std::optional<GamePaths> paths;     // when given, stands for appDir
+    std::optional<GamePaths> paths;          // when given, stands for appDir
     std::vector<std::string> startPictures;  // the first is chosen on the new-game screen, shown at once
 };
 

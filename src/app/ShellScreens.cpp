@@ -1,14 +1,14 @@
 // The two screens that belong to the shell: the intro and the exit.
-#include <algorithm>
-
-#include "ui/Audio.h"
 #include "app/ShellScreens.h"
+
+#include <algorithm>
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "platform/Platform.h"
+#include "ui/Audio.h"
 
 namespace velmar {
 

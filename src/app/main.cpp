@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "core/GamePaths.h"
 #include "app/MainForm.h"
+#include "core/GamePaths.h"
 #include "menus/PictureFiles.h"
 #include "menus/ThumbnailCache.h"
 #include "platform/LeaveSignals.h"

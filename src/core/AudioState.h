@@ -18,7 +18,7 @@ struct AudioState {
     int32_t MusicNotifyState = 0;            // 2: the next notice starts playing
     uint8_t SavedMusicVolume = 0;
     uint8_t SavedSoundsVolume = 0;
-    std::vector<std::string> SoundsPlayed;   // latest effects requested (see SoundsPlayedKept), for replays
+    std::vector<std::string> SoundsPlayed;  // latest effects requested (see SoundsPlayedKept), for replays
 };
 
 }  // namespace velmar

@@ -23,9 +23,7 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-std::string Lexical(const std::string& folder) {
-    return WithSlash(fs::path(folder).lexically_normal().string());
-}
+std::string Lexical(const std::string& folder) { return WithSlash(fs::path(folder).lexically_normal().string()); }
 
 bool HoldsContent(const std::string& folder) {
     std::error_code ec;
@@ -88,8 +86,10 @@ GamePaths DecideGamePaths(const std::string& executableFolder, const std::option
     const std::string exe = WithSlash(executableFolder);
     const std::string installed = Lexical(exe + kInstalledContent);
     std::string content = exe;
-    if (dataFolder) content = WithSlash(*dataFolder);
-    else if (!HoldsContent(exe) && HoldsContent(installed)) return PerUserPaths(installed, user);
+    if (dataFolder)
+        content = WithSlash(*dataFolder);
+    else if (!HoldsContent(exe) && HoldsContent(installed))
+        return PerUserPaths(installed, user);
     // A folder without the archives stays the game folder: loading them
     // reports which file is missing.
     if (HoldsContent(content) && !writable(content)) return PerUserPaths(content, user);

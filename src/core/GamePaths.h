@@ -25,7 +25,7 @@ struct GamePaths {
     std::string saves;    // puzzle01.sav ... and whatever is kept beside them
     std::string images;   // the player's own pictures; pictures opened with the game are copied here
     std::vector<std::string> pictureFolders;  // searched for the pictures offered, in this order
-    std::string fonts;    // the game folder's own fonts, looked at before the system's
+    std::string fonts;                        // the game folder's own fonts, looked at before the system's
     bool perUser = false;
 };
 

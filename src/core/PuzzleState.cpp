@@ -29,12 +29,11 @@ bool PictureFitsGrid(int pictureWidth, int pictureHeight, int gridSizeCode) {
 }
 
 void CheckPictureFitsGrid(int pictureWidth, int pictureHeight, int gridSizeCode) {
-    if (!ValidCode(gridSizeCode))
-        throw std::runtime_error("Invalid grid size code " + std::to_string(gridSizeCode));
+    if (!ValidCode(gridSizeCode)) throw std::runtime_error("Invalid grid size code " + std::to_string(gridSizeCode));
     if (!PictureFitsGrid(pictureWidth, pictureHeight, gridSizeCode)) {
         const std::string n = std::to_string(gridSizeCode + 2);
-        throw std::runtime_error("Picture too small for a " + n + "x" + n + " puzzle (" +
-                                 std::to_string(pictureWidth) + "x" + std::to_string(pictureHeight) + " pixels)");
+        throw std::runtime_error("Picture too small for a " + n + "x" + n + " puzzle (" + std::to_string(pictureWidth) +
+                                 "x" + std::to_string(pictureHeight) + " pixels)");
     }
 }
 

@@ -12,8 +12,8 @@
 namespace velmar {
 
 struct ShellState {
-    std::string AppDir;  // the content folder (archives, music), with its trailing '/'
-    GamePaths Paths;     // where the content is read and the player's files written
+    std::string AppDir;      // the content folder (archives, music), with its trailing '/'
+    GamePaths Paths;         // where the content is read and the player's files written
     bool KeepsFiles = true;  // false when the player's folders cannot be written
     // The desktop's shared thumbnail cache (ending in '/'); empty: none.
     std::string ThumbnailCacheFolder;

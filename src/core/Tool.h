@@ -7,8 +7,8 @@
 namespace velmar {
 
 enum class Tool : int32_t {
-    PickUp = 1,     // pick up / put down
-    Hint = 2,       // flash the neighbour of the clicked side
+    PickUp = 1,  // pick up / put down
+    Hint = 2,    // flash the neighbour of the clicked side
     TurnLeft = 3,
     TurnRight = 4,
 };

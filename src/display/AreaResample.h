@@ -26,7 +26,7 @@ public:
 
 private:
     struct Span {
-        int first;                   // first source pixel the target pixel covers
+        int first;                      // first source pixel the target pixel covers
         std::vector<uint32_t> weights;  // overlap of each source pixel, in 1/target units
     };
     static std::vector<Span> Spans(int source, int target);
@@ -35,8 +35,8 @@ private:
 
     int sourceWidth_, sourceHeight_, targetWidth_, targetHeight_;
     std::vector<Span> columns_;
-    std::vector<uint32_t> across_;   // the pushed row shrunk across: sums per channel
-    std::vector<uint64_t> sums_;     // two target rows being summed, three channels each
+    std::vector<uint32_t> across_;  // the pushed row shrunk across: sums per channel
+    std::vector<uint64_t> sums_;    // two target rows being summed, three channels each
     int rowsPushed_ = 0;
     PictureData out_;
 };

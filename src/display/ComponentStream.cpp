@@ -60,90 +60,90 @@ TStreamValue ReadValue(StreamReader& in, int depth) {
     TStreamValue v;
     v.tag = static_cast<TValueTag>(in.U8());
     switch (v.tag) {
-        case vaNull:
-        case vaNil:
-        case vaFalse:
-        case vaTrue:
-            break;
-        case vaList:
-            while (in.Peek() != vaNull) v.list.push_back(ReadValue(in, depth + 1));
-            in.U8();
-            break;
-        case vaInt8:
-            v.integer = static_cast<int8_t>(in.U8());
-            break;
-        case vaInt16:
-            v.integer = static_cast<int16_t>(in.U16());
-            break;
-        case vaInt32:
-            v.integer = static_cast<int32_t>(in.U32());
-            break;
-        case vaInt64: {
-            const uint64_t lo = in.U32();
-            const uint64_t hi = in.U32();
-            v.integer = static_cast<int64_t>(lo | (hi << 32));
-            break;
+    case vaNull:
+    case vaNil:
+    case vaFalse:
+    case vaTrue:
+        break;
+    case vaList:
+        while (in.Peek() != vaNull) v.list.push_back(ReadValue(in, depth + 1));
+        in.U8();
+        break;
+    case vaInt8:
+        v.integer = static_cast<int8_t>(in.U8());
+        break;
+    case vaInt16:
+        v.integer = static_cast<int16_t>(in.U16());
+        break;
+    case vaInt32:
+        v.integer = static_cast<int32_t>(in.U32());
+        break;
+    case vaInt64: {
+        const uint64_t lo = in.U32();
+        const uint64_t hi = in.U32();
+        v.integer = static_cast<int64_t>(lo | (hi << 32));
+        break;
+    }
+    case vaExtended: {
+        const uint8_t* p = in.Take(10);
+        v.bytes.assign(p, p + 10);
+        break;
+    }
+    case vaSingle: {
+        const uint8_t* p = in.Take(4);
+        v.bytes.assign(p, p + 4);
+        break;
+    }
+    case vaCurrency:
+    case vaDate: {
+        const uint8_t* p = in.Take(8);
+        v.bytes.assign(p, p + 8);
+        break;
+    }
+    case vaString:
+    case vaIdent:
+        v.text = in.ShortString();
+        break;
+    case vaLString:
+    case vaUTF8String:
+        v.text = in.Chars(in.U32());
+        break;
+    case vaWString: {
+        const uint32_t n = in.U32();
+        if (n > in.Remaining() / 2) throw EStreamError(kReadError);
+        const uint8_t* p = in.Take(static_cast<size_t>(n) * 2);
+        // Only the Latin-1 range is kept; names of this game are ASCII.
+        for (uint32_t i = 0; i < n; ++i) v.text.push_back(static_cast<char>(p[2 * i]));
+        break;
+    }
+    case vaBinary: {
+        const uint32_t n = in.U32();
+        const uint8_t* p = in.Take(n);
+        v.bytes.assign(p, p + n);
+        break;
+    }
+    case vaSet:
+        for (;;) {
+            std::string element = in.ShortString();
+            if (element.empty()) break;
+            TStreamValue e;
+            e.tag = vaIdent;
+            e.text = std::move(element);
+            v.list.push_back(std::move(e));
         }
-        case vaExtended: {
-            const uint8_t* p = in.Take(10);
-            v.bytes.assign(p, p + 10);
-            break;
+        break;
+    case vaCollection:
+        while (in.Peek() != vaNull) {
+            const uint8_t t = in.Peek();
+            if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadValue(in, depth + 1);  // item index, unused
+            if (in.U8() != vaList) throw EStreamError(kInvalidFormat);
+            in.CountValue();
+            v.items.push_back(ReadProperties(in, depth + 1));
         }
-        case vaSingle: {
-            const uint8_t* p = in.Take(4);
-            v.bytes.assign(p, p + 4);
-            break;
-        }
-        case vaCurrency:
-        case vaDate: {
-            const uint8_t* p = in.Take(8);
-            v.bytes.assign(p, p + 8);
-            break;
-        }
-        case vaString:
-        case vaIdent:
-            v.text = in.ShortString();
-            break;
-        case vaLString:
-        case vaUTF8String:
-            v.text = in.Chars(in.U32());
-            break;
-        case vaWString: {
-            const uint32_t n = in.U32();
-            if (n > in.Remaining() / 2) throw EStreamError(kReadError);
-            const uint8_t* p = in.Take(static_cast<size_t>(n) * 2);
-            // Only the Latin-1 range is kept; names of this game are ASCII.
-            for (uint32_t i = 0; i < n; ++i) v.text.push_back(static_cast<char>(p[2 * i]));
-            break;
-        }
-        case vaBinary: {
-            const uint32_t n = in.U32();
-            const uint8_t* p = in.Take(n);
-            v.bytes.assign(p, p + n);
-            break;
-        }
-        case vaSet:
-            for (;;) {
-                std::string element = in.ShortString();
-                if (element.empty()) break;
-                TStreamValue e;
-                e.tag = vaIdent;
-                e.text = std::move(element);
-                v.list.push_back(std::move(e));
-            }
-            break;
-        case vaCollection:
-            while (in.Peek() != vaNull) {
-                const uint8_t t = in.Peek();
-                if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadValue(in, depth + 1);   // item index, unused
-                if (in.U8() != vaList) throw EStreamError(kInvalidFormat);
-                in.CountValue();
-                v.items.push_back(ReadProperties(in, depth + 1));
-            }
-            in.U8();
-            break;
-        default:
-            throw EStreamError(kInvalidFormat);
+        in.U8();
+        break;
+    default:
+        throw EStreamError(kInvalidFormat);
     }
     return v;
 }
@@ -167,66 +167,66 @@ void WriteProperties(ByteWriter& w, const std::vector<TStreamProperty>& props) {
 
 void WriteValue(ByteWriter& w, const TStreamValue& v) {
     switch (v.tag) {
-        case vaInt8:
-        case vaInt16:
-        case vaInt32:
-        case vaInt64:
-            if (v.integer >= -128 && v.integer <= 127) {
-                w.U8(vaInt8);
-                w.U8(static_cast<uint8_t>(v.integer));
-            } else if (v.integer >= -32768 && v.integer <= 32767) {
-                w.U8(vaInt16);
-                w.U16(static_cast<uint16_t>(v.integer));
-            } else if (v.integer >= INT32_MIN && v.integer <= INT32_MAX) {
-                w.U8(vaInt32);
-                w.U32(static_cast<uint32_t>(v.integer));
-            } else {
-                w.U8(vaInt64);
-                w.U32(static_cast<uint32_t>(v.integer));
-                w.U32(static_cast<uint32_t>(static_cast<uint64_t>(v.integer) >> 32));
-            }
-            break;
-        case vaString:
-        case vaLString:
-            if (v.text.size() <= 255) {
-                w.U8(vaString);
-                WriteName(w, v.text);
-            } else {
-                w.U8(vaLString);
-                w.U32(static_cast<uint32_t>(v.text.size()));
-                w.Bytes(v.text.data(), v.text.size());
-            }
-            break;
-        case vaIdent:
-            w.U8(vaIdent);
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+        if (v.integer >= -128 && v.integer <= 127) {
+            w.U8(vaInt8);
+            w.U8(static_cast<uint8_t>(v.integer));
+        } else if (v.integer >= -32768 && v.integer <= 32767) {
+            w.U8(vaInt16);
+            w.U16(static_cast<uint16_t>(v.integer));
+        } else if (v.integer >= INT32_MIN && v.integer <= INT32_MAX) {
+            w.U8(vaInt32);
+            w.U32(static_cast<uint32_t>(v.integer));
+        } else {
+            w.U8(vaInt64);
+            w.U32(static_cast<uint32_t>(v.integer));
+            w.U32(static_cast<uint32_t>(static_cast<uint64_t>(v.integer) >> 32));
+        }
+        break;
+    case vaString:
+    case vaLString:
+        if (v.text.size() <= 255) {
+            w.U8(vaString);
             WriteName(w, v.text);
-            break;
-        case vaFalse:
-        case vaTrue:
-        case vaNull:
-        case vaNil:
-            w.U8(v.tag);
-            break;
-        case vaBinary:
-            w.U8(vaBinary);
-            w.U32(static_cast<uint32_t>(v.bytes.size()));
-            w.Bytes(v.bytes.data(), v.bytes.size());
-            break;
-        case vaList:
+        } else {
+            w.U8(vaLString);
+            w.U32(static_cast<uint32_t>(v.text.size()));
+            w.Bytes(v.text.data(), v.text.size());
+        }
+        break;
+    case vaIdent:
+        w.U8(vaIdent);
+        WriteName(w, v.text);
+        break;
+    case vaFalse:
+    case vaTrue:
+    case vaNull:
+    case vaNil:
+        w.U8(v.tag);
+        break;
+    case vaBinary:
+        w.U8(vaBinary);
+        w.U32(static_cast<uint32_t>(v.bytes.size()));
+        w.Bytes(v.bytes.data(), v.bytes.size());
+        break;
+    case vaList:
+        w.U8(vaList);
+        for (const auto& e : v.list) WriteValue(w, e);
+        w.U8(0);
+        break;
+    case vaCollection:
+        w.U8(vaCollection);
+        for (const auto& item : v.items) {
             w.U8(vaList);
-            for (const auto& e : v.list) WriteValue(w, e);
-            w.U8(0);
-            break;
-        case vaCollection:
-            w.U8(vaCollection);
-            for (const auto& item : v.items) {
-                w.U8(vaList);
-                WriteProperties(w, item);
-            }
-            w.U8(0);
-            break;
-        default:
-            throw EStreamError(kInvalidFormat);
+            WriteProperties(w, item);
+        }
+        w.U8(0);
+        break;
+    default:
+        throw EStreamError(kInvalidFormat);
     }
 }
 
@@ -246,7 +246,7 @@ TComponentStream ReadComponentStream(const std::vector<uint8_t>& bytes) {
     stream.className = in.ShortString();
     stream.objectName = in.ShortString();
     stream.properties = ReadProperties(in, 0);
-    if (in.U8() != 0) throw EStreamError(kInvalidFormat);   // the root has no children
+    if (in.U8() != 0) throw EStreamError(kInvalidFormat);  // the root has no children
     return stream;
 }
 
@@ -338,12 +338,12 @@ uint32_t ColorFromValue(const TStreamValue& value) {
     if (value.IsInteger()) return static_cast<uint32_t>(value.integer);
     if (value.tag != vaIdent) throw EStreamError(kInvalidFormat);
     static const std::map<std::string, uint32_t> kNamed = {
-        {"clBlack", 0x000000},   {"clMaroon", 0x000080}, {"clGreen", 0x008000},  {"clOlive", 0x008080},
-        {"clNavy", 0x800000},    {"clPurple", 0x800080}, {"clTeal", 0x808000},   {"clGray", 0x808080},
-        {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},    {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
-        {"clLtGray", 0xC0C0C0},  {"clDkGray", 0x808080}, {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
-        {"clCream", 0xF0FBFF},   {"clMedGray", 0xA4A0A0}, {"clNone", 0x1FFFFFFF}, {"clDefault", 0x20000000},
+        {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},      {"clOlive", 0x008080},
+        {"clNavy", 0x800000},   {"clPurple", 0x800080},  {"clTeal", 0x808000},       {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},     {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},       {"clWhite", 0xFFFFFF},
+        {"clLtGray", 0xC0C0C0}, {"clDkGray", 0x808080},  {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+        {"clCream", 0xF0FBFF},  {"clMedGray", 0xA4A0A0}, {"clNone", 0x1FFFFFFF},     {"clDefault", 0x20000000},
     };
     for (const auto& [name, color] : kNamed)
         if (name.size() == value.text.size() && strncasecmp(name.c_str(), value.text.c_str(), name.size()) == 0)

@@ -3,8 +3,8 @@
 // builds a plain tree of values; nothing read from the file is trusted.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,11 +40,11 @@ struct TStreamProperty;
 
 struct TStreamValue {
     TValueTag tag = vaNull;
-    int64_t integer = 0;                 // vaInt8..vaInt32, vaInt64
-    std::string text;                    // strings and identifiers
-    std::vector<uint8_t> bytes;          // vaBinary and raw 8-byte/10-byte values
-    std::vector<TStreamValue> list;      // vaList
-    std::vector<std::vector<TStreamProperty>> items;   // vaCollection
+    int64_t integer = 0;                              // vaInt8..vaInt32, vaInt64
+    std::string text;                                 // strings and identifiers
+    std::vector<uint8_t> bytes;                       // vaBinary and raw 8-byte/10-byte values
+    std::vector<TStreamValue> list;                   // vaList
+    std::vector<std::vector<TStreamProperty>> items;  // vaCollection
 
     bool IsInteger() const { return tag == vaInt8 || tag == vaInt16 || tag == vaInt32 || tag == vaInt64; }
     bool IsBoolean() const { return tag == vaFalse || tag == vaTrue; }
@@ -88,7 +88,7 @@ TStreamValue BinaryValue(std::vector<uint8_t> bytes);
 // Reading a colour: an integer or the identifier of a named colour
 // ("Invalid stream format" for anything else).
 uint32_t ColorFromValue(const TStreamValue& value);
-int64_t IntegerFromValue(const TStreamValue& value);   // "Invalid stream format" unless an integer
+int64_t IntegerFromValue(const TStreamValue& value);  // "Invalid stream format" unless an integer
 bool BooleanFromValue(const TStreamValue& value);
 std::string StringFromValue(const TStreamValue& value);
 

@@ -147,8 +147,7 @@ bool TDXDraw::CanDraw() {
 void TDXDraw::Flip() {
     // The frame's drawing is carried out (or found to be the last frame's
     // picture) whether or not it can be shown.
-    const auto drawn =
-        surface_ ? surface_->FinishFrame(checkUnchangedFrames_) : TDirectDrawSurface::FrameResult::Drawn;
+    const auto drawn = surface_ ? surface_->FinishFrame(checkUnchangedFrames_) : TDirectDrawSurface::FrameResult::Drawn;
     if (drawn == TDirectDrawSurface::FrameResult::Mistaken) ++wronglyUnchanged_;
     if (!initialized_ || !CanDraw()) {
         screenShowsBackBuffer_ = false;

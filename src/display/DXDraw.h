@@ -95,7 +95,7 @@ public:
 
     bool Initialized() const { return initialized_; }
     bool Busy() const { return busy_; }
-    TDirectDrawSurface* Surface() { return surface_.get(); }   // the back buffer
+    TDirectDrawSurface* Surface() { return surface_.get(); }  // the back buffer
     TDirectDrawSurface* Primary() { return primary_.get(); }
 
     // A listener is known by its key (usually the listening object).

@@ -33,7 +33,7 @@ struct Channel {
 
 struct Header {
     int64_t width = 0;
-    int64_t height = 0;   // positive: rows bottom-up
+    int64_t height = 0;  // positive: rows bottom-up
     bool topDown = false;
     int bits = 0;
     uint32_t compression = 0;
@@ -59,20 +59,19 @@ void DecodeRle(ByteReader& in, const Header& h, const std::vector<uint32_t>& pal
         // file of runs costs no more than its bytes and x cannot overflow.
         if (count > 0) {
             const int shown = std::min<int>(count, w - x);
-            for (int i = 0; i < shown; ++i)
-                put(x + i, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            for (int i = 0; i < shown; ++i) put(x + i, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
             x = std::min(x + count, w);
             continue;
         }
-        if (value == 0) {          // end of line
+        if (value == 0) {  // end of line
             x = 0;
             ++y;
-        } else if (value == 1) {   // end of bitmap
+        } else if (value == 1) {  // end of bitmap
             return;
-        } else if (value == 2) {   // delta
+        } else if (value == 2) {  // delta
             x = std::min(x + in.U8(), w);
             y += in.U8();
-        } else {                   // absolute run, padded to a 16-bit boundary
+        } else {  // absolute run, padded to a 16-bit boundary
             const int n = value;
             const size_t bytes = four ? (static_cast<size_t>(n) + 1) / 2 : static_cast<size_t>(n);
             const uint8_t* p = in.Take(bytes);
@@ -95,17 +94,17 @@ PictureData DecodeDib(const uint8_t* data, size_t size) {
         h.core = true;
         h.width = in.U16();
         h.height = in.U16();
-        in.U16();   // planes
+        in.U16();  // planes
         h.bits = in.U16();
     } else if (headerSize == 40) {
         h.width = static_cast<int32_t>(in.U32());
         h.height = static_cast<int32_t>(in.U32());
-        in.U16();   // planes
+        in.U16();  // planes
         h.bits = in.U16();
         h.compression = in.U32();
-        in.Take(12);   // image size, resolution
+        in.Take(12);  // image size, resolution
         h.colorsUsed = in.U32();
-        in.U32();      // important colours
+        in.U32();  // important colours
     } else {
         Invalid();
     }
@@ -115,24 +114,43 @@ PictureData DecodeDib(const uint8_t* data, size_t size) {
     }
     if (h.width < 0) Invalid();
     switch (h.bits) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: Invalid();
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        Invalid();
     }
     switch (h.compression) {
-        case kRgb: break;
-        case kRle8: if (h.bits != 8 || h.topDown) Invalid(); break;
-        case kRle4: if (h.bits != 4 || h.topDown) Invalid(); break;
-        case kBitFields: if (h.bits != 16 && h.bits != 32) Invalid(); break;
-        default: Invalid();
+    case kRgb:
+        break;
+    case kRle8:
+        if (h.bits != 8 || h.topDown) Invalid();
+        break;
+    case kRle4:
+        if (h.bits != 4 || h.topDown) Invalid();
+        break;
+    case kBitFields:
+        if (h.bits != 16 && h.bits != 32) Invalid();
+        break;
+    default:
+        Invalid();
     }
 
     uint32_t masks[3] = {0, 0, 0};
     if (h.compression == kBitFields) {
         for (auto& m : masks) m = in.U32();
     } else if (h.bits == 16) {
-        masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
     } else if (h.bits == 32) {
-        masks[0] = 0xFF0000; masks[1] = 0x00FF00; masks[2] = 0x0000FF;
+        masks[0] = 0xFF0000;
+        masks[1] = 0x00FF00;
+        masks[2] = 0x0000FF;
     }
 
     // Colour table: the used-colour count, else 2^bits up to 8 bits; at most 256.
@@ -174,21 +192,29 @@ PictureData DecodeDib(const uint8_t* data, size_t size) {
         uint32_t* out = pic.pixels.data() + static_cast<size_t>(y) * pic.width;
         for (int x = 0; x < pic.width; ++x) {
             switch (h.bits) {
-                case 1: out[x] = color((p[x >> 3] >> (7 - (x & 7))) & 1); break;
-                case 4: out[x] = color((x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4)); break;
-                case 8: out[x] = color(p[x]); break;
-                case 16: {
-                    const uint32_t v = p[2 * x] | (p[2 * x + 1] << 8);
-                    out[x] = (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
-                    break;
-                }
-                case 24: out[x] = (static_cast<uint32_t>(p[3 * x + 2]) << 16) | (p[3 * x + 1] << 8) | p[3 * x]; break;
-                case 32: {
-                    const uint32_t v = p[4 * x] | (p[4 * x + 1] << 8) | (p[4 * x + 2] << 16) |
-                                       (static_cast<uint32_t>(p[4 * x + 3]) << 24);
-                    out[x] = (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
-                    break;
-                }
+            case 1:
+                out[x] = color((p[x >> 3] >> (7 - (x & 7))) & 1);
+                break;
+            case 4:
+                out[x] = color((x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4));
+                break;
+            case 8:
+                out[x] = color(p[x]);
+                break;
+            case 16: {
+                const uint32_t v = p[2 * x] | (p[2 * x + 1] << 8);
+                out[x] = (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
+                break;
+            }
+            case 24:
+                out[x] = (static_cast<uint32_t>(p[3 * x + 2]) << 16) | (p[3 * x + 1] << 8) | p[3 * x];
+                break;
+            case 32: {
+                const uint32_t v =
+                    p[4 * x] | (p[4 * x + 1] << 8) | (p[4 * x + 2] << 16) | (static_cast<uint32_t>(p[4 * x + 3]) << 24);
+                out[x] = (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
+                break;
+            }
             }
         }
     }
@@ -214,7 +240,7 @@ std::vector<uint8_t> EncodeDib24(const PictureData& picture) {
     out.U16(24);
     out.U32(0);
     out.U32(static_cast<uint32_t>(stride * h));
-    out.U32(3780);   // 96 DPI in pixels per metre
+    out.U32(3780);  // 96 DPI in pixels per metre
     out.U32(3780);
     out.U32(0);
     out.U32(0);

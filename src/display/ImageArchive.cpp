@@ -4,8 +4,8 @@
 #include "core/ByteReader.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
-#include "display/DisplayErrors.h"
 #include "display/Dib.h"
+#include "display/DisplayErrors.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
 
@@ -46,19 +46,27 @@ PictureData DecodePictureData(const std::vector<uint8_t>& bytes) {
             throw EInvalidGraphic("JPEG image is invalid");
         }
     }
-    return PictureData{};   // icons, metafiles and unknown classes draw nothing
+    return PictureData{};  // icons, metafiles and unknown classes draw nothing
 }
 
 void ReadItem(TPictureCollectionItem& item, const std::vector<TStreamProperty>& props) {
     for (const auto& p : props) {
-        if (p.name == "Name") item.SetName(StringFromValue(p.value));
-        else if (p.name == "PatternHeight") item.SetPatternHeight(static_cast<int>(IntegerFromValue(p.value)));
-        else if (p.name == "PatternWidth") item.SetPatternWidth(static_cast<int>(IntegerFromValue(p.value)));
-        else if (p.name == "SkipHeight") item.SetSkipHeight(static_cast<int>(IntegerFromValue(p.value)));
-        else if (p.name == "SkipWidth") item.SetSkipWidth(static_cast<int>(IntegerFromValue(p.value)));
-        else if (p.name == "SystemMemory") item.SetSystemMemory(BooleanFromValue(p.value));
-        else if (p.name == "Transparent") item.SetTransparent(BooleanFromValue(p.value));
-        else if (p.name == "TransparentColor") item.SetTransparentColor(ColorFromValue(p.value));
+        if (p.name == "Name")
+            item.SetName(StringFromValue(p.value));
+        else if (p.name == "PatternHeight")
+            item.SetPatternHeight(static_cast<int>(IntegerFromValue(p.value)));
+        else if (p.name == "PatternWidth")
+            item.SetPatternWidth(static_cast<int>(IntegerFromValue(p.value)));
+        else if (p.name == "SkipHeight")
+            item.SetSkipHeight(static_cast<int>(IntegerFromValue(p.value)));
+        else if (p.name == "SkipWidth")
+            item.SetSkipWidth(static_cast<int>(IntegerFromValue(p.value)));
+        else if (p.name == "SystemMemory")
+            item.SetSystemMemory(BooleanFromValue(p.value));
+        else if (p.name == "Transparent")
+            item.SetTransparent(BooleanFromValue(p.value));
+        else if (p.name == "TransparentColor")
+            item.SetTransparentColor(ColorFromValue(p.value));
         else if (p.name == "Picture.Data") {
             if (p.value.tag != vaBinary) throw EStreamError("Invalid stream format");
             item.SetPicture(DecodePictureData(p.value.bytes));
@@ -132,7 +140,8 @@ std::vector<uint8_t> TPictureCollection::SaveToMemory() const {
             props.push_back({"TransparentColor", IntegerValue(static_cast<int32_t>(item->TransparentColor()))});
         list.items.push_back(std::move(props));
     }
-    stream.properties.push_back({"List.ColorTable", BinaryValue(std::vector<uint8_t>(ColorTable.begin(), ColorTable.end()))});
+    stream.properties.push_back(
+        {"List.ColorTable", BinaryValue(std::vector<uint8_t>(ColorTable.begin(), ColorTable.end()))});
     stream.properties.push_back({"List", std::move(list)});
     return WriteComponentStream(stream);
 }

@@ -60,7 +60,7 @@ void TPictureCollectionItem::Restore() { Restore(nullptr); }
 void TPictureCollectionItem::Restore(std::unique_ptr<TDirectDrawSurface> made) {
     if (picture_.Empty()) return;
     if (!initialized_) Initialize();
-    if (!initialized_) return;   // made at the display's next restore
+    if (!initialized_) return;  // made at the display's next restore
     patterns_.clear();
     surfaces_.clear();
     // One surface holds the whole picture; the patterns are its grid cells.
@@ -113,8 +113,7 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& dest, int x, int y, int pa
     dest.Draw(x, y, *p.surface, p.rect, transparent_);
 }
 
-void TPictureCollectionItem::DrawAlpha(TDirectDrawSurface& dest, const TRect& destRect, int patternIndex,
-                                       int alpha) {
+void TPictureCollectionItem::DrawAlpha(TDirectDrawSurface& dest, const TRect& destRect, int patternIndex, int alpha) {
     if (!initialized_ || patternIndex < 0 || patternIndex >= PatternCount() || alpha <= 0) return;
     const Pattern& p = patterns_[static_cast<size_t>(patternIndex)];
     dest.DrawAlpha(destRect, *p.surface, p.rect, transparent_, alpha);
@@ -165,8 +164,7 @@ void TPictureCollection::Unhash(TPictureCollectionItem* item, const std::string&
     chain.erase(std::remove(chain.begin(), chain.end(), item), chain.end());
 }
 
-void TPictureCollection::Rehash(TPictureCollectionItem* item, const std::string& oldName,
-                                const std::string& newName) {
+void TPictureCollection::Rehash(TPictureCollectionItem* item, const std::string& oldName, const std::string& newName) {
     if (!oldName.empty()) Unhash(item, oldName);
     if (!newName.empty()) buckets_[static_cast<size_t>(NameHash(newName))].push_back(item);
 }
@@ -211,21 +209,21 @@ void TDXImageList::SetDXDraw(TDXDraw* display) {
 
 void TDXImageList::DXDrawNotify(TDXDrawNotifyType type) {
     switch (type) {
-        case dxntDestroying:
-            items_.Finalize();
-            dxdraw_ = nullptr;
-            break;
-        case dxntInitializeSurface:
-            items_.Initialize();
-            break;
-        case dxntFinalizeSurface:
-            items_.Finalize();
-            break;
-        case dxntRestore:
-            items_.Restore();
-            break;
-        default:
-            break;
+    case dxntDestroying:
+        items_.Finalize();
+        dxdraw_ = nullptr;
+        break;
+    case dxntInitializeSurface:
+        items_.Initialize();
+        break;
+    case dxntFinalizeSurface:
+        items_.Finalize();
+        break;
+    case dxntRestore:
+        items_.Restore();
+        break;
+    default:
+        break;
     }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/DXDraw.h"
 #include "core/Picture.h"
+#include "display/DXDraw.h"
 #include "display/Rect.h"
 #include "display/Surface.h"
 
@@ -29,10 +29,10 @@ public:
 
     // --- stored properties ------------------------------------------------
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& name);   // moves the item to the head of its hash chain
-    int PatternWidth() const { return patternWidth_; }      // 0 = picture width
+    void SetName(const std::string& name);              // moves the item to the head of its hash chain
+    int PatternWidth() const { return patternWidth_; }  // 0 = picture width
     void SetPatternWidth(int value) { patternWidth_ = value; }
-    int PatternHeight() const { return patternHeight_; }    // 0 = picture height
+    int PatternHeight() const { return patternHeight_; }  // 0 = picture height
     void SetPatternHeight(int value) { patternHeight_ = value; }
     int SkipWidth() const { return skipWidth_; }
     void SetSkipWidth(int value) { skipWidth_ = value; }
@@ -43,26 +43,26 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value) { transparent_ = value; }
     uint32_t TransparentColor() const { return transparentColor_; }  // TColor, 0x00BBGGRR
-    void SetTransparentColor(uint32_t color);                       // also re-keys made surfaces
+    void SetTransparentColor(uint32_t color);                        // also re-keys made surfaces
     const PictureData& Picture() const { return picture_; }
     void SetPicture(const PictureData& picture) { picture_ = picture; }
     void SetPicture(PictureData&& picture) { picture_ = std::move(picture); }
 
     // --- derived ----------------------------------------------------------
-    int Width() const;    // the effective pattern width
-    int Height() const;   // the effective pattern height
-    int PatternCount() const;                 // of the made surfaces; 0 before
+    int Width() const;         // the effective pattern width
+    int Height() const;        // the effective pattern height
+    int PatternCount() const;  // of the made surfaces; 0 before
     // The pattern rectangles the properties and the picture give, row by row.
     std::vector<TRect> PatternGrid() const;
-    TRect PatternRect(int index) const;       // (0,0,0,0) out of range
+    TRect PatternRect(int index) const;                   // (0,0,0,0) out of range
     TDirectDrawSurface* PatternSurface(int index) const;  // null out of range
     bool Initialized() const { return initialized_; }
     int Index() const;
 
     // --- life of the surfaces -------------------------------------------
-    void Initialize();   // marks the item ready when its list's display is
-    void Finalize();     // releases the surfaces
-    void Restore();      // makes the surfaces from the picture ("make surfaces")
+    void Initialize();  // marks the item ready when its list's display is
+    void Finalize();    // releases the surfaces
+    void Restore();     // makes the surfaces from the picture ("make surfaces")
     // Restore with a surface already converted from this item's picture
     // (a build makes some off the game's thread); one of another size is
     // dropped and the picture converted here instead.
@@ -102,7 +102,7 @@ public:
     ~TPictureCollection();
 
     int Count() const { return static_cast<int>(items_.size()); }
-    TPictureCollectionItem& Items(int index) const;   // std::out_of_range outside 0..Count-1
+    TPictureCollectionItem& Items(int index) const;  // std::out_of_range outside 0..Count-1
     TPictureCollectionItem& operator[](int index) const { return Items(index); }
     TPictureCollectionItem& Add();
     void Clear();
@@ -127,7 +127,7 @@ public:
     // "%s cannot be initialized" when the drawing surface is not initialised.
     void Initialize();
     void Finalize();
-    void Restore();   // makes the surfaces of every image again
+    void Restore();  // makes the surfaces of every image again
 
 private:
     friend class TPictureCollectionItem;

@@ -1,13 +1,13 @@
 #include "display/Jpeg.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 #include "display/Orientation.h"
 
@@ -93,8 +93,7 @@ bool StepStart(Decoder& d, unsigned scaleNum, unsigned scaleDenom) {
 bool StepReadRow(Decoder& d, uint8_t* row) {
     if (setjmp(d.err.jump)) return false;
     JSAMPROW rows[1] = {row};
-    while (jpeg_read_scanlines(&d.cinfo, rows, 1) == 0) {
-    }
+    while (jpeg_read_scanlines(&d.cinfo, rows, 1) == 0) {}
     return true;
 }
 
@@ -191,7 +190,8 @@ PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) 
     pic.height = static_cast<int>(d.cinfo.output_height);
     pic.pixels.resize(static_cast<size_t>(pic.width) * pic.height);
     std::vector<uint8_t> scratch;
-    for (int y = 0; y < pic.height; ++y) reader.ReadRow(pic.pixels.data() + static_cast<size_t>(y) * pic.width, scratch);
+    for (int y = 0; y < pic.height; ++y)
+        reader.ReadRow(pic.pixels.data() + static_cast<size_t>(y) * pic.width, scratch);
     reader.Check(StepFinish(d));
     return pic;
 }
@@ -205,7 +205,8 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     header.width = static_cast<int>(d.cinfo.image_width);
     header.height = static_cast<int>(d.cinfo.image_height);
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m != nullptr; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::string(reinterpret_cast<const char*>(m->data), 4) != "Exif")
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 ||
+            std::string(reinterpret_cast<const char*>(m->data), 4) != "Exif")
             continue;
         header.orientation = ExifOrientation(m->data, m->data_length);
         break;

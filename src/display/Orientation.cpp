@@ -38,13 +38,32 @@ PictureData ApplyOrientation(PictureData stored, int orientation) {
         for (int x = 0; x < upright.width; ++x) {
             int sx = x, sy = y;
             switch (orientation) {
-            case 2: sx = W - 1 - x; break;                        // mirrored
-            case 3: sx = W - 1 - x; sy = H - 1 - y; break;        // upside down
-            case 4: sy = H - 1 - y; break;                        // mirrored upside down
-            case 5: sx = y; sy = x; break;                        // mirrored across the diagonal
-            case 6: sx = y; sy = H - 1 - x; break;                // to be turned right
-            case 7: sx = W - 1 - y; sy = H - 1 - x; break;        // mirrored across the other diagonal
-            case 8: sx = W - 1 - y; sy = x; break;                // to be turned left
+            case 2:
+                sx = W - 1 - x;
+                break;  // mirrored
+            case 3:
+                sx = W - 1 - x;
+                sy = H - 1 - y;
+                break;  // upside down
+            case 4:
+                sy = H - 1 - y;
+                break;  // mirrored upside down
+            case 5:
+                sx = y;
+                sy = x;
+                break;  // mirrored across the diagonal
+            case 6:
+                sx = y;
+                sy = H - 1 - x;
+                break;  // to be turned right
+            case 7:
+                sx = W - 1 - y;
+                sy = H - 1 - x;
+                break;  // mirrored across the other diagonal
+            case 8:
+                sx = W - 1 - y;
+                sy = x;
+                break;  // to be turned left
             }
             out[x] = stored.At(sx, sy);
         }

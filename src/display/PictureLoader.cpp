@@ -14,7 +14,9 @@ namespace velmar {
 
 namespace {
 
-bool IsJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+bool IsJpeg(const uint8_t* data, size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
 bool IsPng(const uint8_t* data, size_t size) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
@@ -80,7 +82,8 @@ PictureData DecodeStored(const uint8_t* data, size_t size, const PictureHeader& 
 // The smallest eighths at which the JPEG's stored size still covers target.
 int SmallestEighths(PictureSize stored, PictureSize target) {
     for (int eighths = 1; eighths < 8; ++eighths)
-        if (JpegScaledSide(stored.width, eighths) >= target.width && JpegScaledSide(stored.height, eighths) >= target.height)
+        if (JpegScaledSide(stored.width, eighths) >= target.width &&
+            JpegScaledSide(stored.height, eighths) >= target.height)
             return eighths;
     return 8;
 }
@@ -127,7 +130,8 @@ PictureHeader ReadPictureHeader(const uint8_t* data, size_t size) {
     }
     const int w = header.stored.width, h = header.stored.height;
     if (w <= 0 || h <= 0) throw PictureUnreadable("The picture is empty");
-    if (w > MaxPictureSide || h > MaxPictureSide || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPicturePixels)
+    if (w > MaxPictureSide || h > MaxPictureSide ||
+        static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPicturePixels)
         throw PictureUnreadable("The picture is too large (" + std::to_string(w) + "x" + std::to_string(h) + ")");
     return header;
 }

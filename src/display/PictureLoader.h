@@ -42,8 +42,8 @@ enum class PictureFormat { Jpeg, Png };
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
-    PictureSize stored;    // as the file holds it
-    int orientation = 1;   // EXIF orientation of a JPEG, 1 otherwise
+    PictureSize stored;   // as the file holds it
+    int orientation = 1;  // EXIF orientation of a JPEG, 1 otherwise
     PictureSize Upright() const;
 };
 

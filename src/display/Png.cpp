@@ -30,7 +30,7 @@ PictureData ReadPng(const std::string& path) {
         throw std::runtime_error("Cannot read PNG " + path + ": " + image.message);
     pic.pixels.resize(static_cast<size_t>(pic.width) * pic.height);
     for (size_t i = 0; i < pic.pixels.size(); ++i) {
-        const uint8_t* p = bytes.data() + 4 * i;   // B, G, R, A; alpha is dropped
+        const uint8_t* p = bytes.data() + 4 * i;  // B, G, R, A; alpha is dropped
         pic.pixels[i] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
     }
     return pic;
@@ -146,7 +146,8 @@ class PngReader {
 public:
     PngReader(const uint8_t* data, size_t size) {
         d_.source = PngSource{data, size, 0};
-        if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) throw std::runtime_error("PNG error: not a PNG file");
+        if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+            throw std::runtime_error("PNG error: not a PNG file");
         d_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d_.error, PngFail, PngQuiet);
         if (d_.png) d_.info = png_create_info_struct(d_.png);
         if (!d_.png || !d_.info) {
@@ -237,8 +238,8 @@ extern "C" void PngWriteMemory(png_structp png, png_bytep data, size_t count) {
 
 extern "C" void PngFlushMemory(png_structp) {}
 
-bool StepPngWrite(png_structp png, png_infop info, PngSink* sink, png_textp texts, int textCount,
-                  png_bytepp rows, png_uint_32 width, png_uint_32 height) {
+bool StepPngWrite(png_structp png, png_infop info, PngSink* sink, png_textp texts, int textCount, png_bytepp rows,
+                  png_uint_32 width, png_uint_32 height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, sink, PngWriteMemory, PngFlushMemory);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -263,7 +264,8 @@ std::vector<uint8_t> EncodePng(const PictureData& picture, const PngTexts& texts
         rgb[3 * i + 2] = static_cast<uint8_t>(c);
     }
     std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * picture.width * 3;
+    for (int y = 0; y < picture.height; ++y)
+        rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * picture.width * 3;
     std::vector<png_text> chunks(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         chunks[i] = png_text{};

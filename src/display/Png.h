@@ -14,7 +14,7 @@
 
 namespace velmar {
 
-PictureData ReadPng(const std::string& path);           // std::runtime_error on failure
+PictureData ReadPng(const std::string& path);  // std::runtime_error on failure
 void WritePng(const std::string& path, const PictureData& picture);
 
 // The size a PNG's header declares, read without decoding a pixel.

@@ -225,11 +225,16 @@ namespace {
 
 uint32_t ReadPixel(const uint8_t* p, int bits) {
     switch (bits) {
-        case 8: return p[0];
-        case 16: return static_cast<uint32_t>(p[0] | (p[1] << 8));
-        case 24: return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-        case 32: return (static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16));
-        default: return 0;
+    case 8:
+        return p[0];
+    case 16:
+        return static_cast<uint32_t>(p[0] | (p[1] << 8));
+    case 24:
+        return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    case 32:
+        return (static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16));
+    default:
+        return 0;
     }
 }
 
@@ -250,10 +255,10 @@ bool PixelOverlap(TImageSprite& a, TImageSprite& b) {
     if (!sa || !sb || !coarse) return coarse;
 
     // The overlapping parts, each in its own surface's coordinates.
-    TRect regionA = IntersectRect(OffsetRect(Bounds(std::max(dx, 0), std::max(dy, 0), pa.Width(), pa.Height()),
-                                             pa.Left, pa.Top), pa);
-    TRect regionB = IntersectRect(OffsetRect(Bounds(std::max(-dx, 0), std::max(-dy, 0), pb.Width(), pb.Height()),
-                                             pb.Left, pb.Top), pb);
+    TRect regionA = IntersectRect(
+        OffsetRect(Bounds(std::max(dx, 0), std::max(dy, 0), pa.Width(), pa.Height()), pa.Left, pa.Top), pa);
+    TRect regionB = IntersectRect(
+        OffsetRect(Bounds(std::max(-dx, 0), std::max(-dy, 0), pb.Width(), pb.Height()), pb.Left, pb.Top), pb);
     const int w = std::min(regionA.Width(), regionB.Width());
     const int h = std::min(regionA.Height(), regionB.Height());
     if (w <= 0 || h <= 0) return false;
@@ -339,8 +344,14 @@ void TBackgroundSprite::Render() {
     const int ox = px % w, oy = py % h;
     int cx = px / w, cy = py / h;
     int sx = 0, sy = 0;
-    if (cx < 0) { sx = -cx; cx = 0; }
-    if (cy < 0) { sy = -cy; cy = 0; }
+    if (cx < 0) {
+        sx = -cx;
+        cx = 0;
+    }
+    if (cy < 0) {
+        sy = -cy;
+        cy = 0;
+    }
     if (Wrap) {
         for (int y = -1; y <= rows + 1; ++y)
             for (int x = -1; x <= cols; ++x) {
@@ -403,17 +414,17 @@ void TDXSpriteEngine::SetDXDraw(TDXDraw* display) {
 
 void TDXSpriteEngine::DXDrawNotify(int type) {
     switch (type) {
-        case dxntDestroying:
-            dxdraw_ = nullptr;
-            break;
-        case dxntInitialize:
-            spriteRoot_->SetSurface(dxdraw_->Surface());
-            break;
-        case dxntFinalize:
-            spriteRoot_->SetSurface(nullptr);
-            break;
-        default:
-            break;
+    case dxntDestroying:
+        dxdraw_ = nullptr;
+        break;
+    case dxntInitialize:
+        spriteRoot_->SetSurface(dxdraw_->Surface());
+        break;
+    case dxntFinalize:
+        spriteRoot_->SetSurface(nullptr);
+        break;
+    default:
+        break;
     }
 }
 

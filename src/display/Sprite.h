@@ -37,8 +37,8 @@ public:
     virtual bool HitTest(TSprite* other);
 
     // --- tree ------------------------------------------------------------
-    void FreeChildren();   // destroys the children, the last created first
-    void MarkFree();       // deferred removal: destroyed by the root's FreeMarked
+    void FreeChildren();  // destroys the children, the last created first
+    void MarkFree();      // deferred removal: destroyed by the root's FreeMarked
     int CheckHits();
     void MoveAll(int32_t elapsed);
     void DrawAll();
@@ -70,8 +70,8 @@ private:
     TSprite* parent_ = nullptr;
     bool pendingFree_ = false;
     int32_t z_ = 0;
-    std::unique_ptr<std::vector<TSprite*>> children_;   // owned sprites, creation order
-    std::unique_ptr<std::vector<TSprite*>> drawList_;   // same sprites by Z
+    std::unique_ptr<std::vector<TSprite*>> children_;  // owned sprites, creation order
+    std::unique_ptr<std::vector<TSprite*>> drawList_;  // same sprites by Z
 
     friend class TSpriteEngine;
 };
@@ -152,7 +152,7 @@ private:
     friend class TSprite;
     TDirectDrawSurface* surface_ = nullptr;
     TRect surfaceRect_;
-    std::vector<TSprite*> pendingList_;   // marked sprites, not owned
+    std::vector<TSprite*> pendingList_;  // marked sprites, not owned
 };
 
 // The component: one engine kept bound to the drawing surface's back buffer.

@@ -56,9 +56,9 @@ void ConvertRowTo565(uint16_t* dst, const uint32_t* src, int w) {
     const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
     auto four = [&](const uint32_t* p) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i c = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red),
-                                                    _mm_and_si128(_mm_srli_epi32(v, 5), green)),
-                                       _mm_and_si128(_mm_srli_epi32(v, 3), blue));
+        const __m128i c = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), red), _mm_and_si128(_mm_srli_epi32(v, 5), green)),
+            _mm_and_si128(_mm_srli_epi32(v, 3), blue));
         return _mm_sub_epi32(c, bias32);
     };
     for (; x + 8 <= w; x += 8) {
@@ -128,8 +128,8 @@ void TDirectDrawSurface::SetPixel(int x, int y, uint16_t p) {
 
 bool TDirectDrawSurface::LockForReading(const TRect& rect, TSurfaceLockInfo& info) {
     if (locked_ || pixels_.empty()) return false;
-    if (rect.Left < 0 || rect.Top < 0 || rect.Right > width_ || rect.Bottom > height_ ||
-        rect.Right < rect.Left || rect.Bottom < rect.Top)
+    if (rect.Left < 0 || rect.Top < 0 || rect.Right > width_ || rect.Bottom > height_ || rect.Right < rect.Left ||
+        rect.Bottom < rect.Top)
         return false;
     FlushPending();
     locked_ = true;
@@ -212,8 +212,8 @@ void TDirectDrawSurface::DrawAlpha(const TRect& dest, const TDirectDrawSurface& 
     Record(std::move(command));
 }
 
-void TDirectDrawSurface::DrawText(int x, int y, const std::string& text, Font& font, uint32_t ink,
-                                  bool solidBrush, uint32_t brushColor) {
+void TDirectDrawSurface::DrawText(int x, int y, const std::string& text, Font& font, uint32_t ink, bool solidBrush,
+                                  uint32_t brushColor) {
     if (text.empty()) return;
     DrawCommand command;
     command.kind = DrawCommand::Kind::Text;
@@ -233,8 +233,8 @@ void TDirectDrawSurface::Record(DrawCommand command) {
     // A surface drawing itself, or a source of another back buffer, is drawn
     // at once (as is everything on a surface that is not a back buffer).
     const bool keep = keepsDrawing_ && source != this &&
-                      (source == nullptr || (!source->keepsDrawing_ && (source->pendingIn_ == nullptr ||
-                                                                         source->pendingIn_ == this)));
+                      (source == nullptr ||
+                       (!source->keepsDrawing_ && (source->pendingIn_ == nullptr || source->pendingIn_ == this)));
     if (!keep) {
         if (source != nullptr) source->Pixels();  // a back buffer as the source: its picture complete
         Changing();
@@ -346,8 +346,14 @@ void TDirectDrawSurface::DrawNow(int x, int y, const TDirectDrawSurface& source,
     x += src.Left - sourceRect.Left;
     y += src.Top - sourceRect.Top;
     if (src.Empty() || width_ == 0 || height_ == 0) return;
-    if (x < 0) { src.Left -= x; x = 0; }
-    if (y < 0) { src.Top -= y; y = 0; }
+    if (x < 0) {
+        src.Left -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        src.Top -= y;
+        y = 0;
+    }
     if (x + src.Width() > width_) src.Right = src.Left + (width_ - x);
     if (y + src.Height() > height_) src.Bottom = src.Top + (height_ - y);
     if (src.Empty()) return;
@@ -387,11 +393,10 @@ void TDirectDrawSurface::DrawAlphaNow(const TRect& dest, const TDirectDrawSurfac
     }
 }
 
-void TDirectDrawSurface::DrawTextNow(int x, int y, const std::string& text, Font& font, uint32_t ink,
-                                     bool solidBrush, uint32_t brushColor) {
+void TDirectDrawSurface::DrawTextNow(int x, int y, const std::string& text, Font& font, uint32_t ink, bool solidBrush,
+                                     uint32_t brushColor) {
     const TextMask mask = font.Render(text);
-    if (mask.width <= 0 || mask.height <= 0 ||
-        mask.coverage.size() < static_cast<size_t>(mask.width) * mask.height)
+    if (mask.width <= 0 || mask.height <= 0 || mask.coverage.size() < static_cast<size_t>(mask.width) * mask.height)
         return;
     if (solidBrush) FillRectNow(Bounds(x, y, mask.width, mask.height), ColorTo565(brushColor));
     const uint16_t ink565 = ColorTo565(ink);

@@ -38,8 +38,8 @@ public:
     };
     struct TFont {
         std::string Name = "Arial";
-        int Size = 8;           // points at 96 DPI
-        uint32_t Color = 0;     // TColor, 0x00BBGGRR
+        int Size = 8;        // points at 96 DPI
+        uint32_t Color = 0;  // TColor, 0x00BBGGRR
         bool Bold = false;
     };
 
@@ -80,8 +80,8 @@ public:
     uint16_t* Pixels();
     const uint16_t* Pixels() const;
     int PitchPixels() const { return width_; }
-    uint16_t Pixel(int x, int y) const;        // 0 outside the surface
-    void SetPixel(int x, int y, uint16_t p);   // ignored outside the surface
+    uint16_t Pixel(int x, int y) const;       // 0 outside the surface
+    void SetPixel(int x, int y, uint16_t p);  // ignored outside the surface
 
     // The colour key in the surface's pixel format.
     uint16_t TransparentColor() const { return colorKey_; }
@@ -117,8 +117,8 @@ public:
 
     // Scales source's rectangle to dest (nearest neighbour, 16.16 steps),
     // clipped, and mixes it in with weight alpha / 255.
-    void DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
-                   bool transparent, int alpha);
+    void DrawAlpha(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect, bool transparent,
+                   int alpha);
 
     // Text with its top-left corner at (x, y) in ink (a TColor); with a solid
     // brush the text's box is first filled with brushColor.
@@ -162,8 +162,8 @@ private:
     void Run(const DrawCommand& command);
     void DrawNow(int x, int y, const TDirectDrawSurface& source, const TRect& sourceRect, bool transparent,
                  uint16_t key);
-    void DrawAlphaNow(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect,
-                      bool transparent, uint16_t key, int alpha);
+    void DrawAlphaNow(const TRect& dest, const TDirectDrawSurface& source, const TRect& sourceRect, bool transparent,
+                      uint16_t key, int alpha);
     void FillRectNow(const TRect& rect, uint16_t pixel);
     void DrawTextNow(int x, int y, const std::string& text, Font& font, uint32_t ink, bool solidBrush,
                      uint32_t brushColor);
@@ -185,7 +185,7 @@ private:
     bool keepsDrawing_ = false;
     std::vector<DrawCommand> pending_;
     std::vector<DrawCommand> last_;
-    bool lastKnown_ = false;        // last_ is every call that drew the picture held
+    bool lastKnown_ = false;           // last_ is every call that drew the picture held
     bool lastChangesNothing_ = false;  // drawing last_ over the picture it made gave it again
     bool flushedThisFrame_ = false;
     std::vector<uint16_t> before_;

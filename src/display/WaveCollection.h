@@ -13,7 +13,7 @@ namespace velmar {
 class TWaveCollection;
 
 struct TWaveFormat {
-    int formatTag = 0;   // 1 = PCM
+    int formatTag = 0;  // 1 = PCM
     int channels = 0;
     int rate = 0;
     int bits = 0;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "ui/GameContext.h"
-#include "ui/BackgroundWriter.h"
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/FileUtil.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/GameContext.h"
 #include "ui/Notice.h"
 
 namespace velmar {
@@ -35,7 +35,7 @@ bool ReadConfigFile(const std::string& path, FileRead& result, std::string& byte
 bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& records) {
     ByteReader in(bytes, ConfigEnded);
     try {
-        in.Skip(4);  // magic
+        in.Skip(4);      // magic
         (void)in.U16();  // version: files of other versions are read alike
         settings.RotatePieces = in.U8() != 0;
         settings.GridSizeCode = std::clamp<uint8_t>(in.U8(), 1, 6);
@@ -117,11 +117,10 @@ void LoadConfig(GameContext& form) {
     }
     // Keep the damaged file so that no high score is lost with it.
     std::error_code ec;
-    std::filesystem::copy_file(path, path + DamagedConfigSuffix,
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(path, path + DamagedConfigSuffix, std::filesystem::copy_options::overwrite_existing, ec);
     ShowNotice(form, ec ? std::string("The settings file was damaged; defaults are used.")
-                            : std::string("The settings file was damaged; a copy is kept as ") + ConfigFileName +
-                                  DamagedConfigSuffix + ".");
+                        : std::string("The settings file was damaged; a copy is kept as ") + ConfigFileName +
+                              DamagedConfigSuffix + ".");
 }
 
 void KeepConfig(GameContext& form) {

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <fstream>
 
-#include "ui/GameContext.h"
+#include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
-#include "ui/BackgroundWriter.h"
-#include "core/FileUtil.h"
 #include "menus/Config.h"
-#include "ui/Notice.h"
 #include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
-#include "play/PlaySprites.h"
 #include "play/BuildPuzzle.h"
+#include "play/PlaySprites.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/GameContext.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 
@@ -89,8 +89,10 @@ void KeepIfChangedOverTime(GameContext& form) {
     const ResumedGame game = CaptureResumedGame(form);
     if (!Keepable(game)) return;
     const std::vector<uint8_t> bytes = EncodeResumedGame(game);
-    if (WithoutTime(bytes) != keeping.GameKept) HandOver(form, bytes);
-    else keeping.GameKeptAtMs = now;
+    if (WithoutTime(bytes) != keeping.GameKept)
+        HandOver(form, bytes);
+    else
+        keeping.GameKeptAtMs = now;
 }
 
 void TellTroubleOnce(GameContext& form) {
@@ -123,8 +125,9 @@ void Restore(GameContext& form, const ResumedGame& game, const std::string& pict
             cell = slot.Edges[i];
             const ResumeCell& kept = game.Cells[i];
             cell.BottomEdge.Outward = kept.BottomOutward;
-            cell.BottomEdge.KnobCentre = ResolveBottomKnobCentre(
-                static_cast<uint8_t>(kept.BottomKnobCentre), kept.BottomKnobCentre, cellWidth, cell.BottomEdge.NeckWidth);
+            cell.BottomEdge.KnobCentre =
+                ResolveBottomKnobCentre(static_cast<uint8_t>(kept.BottomKnobCentre), kept.BottomKnobCentre, cellWidth,
+                                        cell.BottomEdge.NeckWidth);
             puzzle.PieceInsets[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = kept.Inset;
         }
     puzzle.JoinFlags = slot.JoinFlags;
@@ -187,8 +190,10 @@ void KeepWhatChanged(GameContext& form) {
     if (form.shell.CurrentScreen != Screen::Options) KeepConfig(form);
     const auto& play = form.play;
     if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == Screen::Play) {
-        if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept)) KeepGameInProgress(form);
-        else KeepIfChangedOverTime(form);
+        if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept))
+            KeepGameInProgress(form);
+        else
+            KeepIfChangedOverTime(form);
     }
     TellTroubleOnce(form);
 }

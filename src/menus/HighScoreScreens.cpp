@@ -1,11 +1,11 @@
 // The finish of a puzzle (score, place in the table, the player's name) and
 // the table of the eight best scores.
-#include "ui/GameContext.h"
 #include "core/Screen.h"
-#include "menus/MenuScreens.h"
 #include "menus/GameInProgress.h"
-#include "ui/MenuFramework.h"
+#include "menus/MenuScreens.h"
 #include "menus/Scores.h"
+#include "ui/GameContext.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 

@@ -1,14 +1,15 @@
 // The hub of the game: two columns of buttons that slide in from both sides,
 // and the credits page.
+#include "menus/MainMenu.h"
+
 #include <cmath>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
-#include "menus/MainMenu.h"
-#include "ui/MenuFramework.h"
 #include "platform/Platform.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 
@@ -42,15 +43,32 @@ int ActiveButtons(const GameContext& form) { return form.play.GameInProgress ? 9
 
 void CarryOut(GameContext& form, MenuAction action) {
     switch (action) {
-    case MenuAction::NewGame: form.SetScreen(Screen::NewGame); break;
-    case MenuAction::LoadGame: form.SetScreen(Screen::LoadGame); break;
-    case MenuAction::Options: form.SetScreen(Screen::Options); break;
-    case MenuAction::Credits: form.SetScreen(Screen::Credits); break;
-    case MenuAction::HighScores: form.SetScreen(Screen::HighScores); break;
-    case MenuAction::Exit: form.SetScreen(Screen::Exit); break;
-    case MenuAction::SaveGame: form.SetScreen(Screen::SaveGame); break;
-    case MenuAction::Resume: form.SetScreen(Screen::Play); break;
-    default: break;
+    case MenuAction::NewGame:
+        form.SetScreen(Screen::NewGame);
+        break;
+    case MenuAction::LoadGame:
+        form.SetScreen(Screen::LoadGame);
+        break;
+    case MenuAction::Options:
+        form.SetScreen(Screen::Options);
+        break;
+    case MenuAction::Credits:
+        form.SetScreen(Screen::Credits);
+        break;
+    case MenuAction::HighScores:
+        form.SetScreen(Screen::HighScores);
+        break;
+    case MenuAction::Exit:
+        form.SetScreen(Screen::Exit);
+        break;
+    case MenuAction::SaveGame:
+        form.SetScreen(Screen::SaveGame);
+        break;
+    case MenuAction::Resume:
+        form.SetScreen(Screen::Play);
+        break;
+    default:
+        break;
     }
 }
 
@@ -67,8 +85,10 @@ FrameFn EnterMainMenu(GameContext& form) {
     form.menu.ClickTimer = 0;
     // While a game is in progress its stage music goes on; a game brought
     // back at start has none playing yet, so its own track begins.
-    if (!form.play.GameInProgress) PlayTrack(form, 1);
-    else if (form.audio.CurrentTrack == -1) PlayTrack(form, form.play.StageTrack);
+    if (!form.play.GameInProgress)
+        PlayTrack(form, 1);
+    else if (form.audio.CurrentTrack == -1)
+        PlayTrack(form, form.play.StageTrack);
     PrepareMenuBackdrop(form);
     return MainMenuFrame;
 }
@@ -116,8 +136,8 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
         const auto& button = kButtons[i];
         const double x = button.right ? menu.RightSlideX : menu.LeftSlideX;
         const int y = ButtonY(form, i);
-        DrawImage(form, ButtonLook(form, button.image, InMainMenuButton(form, 300, y)),
-                  static_cast<int>(std::trunc(x)), y);
+        DrawImage(form, ButtonLook(form, button.image, InMainMenuButton(form, 300, y)), static_cast<int>(std::trunc(x)),
+                  y);
     }
     DrawPointer(form);
 }

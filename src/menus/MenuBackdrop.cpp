@@ -1,10 +1,10 @@
 // The backdrop every menu screen shares: the tiled background with twenty
 // pieces drifting over it. It is built once and lives for the whole run.
-#include "ui/GameContext.h"
-#include "menus/MenuScreens.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/MenuScreens.h"
 #include "play/PlaySprites.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 

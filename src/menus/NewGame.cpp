@@ -2,18 +2,18 @@
 // rotation switch, Play and Back.
 #include <cmath>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
+#include "core/PuzzleState.h"
 #include "core/Screen.h"
-#include "menus/MenuScreens.h"
 #include "display/Color565.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/PictureLoader.h"
+#include "menus/MenuScreens.h"
+#include "menus/PictureScan.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 #include "ui/Notice.h"
-#include "menus/PictureScan.h"
-#include "core/PuzzleState.h"
 
 namespace velmar {
 
@@ -28,9 +28,8 @@ struct GridButton {
     int x;
 };
 constexpr GridButton kGridButtons[6] = {
-    {{181, 519, 38, 28}, "b3x3", 0, 181},  {{219, 519, 37, 28}, "b4x4", 0, 219},
-    {{256, 519, 37, 28}, "b5x5", 0, 256},  {{181, 547, 38, 27}, "b6x6", 28, 181},
-    {{219, 547, 37, 27}, "b7x7", 28, 219}, {{256, 547, 37, 27}, "b8x8", 28, 256},
+    {{181, 519, 38, 28}, "b3x3", 0, 181},  {{219, 519, 37, 28}, "b4x4", 0, 219},  {{256, 519, 37, 28}, "b5x5", 0, 256},
+    {{181, 547, 38, 27}, "b6x6", 28, 181}, {{219, 547, 37, 27}, "b7x7", 28, 219}, {{256, 547, 37, 27}, "b8x8", 28, 256},
 };
 constexpr HitRect kRotationRect{335, 551, 181, 21};
 constexpr HitRect kNextRect{604, 500, 81, 21};

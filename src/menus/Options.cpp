@@ -1,14 +1,15 @@
 // The options screen: rotation, music and sounds switches and the two volume
 // sliders. It works on the live settings; OK keeps them, Back restores them.
+#include "menus/Options.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
-#include "menus/Options.h"
 
 namespace velmar {
 

@@ -39,9 +39,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
     while (fa && fb) {
         fa.read(ba.data(), ba.size());
         fb.read(bb.data(), bb.size());
-        if (fa.gcount() != fb.gcount() ||
-            !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
-            return false;
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
     }
     return fa.eof() && fb.eof();
 }

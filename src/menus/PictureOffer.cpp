@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
+#include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
-#include "core/FileUtil.h"
-#include "ui/Notice.h"
 #include "menus/PictureFiles.h"
 #include "menus/PictureScan.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 

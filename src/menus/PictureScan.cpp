@@ -9,13 +9,13 @@
 #include <system_error>
 #include <thread>
 
-#include "ui/GameContext.h"
-#include "menus/MenuScreens.h"
-#include "display/ImageList.h"
-#include "display/ComponentStream.h"
-#include "display/PictureLoader.h"
-#include "menus/ThumbnailCache.h"
 #include "core/PuzzleState.h"
+#include "display/ComponentStream.h"
+#include "display/ImageList.h"
+#include "display/PictureLoader.h"
+#include "menus/MenuScreens.h"
+#include "menus/ThumbnailCache.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 
@@ -24,7 +24,9 @@ namespace {
 bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
     if (name.size() <= suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char suffixChar, char nameChar) { return std::tolower(static_cast<unsigned char>(nameChar)) == suffixChar; });
+                      [](char suffixChar, char nameChar) {
+                          return std::tolower(static_cast<unsigned char>(nameChar)) == suffixChar;
+                      });
 }
 
 constexpr uint32_t kFrameRgb = 0xFFC791;  // RGB (255, 199, 145)
@@ -127,7 +129,8 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
         if (key) {
             if (auto thumbnail = ReadCachedThumbnail(cacheFolder, *key)) return std::move(*thumbnail);
         }
-        PictureData picture = DecodeThumbnailSource(bytes.data(), bytes.size(), CachedThumbnailSide, CachedThumbnailSide);
+        PictureData picture =
+            DecodeThumbnailSource(bytes.data(), bytes.size(), CachedThumbnailSide, CachedThumbnailSide);
         if (key) WriteCachedThumbnail(cacheFolder, *key, picture);
         return picture;
     } catch (const std::exception&) {
@@ -199,15 +202,15 @@ void ScanPictures(GameContext& form, int32_t page) {
     }
     if (!photographs.empty()) {
         if (!form.thumbnailer) {
-            form.thumbnailer = std::make_unique<PictureWorker>([folder = form.shell.ThumbnailCacheFolder](
-                                                                   const std::string& path) {
-                try {
-                    return MakeThumbnail(LoadThumbnailPicture(path, folder)).TakePicture();
-                } catch (const std::exception&) {
-                    // Out of memory for this one: its frame stays empty.
-                    return MakePlaceholderThumbnail().TakePicture();
-                }
-            });
+            form.thumbnailer =
+                std::make_unique<PictureWorker>([folder = form.shell.ThumbnailCacheFolder](const std::string& path) {
+                    try {
+                        return MakeThumbnail(LoadThumbnailPicture(path, folder)).TakePicture();
+                    } catch (const std::exception&) {
+                        // Out of memory for this one: its frame stays empty.
+                        return MakePlaceholderThumbnail().TakePicture();
+                    }
+                });
         }
         form.thumbnailer->Add(photographs);
     }

@@ -103,8 +103,7 @@ ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes) {
         // The slot part holds the same piece, truncated: both must agree.
         const SavedPiece& s = game.Slot.Pieces[i];
         if (static_cast<int16_t>(static_cast<int32_t>(std::trunc(p.X))) != s.X ||
-            static_cast<int16_t>(static_cast<int32_t>(std::trunc(p.Y))) != s.Y ||
-            static_cast<int16_t>(p.Z) != s.Z)
+            static_cast<int16_t>(static_cast<int32_t>(std::trunc(p.Y))) != s.Y || static_cast<int16_t>(p.Z) != s.Z)
             throw SlotFileError("The game in progress does not match its saved pieces");
     }
     game.Cells.resize(cells);
@@ -113,8 +112,8 @@ ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes) {
         c.BottomKnobCentre = in.I32();
         c.BottomOutward = in.U8();
         c.Inset = in.U8();
-        if (c.BottomOutward > 1 || static_cast<uint8_t>(c.BottomKnobCentre) !=
-                                       static_cast<uint8_t>(game.Slot.Edges[i].BottomEdge.KnobCentre))
+        if (c.BottomOutward > 1 ||
+            static_cast<uint8_t>(c.BottomKnobCentre) != static_cast<uint8_t>(game.Slot.Edges[i].BottomEdge.KnobCentre))
             throw SlotFileError("The game in progress does not match its saved knobs");
     }
     return game;

@@ -38,8 +38,8 @@ struct ResumeCell {
 };
 
 struct ResumedGame {
-    SavedGame Slot;            // its PicturePath cut to 255 bytes, as slots keep it
-    std::string PicturePath;   // the whole path
+    SavedGame Slot;           // its PicturePath cut to 255 bytes, as slots keep it
+    std::string PicturePath;  // the whole path
     uint8_t BackgroundTile = 1;
     uint8_t StageTrack = 2;
     int32_t TopZ = 0;

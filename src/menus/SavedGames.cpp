@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "ui/GameContext.h"
+#include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/PictureLoader.h"
 #include "display/Sprite.h"
-#include "core/FileUtil.h"
 #include "menus/GameInProgress.h"
-#include "ui/Notice.h"
 #include "menus/PictureScan.h"
 #include "menus/SlotFile.h"
-#include "play/PlaySprites.h"
 #include "play/BuildPuzzle.h"
+#include "play/PlaySprites.h"
+#include "ui/GameContext.h"
+#include "ui/Notice.h"
 
 namespace velmar {
 

@@ -26,7 +26,8 @@ void InsertHighScore(RecordsState& records, const HighScoreEntry& entry, int ran
     if (rank < 1 || rank > RankedHighScores) return;
     const HighScoreEntry copy = entry;
     auto& table = records.HighScores;
-    for (int i = RankedHighScores - 1; i >= rank; --i) table[static_cast<size_t>(i) + 1] = table[static_cast<size_t>(i)];
+    for (int i = RankedHighScores - 1; i >= rank; --i)
+        table[static_cast<size_t>(i) + 1] = table[static_cast<size_t>(i)];
     table[static_cast<size_t>(rank)] = copy;
 }
 

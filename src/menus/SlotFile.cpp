@@ -121,10 +121,13 @@ SavedGame DecodeSavedGame(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> ReadSlotFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     switch (ReadFileBytes(path, MaxSlotFileBytes, bytes)) {
-        case FileRead::Done: return bytes;
-        case FileRead::CannotOpen: throw SlotFileError("There is no saved game in this slot");
-        case FileRead::CannotRead:
-        case FileRead::TooLarge: break;
+    case FileRead::Done:
+        return bytes;
+    case FileRead::CannotOpen:
+        throw SlotFileError("There is no saved game in this slot");
+    case FileRead::CannotRead:
+    case FileRead::TooLarge:
+        break;
     }
     throw SlotFileError("The saved game cannot be read");
 }

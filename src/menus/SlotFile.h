@@ -28,7 +28,6 @@ struct SavedPiece {
     uint8_t Rotation = 0;  // clockwise quarter turns
 };
 
-
 // Everything one slot file holds, field for field.
 struct SavedGame {
     std::string PicturePath;  // at most 255 characters

@@ -1,11 +1,11 @@
 // The load and save screens: eight named slots, the selection arrows, the
 // slot name typed on the save screen and the saved-game notice.
-#include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
+#include "menus/SavedGames.h"
+#include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 #include "ui/Notice.h"
-#include "menus/SavedGames.h"
 
 namespace velmar {
 

@@ -1,7 +1,6 @@
 #include "menus/ThumbnailCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,12 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nettle/md5.h>
+#include <sys/stat.h>
 #include <vector>
 
-#include <nettle/md5.h>
-
 #include "core/FileUtil.h"
-
 #include "display/Png.h"
 
 namespace velmar {
@@ -28,8 +26,23 @@ constexpr size_t kMaxCachedBytes = 4 << 20;
 bool PathSafe(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
-    case '/': case '&': case '=': case ':': case '@': case '+': case '$': case ',':
+    case '-':
+    case '_':
+    case '.':
+    case '!':
+    case '~':
+    case '*':
+    case '\'':
+    case '(':
+    case ')':
+    case '/':
+    case '&':
+    case '=':
+    case ':':
+    case '@':
+    case '+':
+    case '$':
+    case ',':
         return true;
     default:
         return false;
@@ -116,7 +129,8 @@ std::optional<PictureData> ReadCachedThumbnail(const std::string& folder, const 
         DecodePngRows(
             bytes.data(), bytes.size(),
             [&picture](int w, int h) {
-                if (w > CachedThumbnailSide || h > CachedThumbnailSide) throw std::runtime_error("not a normal thumbnail");
+                if (w > CachedThumbnailSide || h > CachedThumbnailSide)
+                    throw std::runtime_error("not a normal thumbnail");
                 picture.width = w;
                 picture.height = h;
                 picture.pixels.resize(static_cast<size_t>(w) * h);
@@ -139,13 +153,14 @@ std::optional<PictureData> ReadCachedThumbnail(const std::string& folder, const 
 }
 
 bool WriteCachedThumbnail(const std::string& folder, const CachedThumbnailKey& key, const PictureData& thumbnail) {
-    if (folder.empty() || thumbnail.Empty() || thumbnail.width > CachedThumbnailSide || thumbnail.height > CachedThumbnailSide)
+    if (folder.empty() || thumbnail.Empty() || thumbnail.width > CachedThumbnailSide ||
+        thumbnail.height > CachedThumbnailSide)
         return false;
     std::vector<uint8_t> bytes;
     try {
-        bytes = EncodePng(thumbnail, {{"Thumb::URI", key.uri},
-                                      {"Thumb::MTime", std::to_string(key.mtime)},
-                                      {"Software", "Velmar 4000"}});
+        bytes = EncodePng(
+            thumbnail,
+            {{"Thumb::URI", key.uri}, {"Thumb::MTime", std::to_string(key.mtime)}, {"Software", "Velmar 4000"}});
     } catch (const std::exception&) {
         return false;
     }

@@ -1,10 +1,10 @@
 #include "platform/HeadlessPlatform.h"
 
-#include "platform/LeaveSignals.h"
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/LeaveSignals.h"
 
 namespace velmar {
 
@@ -78,8 +78,7 @@ private:
 };
 
 uint32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-           (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
 }  // namespace

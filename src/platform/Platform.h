@@ -37,17 +37,17 @@ struct ShiftState {
 
 struct PlatformEvent {
     enum class Type {
-        MouseMove,   // x, y on the 800x600 surface
-        MouseDown,   // button
-        MouseUp,     // button
-        KeyDown,     // key (virtual-key code), shift
-        KeyUp,       // key, shift (state after the release)
-        KeyPress,    // ch: one typed character (Backspace 8, Enter 13, Escape 27 included)
-        Activate,    // the window gained focus
-        Deactivate,  // the window lost focus
-        Quit,        // the window manager asked the window to close
-        MusicNotify, // an asynchronous music command completed
-        DropFile,    // path: a file or folder dropped on the window
+        MouseMove,    // x, y on the 800x600 surface
+        MouseDown,    // button
+        MouseUp,      // button
+        KeyDown,      // key (virtual-key code), shift
+        KeyUp,        // key, shift (state after the release)
+        KeyPress,     // ch: one typed character (Backspace 8, Enter 13, Escape 27 included)
+        Activate,     // the window gained focus
+        Deactivate,   // the window lost focus
+        Quit,         // the window manager asked the window to close
+        MusicNotify,  // an asynchronous music command completed
+        DropFile,     // path: a file or folder dropped on the window
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;
@@ -79,7 +79,7 @@ class SoundBuffer {
 public:
     virtual ~SoundBuffer() = default;
     virtual std::unique_ptr<SoundBuffer> Duplicate() = 0;  // null when no copy can be made
-    virtual void Play(bool looped) = 0;                     // from the current position
+    virtual void Play(bool looped) = 0;                    // from the current position
     virtual void Stop() = 0;
     virtual void Rewind() = 0;
     virtual bool Playing() = 0;

@@ -9,9 +9,7 @@ namespace velmar {
 
 // Pointer positions outside the 800x600 surface (the letterbox bars, a pointer
 // dragged off the window) are pinned to its nearest edge.
-constexpr int ClampCoordinate(int value, int size) {
-    return std::clamp(value, 0, size > 0 ? size - 1 : 0);
-}
+constexpr int ClampCoordinate(int value, int size) { return std::clamp(value, 0, size > 0 ? size - 1 : 0); }
 
 // A volume line value (left channel in the low 16 bits, right in the high 16)
 // as the mixer's 0..128 level, from the average of both channels.

@@ -28,17 +28,23 @@ ShiftState ShiftFromModifiers(Uint16 modifiers) {
 
 bool ButtonFromSdl(Uint8 sdlButton, MouseButton& button) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
-        case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
-        case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
-        default: return false;
+    case SDL_BUTTON_LEFT:
+        button = MouseButton::Left;
+        return true;
+    case SDL_BUTTON_RIGHT:
+        button = MouseButton::Right;
+        return true;
+    case SDL_BUTTON_MIDDLE:
+        button = MouseButton::Middle;
+        return true;
+    default:
+        return false;
     }
 }
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::string fontsDir)
-    : fontsDir_(std::move(fontsDir)), mixer_(std::make_shared<SdlMixer>()) {
+SdlPlatform::SdlPlatform(std::string fontsDir) : fontsDir_(std::move(fontsDir)), mixer_(std::make_shared<SdlMixer>()) {
     // The game catches the signals that end a session itself (LeaveSignals),
     // SIGHUP included, which SDL's own handlers leave out.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -76,8 +82,8 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
     logicalHeight_ = height;
     if (window_ == nullptr) {
         const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, flags);
+        window_ =
+            SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (window_ == nullptr) {
             std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
             return false;
@@ -209,8 +215,8 @@ void SdlPlatform::ReadRefreshRate() {
     const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) hertz = mode.refresh_rate;
     if (hertz <= 0 || hertz > 1000) hertz = 60;  // not reported: the common rate
-    refreshPeriod_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / hertz));
+    refreshPeriod_ =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
 void SdlPlatform::FitWindowToDesktop() {
@@ -224,8 +230,7 @@ void SdlPlatform::FitWindowToDesktop() {
     }
     fittedBorderTop_ = borders.top;
     fittedBorderLeft_ = borders.left;
-    const WindowBox box =
-        FitWindow(WindowBox{area.x, area.y, area.w, area.h}, borders, logicalWidth_, logicalHeight_);
+    const WindowBox box = FitWindow(WindowBox{area.x, area.y, area.w, area.h}, borders, logicalWidth_, logicalHeight_);
     SDL_SetWindowSize(window_, box.width, box.height);
     SDL_SetWindowPosition(window_, box.x, box.y);
 }
@@ -259,8 +264,8 @@ void SdlPlatform::ShowError(const std::string& title, const std::string& message
     // The box works before the window exists too, and fails quickly without a display.
     // A full-screen window would cover the box.
     if (window_ != nullptr) SDL_SetWindowFullscreen(window_, 0);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf8FromLatin1(title).c_str(),
-                             Utf8FromLatin1(message).c_str(), window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf8FromLatin1(title).c_str(), Utf8FromLatin1(message).c_str(),
+                             window_);
 }
 
 void SdlPlatform::OpenUrl(const std::string& url) {
@@ -292,19 +297,19 @@ void SdlPlatform::WaitForEvent(uint32_t maxMs) {
 
 void SdlPlatform::WindowChanged(int windowEvent) {
     switch (windowEvent) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            repaintDue_ = true;
-            break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            ReadRefreshRate();
-            repaintDue_ = true;
-            break;
-        default:
-            break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        repaintDue_ = true;
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        ReadRefreshRate();
+        repaintDue_ = true;
+        break;
+    default:
+        break;
     }
     // The window manager may tell the frame's size only once the window is
     // shown: a window fitted without it is fitted again, once.
@@ -330,100 +335,99 @@ void SdlPlatform::PushMouse(PlatformEvent::Type type, int x, int y, MouseButton 
 void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
     PlatformEvent event;
     switch (sdlEvent.type) {
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING:  // the session ends
-            event.type = PlatformEvent::Type::Quit;
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:  // the session ends
+        event.type = PlatformEvent::Type::Quit;
+        pending_.push_back(event);
+        break;
+    case SDL_WINDOWEVENT:
+        if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            event.type = PlatformEvent::Type::Activate;
             pending_.push_back(event);
-            break;
-        case SDL_WINDOWEVENT:
-            if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                event.type = PlatformEvent::Type::Activate;
-                pending_.push_back(event);
-            } else if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                event.type = PlatformEvent::Type::Deactivate;
-                pending_.push_back(event);
-            } else {
-                WindowChanged(sdlEvent.window.event);
-            }
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            // Every texture is gone: the next frame makes a new one and is
-            // uploaded whole.
-            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
-            textureWidth_ = textureHeight_ = 0;
-            textureFilled_ = false;
-            presented_.Invalidate();
-            repaintDue_ = true;
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            repaintDue_ = true;
-            break;
-        case SDL_MOUSEMOTION:
-            PushMouse(PlatformEvent::Type::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            MouseButton button;
-            if (!ButtonFromSdl(sdlEvent.button.button, button)) break;
-            PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::MouseDown
-                                                          : PlatformEvent::Type::MouseUp,
-                      sdlEvent.button.x, sdlEvent.button.y, button);
+        } else if (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            event.type = PlatformEvent::Type::Deactivate;
+            pending_.push_back(event);
+        } else {
+            WindowChanged(sdlEvent.window.event);
+        }
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone: the next frame makes a new one and is
+        // uploaded whole.
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        textureWidth_ = textureHeight_ = 0;
+        textureFilled_ = false;
+        presented_.Invalidate();
+        repaintDue_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        repaintDue_ = true;
+        break;
+    case SDL_MOUSEMOTION:
+        PushMouse(PlatformEvent::Type::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        MouseButton button;
+        if (!ButtonFromSdl(sdlEvent.button.button, button)) break;
+        PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::MouseDown : PlatformEvent::Type::MouseUp,
+                  sdlEvent.button.x, sdlEvent.button.y, button);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& keysym = sdlEvent.key.keysym;
+        const bool down = sdlEvent.type == SDL_KEYDOWN;
+        const bool isReturn = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+        // Alt+Enter belongs to the window, not to the game.
+        if (down && isReturn && (keysym.mod & KMOD_ALT) != 0) {
+            if (sdlEvent.key.repeat == 0) ToggleFullScreen();
+            swallowReturnUp_ = true;
             break;
         }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const SDL_Keysym& keysym = sdlEvent.key.keysym;
-            const bool down = sdlEvent.type == SDL_KEYDOWN;
-            const bool isReturn = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
-            // Alt+Enter belongs to the window, not to the game.
-            if (down && isReturn && (keysym.mod & KMOD_ALT) != 0) {
-                if (sdlEvent.key.repeat == 0) ToggleFullScreen();
-                swallowReturnUp_ = true;
-                break;
-            }
-            if (!down && isReturn && swallowReturnUp_) {
-                swallowReturnUp_ = false;
-                break;
-            }
-            const int key = VirtualKeyFromSdlKeycode(keysym.sym);
-            if (key == 0) break;
-            event.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
-            event.key = key;
-            event.shift = ShiftFromModifiers(keysym.mod);
-            pending_.push_back(event);
-            // These keys type no text, but the game expects them as characters too.
-            if (down && (key == vk::Back || key == vk::Return || key == vk::Escape)) {
-                PlatformEvent typed;
-                typed.type = PlatformEvent::Type::KeyPress;
-                typed.ch = static_cast<unsigned char>(key);
-                typed.shift = event.shift;
-                pending_.push_back(typed);
-            }
+        if (!down && isReturn && swallowReturnUp_) {
+            swallowReturnUp_ = false;
             break;
         }
-        case SDL_TEXTINPUT:
-            for (const PlatformEvent& typed :
-                 TypedTextEvents(sdlEvent.text.text, ShiftFromModifiers(static_cast<Uint16>(SDL_GetModState()))))
-                pending_.push_back(typed);
-            break;
-        case SDL_DROPFILE:
-            // A file or folder dragged from the desktop onto the window.
-            if (sdlEvent.drop.file != nullptr) {
-                event.type = PlatformEvent::Type::DropFile;
-                event.path = sdlEvent.drop.file;
-                SDL_free(sdlEvent.drop.file);
-                pending_.push_back(event);
-            }
-            break;
-        case SDL_USEREVENT:
-            if (sdlEvent.user.code == kMusicNotifyEventCode) {
-                event.type = PlatformEvent::Type::MusicNotify;
-                pending_.push_back(event);
-            }
-            break;
-        default:
-            break;
+        const int key = VirtualKeyFromSdlKeycode(keysym.sym);
+        if (key == 0) break;
+        event.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
+        event.key = key;
+        event.shift = ShiftFromModifiers(keysym.mod);
+        pending_.push_back(event);
+        // These keys type no text, but the game expects them as characters too.
+        if (down && (key == vk::Back || key == vk::Return || key == vk::Escape)) {
+            PlatformEvent typed;
+            typed.type = PlatformEvent::Type::KeyPress;
+            typed.ch = static_cast<unsigned char>(key);
+            typed.shift = event.shift;
+            pending_.push_back(typed);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (const PlatformEvent& typed :
+             TypedTextEvents(sdlEvent.text.text, ShiftFromModifiers(static_cast<Uint16>(SDL_GetModState()))))
+            pending_.push_back(typed);
+        break;
+    case SDL_DROPFILE:
+        // A file or folder dragged from the desktop onto the window.
+        if (sdlEvent.drop.file != nullptr) {
+            event.type = PlatformEvent::Type::DropFile;
+            event.path = sdlEvent.drop.file;
+            SDL_free(sdlEvent.drop.file);
+            pending_.push_back(event);
+        }
+        break;
+    case SDL_USEREVENT:
+        if (sdlEvent.user.code == kMusicNotifyEventCode) {
+            event.type = PlatformEvent::Type::MusicNotify;
+            pending_.push_back(event);
+        }
+        break;
+    default:
+        break;
     }
 }
 

@@ -125,8 +125,8 @@ private:
         mask.coverage.resize(static_cast<size_t>(argb->w) * argb->h);
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                static_cast<size_t>(y) * argb->pitch);
             for (int x = 0; x < argb->w; ++x)
                 mask.coverage[static_cast<size_t>(y) * argb->w + x] = static_cast<uint8_t>(row[x] >> 24);
         }
@@ -183,8 +183,8 @@ std::string FallbackFontFile(const std::string& fontsDir, SystemFonts& system) {
     return std::string();
 }
 
-std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points,
-                                  bool bold, SystemFonts& system) {
+std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points, bool bold,
+                                  SystemFonts& system) {
     const std::string path = FontFileFor(fontsDir, face, bold, system);
     TtfHandle font = OpenFace(path, points);
     if (!font) throw std::runtime_error("Cannot open file " + path);

@@ -34,7 +34,7 @@ std::string FallbackFontFile(const std::string& fontsDir, SystemFonts& system);
 // is given as stored: UTF-8 is shown as UTF-8, anything else as Latin-1.
 // Throws "Cannot open file %s" when the game's font file is missing or
 // unreadable.
-std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face,
-                                  int points, bool bold, SystemFonts& system);
+std::unique_ptr<Font> OpenTtfFont(const std::string& fontsDir, const std::string& face, int points, bool bold,
+                                  SystemFonts& system);
 
 }  // namespace velmar

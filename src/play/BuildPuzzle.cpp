@@ -5,14 +5,14 @@
 #include <memory>
 #include <system_error>
 
-#include "ui/GameContext.h"
-#include "play/PlayScreen.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/PictureLoader.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
+#include "play/PlayScreen.h"
 #include "puzzle/PuzzleCutter.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 
@@ -151,8 +151,8 @@ template <typename PlacePiece>
 void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     PictureData picture = LoadChosenPicture(form);
     // The decoder has already cleared the unused byte.
-    PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode,
-                        form.puzzle, form.random, UnusedByte::Clear);
+    PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode, form.puzzle,
+                        form.random, UnusedByte::Clear);
     TPictureCollection& images = form.pieceImages->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());

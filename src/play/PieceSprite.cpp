@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/InputState.h"
+#include "core/PlayState.h"
+#include "core/PuzzleState.h"
 #include "display/ImageList.h"
 #include "play/PlaySprites.h"
-#include "core/PlayState.h"
 #include "puzzle/Bitmap.h"
 #include "puzzle/BitmapRotation.h"
-#include "core/PuzzleState.h"
 
 namespace velmar {
 
@@ -201,10 +201,18 @@ void ShowNeighbour(PieceSprite& piece) {
 
     int row = piece.Row, column = piece.Column;
     switch (side) {
-    case 1: --row; break;
-    case 2: ++column; break;
-    case 3: ++row; break;
-    default: --column; break;
+    case 1:
+        --row;
+        break;
+    case 2:
+        ++column;
+        break;
+    case 3:
+        ++row;
+        break;
+    default:
+        --column;
+        break;
     }
     if (!piece.Root()) return;
     TSprite& engine = *piece.Root();

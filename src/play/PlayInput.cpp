@@ -1,9 +1,10 @@
 // The play screen's parts of the mouse handlers.
-#include "ui/Audio.h"
 #include "play/PlayInput.h"
-#include "ui/GameContext.h"
+
 #include "display/Sprite.h"
 #include "play/PlayScreen.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "play/BuildPuzzle.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 
 namespace velmar {
@@ -42,15 +42,25 @@ bool OverButton(const GameContext& form, const ToolbarButton& button) {
 void RunToolbarAction(GameContext& form, MenuAction action) {
     auto& input = form.input;
     switch (action) {
-    case MenuAction::Hint: input.CurrentTool = Tool::Hint; break;
-    case MenuAction::PickUp: input.CurrentTool = Tool::PickUp; break;
-    case MenuAction::TurnLeft: input.CurrentTool = Tool::TurnLeft; break;
-    case MenuAction::TurnRight: input.CurrentTool = Tool::TurnRight; break;
+    case MenuAction::Hint:
+        input.CurrentTool = Tool::Hint;
+        break;
+    case MenuAction::PickUp:
+        input.CurrentTool = Tool::PickUp;
+        break;
+    case MenuAction::TurnLeft:
+        input.CurrentTool = Tool::TurnLeft;
+        break;
+    case MenuAction::TurnRight:
+        input.CurrentTool = Tool::TurnRight;
+        break;
     case MenuAction::Preview:
         input.CurrentTool = Tool::PickUp;
         if (PlayImageSprite* preview = PreviewSprite(form)) {
-            if (preview->ShowingFull) ShowThumbnail(*preview);
-            else ShowFullPicture(*preview);
+            if (preview->ShowingFull)
+                ShowThumbnail(*preview);
+            else
+                ShowFullPicture(*preview);
         }
         input.LeftButtonDown = false;
         form.menu.PendingAction = MenuAction::None;
@@ -101,10 +111,18 @@ void DrawToolPointer(GameContext& form) {
         return;
     }
     switch (form.input.CurrentTool) {
-    case Tool::Hint: DrawPlayImage(form, "mousehint", x - 11, y - 18); break;
-    case Tool::TurnLeft: DrawPlayImage(form, "mouseleft", x - 11, y - 18); break;
-    case Tool::TurnRight: DrawPlayImage(form, "mouseright", x - 23, y - 18); break;
-    default: DrawPlayImage(form, "mouse", x, y); break;
+    case Tool::Hint:
+        DrawPlayImage(form, "mousehint", x - 11, y - 18);
+        break;
+    case Tool::TurnLeft:
+        DrawPlayImage(form, "mouseleft", x - 11, y - 18);
+        break;
+    case Tool::TurnRight:
+        DrawPlayImage(form, "mouseright", x - 23, y - 18);
+        break;
+    default:
+        DrawPlayImage(form, "mouse", x, y);
+        break;
     }
 }
 
@@ -117,7 +135,6 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
     return {tens > 0 ? tens : -1, static_cast<int>(m % 10), 10, static_cast<int>((s % 60) / 10),
             static_cast<int>(s % 10)};
 }
-
 
 PlayContext MakePlayContext(GameContext& form) {
     return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/InputState.h"
-#include "display/ImageList.h"
 #include "core/PlayState.h"
 #include "core/PuzzleState.h"
+#include "display/ImageList.h"
 
 namespace velmar {
 

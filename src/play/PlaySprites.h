@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display/Sprite.h"
 #include "core/Directions.h"
+#include "display/Sprite.h"
 #include "puzzle/BitmapRotation.h"
 
 namespace velmar {
@@ -51,7 +51,6 @@ public:
 protected:
     PlayContext context_;
 };
-
 
 // A puzzle piece: its cell in the solved picture, its turns, the hint flash.
 class PieceSprite : public PlayImageSprite {

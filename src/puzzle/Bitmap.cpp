@@ -214,7 +214,9 @@ inline Lanes PixelLanes(uint32_t p) {
     const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(p));
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
 }
-inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) { return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weight), v)); }
+inline Lanes AddWeighted(Lanes sum, float weight, Lanes v) {
+    return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weight), v));
+}
 inline Lanes LoadLanes(const float* p) { return _mm_loadu_ps(p); }
 inline void StoreLanes(float* p, Lanes v) { _mm_storeu_ps(p, v); }
 #else
@@ -312,7 +314,8 @@ void Bitmap::StretchDraw(int x1, int y1, int x2, int y2, const PictureData& sour
             if (x < 0 || x >= Width()) continue;
             Lanes sum = ZeroLanes();
             for (const Tap& tap : rows[ty])
-                sum = AddWeighted(sum, tap.weight, LoadLanes(across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 4));
+                sum = AddWeighted(sum, tap.weight,
+                                  LoadLanes(across.data() + (static_cast<size_t>(tap.source) * tw + tx) * 4));
             float bgrx[4];
             StoreLanes(bgrx, sum);
             Row(y)[x] = (channel(bgrx[2]) << 16) | (channel(bgrx[1]) << 8) | channel(bgrx[0]);
@@ -398,7 +401,7 @@ void Bitmap::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
                 // Only pixels the rays run through need the angles worked out;
                 // every other pixel lies wholly on one side, as its middle does.
                 const bool inside = raysHaveLength && !wedge.Borders(px, py) ? wedge.HoldsMiddle(px, py)
-                                                                              : InWedge(px, py, start, sweep);
+                                                                             : InWedge(px, py, start, sweep);
                 if (!inside) continue;
             }
             SetPixel(i, y1 + j, penColor_);

@@ -42,8 +42,7 @@ void GenerateRightEdge(PuzzleState& s, int r, int c, GameRandom& random) {
             outOfBand = false;
         }
     }
-    if (outOfBand || e.KnobCentre < e.NeckWidth / 2 || e.KnobCentre > ch - e.NeckWidth / 2)
-        e.KnobCentre = (ch / 3) * 2;
+    if (outOfBand || e.KnobCentre < e.NeckWidth / 2 || e.KnobCentre > ch - e.NeckWidth / 2) e.KnobCentre = (ch / 3) * 2;
     if (e.NeckWidth < 2) e.NeckWidth = 2;
 }
 
@@ -70,8 +69,7 @@ void GenerateBottomEdge(PuzzleState& s, int r, int c, GameRandom& random) {
             outOfBand = false;
         }
     }
-    if (outOfBand || e.KnobCentre < e.NeckWidth / 2 || e.KnobCentre > cw - e.NeckWidth / 2)
-        e.KnobCentre = (cw / 3) * 2;
+    if (outOfBand || e.KnobCentre < e.NeckWidth / 2 || e.KnobCentre > cw - e.NeckWidth / 2) e.KnobCentre = (cw / 3) * 2;
 }
 
 // A side on the line y = edge from x0 to x0 + length, with the knob of `shape`
@@ -133,8 +131,8 @@ void VerticalSide(Bitmap& canvas, const EdgeShape& shape, bool right, int y0, in
 // the same way by both neighbours.
 bool Drawable(const EdgeShape& e, int pieceSize) {
     const int limit = 4 * pieceSize;
-    return e.KnobWidth > 0 && e.KnobHeight > 0 && e.NeckWidth >= 0 && e.KnobWidth <= limit &&
-           e.KnobHeight <= limit && e.NeckWidth <= limit && e.KnobCentre >= -limit && e.KnobCentre <= limit;
+    return e.KnobWidth > 0 && e.KnobHeight > 0 && e.NeckWidth >= 0 && e.KnobWidth <= limit && e.KnobHeight <= limit &&
+           e.NeckWidth <= limit && e.KnobCentre >= -limit && e.KnobCentre <= limit;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // line, so a knob and its hole always fit.
 #pragma once
 
+#include "core/PuzzleState.h"
 #include "core/Random.h"
 #include "puzzle/Bitmap.h"
-#include "core/PuzzleState.h"
 
 namespace velmar {
 

@@ -69,8 +69,8 @@ Bitmap MakePreview(const PictureData& picture) {
     return preview;
 }
 
-PuzzleCutter::PuzzleCutter(PictureData picture, int gridSizeCode, bool rotatePieces, CutMode mode,
-                           PuzzleState& state, GameRandom& random, UnusedByte unused)
+PuzzleCutter::PuzzleCutter(PictureData picture, int gridSizeCode, bool rotatePieces, CutMode mode, PuzzleState& state,
+                           GameRandom& random, UnusedByte unused)
     : gridSizeCode_(gridSizeCode), rotatePieces_(rotatePieces), mode_(mode), state_(state), random_(random) {
     CheckPictureFitsGrid(picture.width, picture.height, gridSizeCode);
     source_ = Bitmap::FromPicture(std::move(picture), unused);
@@ -101,9 +101,9 @@ void PuzzleCutter::PrepareGrid() {
 bool PuzzleCutter::DrawAndCheck(int row, int column, int inset) {
     const PuzzleState& s = state_;
     // A new bitmap each time: the last piece took the one it was cut on.
-    working_ = Bitmap::Window(source_.Picture(), s.MarginX - (column - 1) * s.CellWidth,
-                              s.MarginY - (row - 1) * s.CellHeight, PieceBitmapWidth(s), PieceBitmapHeight(s),
-                              OutlineRgb, reached_);
+    working_ =
+        Bitmap::Window(source_.Picture(), s.MarginX - (column - 1) * s.CellWidth, s.MarginY - (row - 1) * s.CellHeight,
+                       PieceBitmapWidth(s), PieceBitmapHeight(s), OutlineRgb, reached_);
     DrawPieceOutline(s, row, column, working_, inset,
                      mode_ == CutMode::Rebuild ? KnobDirections::AllOutward : KnobDirections::AsGenerated);
     working_.FloodFill(0, 0, OutlineRgb, TransparentRgb, &reached_);
@@ -166,8 +166,8 @@ void PuzzleCutter::Finish() {
     stage_ = Stage::Finished;
 }
 
-PuzzleCut CutPuzzle(const PictureData& picture, int gridSizeCode, bool rotatePieces, CutMode mode,
-                    PuzzleState& state, GameRandom& random) {
+PuzzleCut CutPuzzle(const PictureData& picture, int gridSizeCode, bool rotatePieces, CutMode mode, PuzzleState& state,
+                    GameRandom& random) {
     PuzzleCutter cutter(picture, gridSizeCode, rotatePieces, mode, state, random);
     PuzzleCut cut;
     cut.framedPicture = cutter.FramedPicture();

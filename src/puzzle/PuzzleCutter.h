@@ -13,9 +13,9 @@
 
 #include <vector>
 
+#include "core/PuzzleState.h"
 #include "core/Random.h"
 #include "puzzle/Bitmap.h"
-#include "core/PuzzleState.h"
 
 namespace velmar {
 
@@ -57,8 +57,8 @@ enum class CutMode {
 struct PieceCut {
     int row = 0;
     int column = 0;
-    Bitmap image;          // TransparentRgb outside the outline
-    int x = 0;             // top-left corner of the bitmap on the board
+    Bitmap image;  // TransparentRgb outside the outline
+    int x = 0;     // top-left corner of the bitmap on the board
     int y = 0;
     int z = 0;             // the TopZ the piece was given (0 when rebuilt)
     int quarterTurns = 0;  // clockwise turns to apply (build with rotation on)
@@ -123,7 +123,7 @@ struct PuzzleCut {
     SlotGrid slots;  // after the shuffle
     std::vector<PieceCut> pieces;
 };
-PuzzleCut CutPuzzle(const PictureData& picture, int gridSizeCode, bool rotatePieces, CutMode mode,
-                    PuzzleState& state, GameRandom& random);
+PuzzleCut CutPuzzle(const PictureData& picture, int gridSizeCode, bool rotatePieces, CutMode mode, PuzzleState& state,
+                    GameRandom& random);
 
 }  // namespace velmar

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/GameContext.h"
-#include "display/DisplayErrors.h"
 #include "core/FileUtil.h"
+#include "display/DisplayErrors.h"
 #include "platform/Platform.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 

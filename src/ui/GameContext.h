@@ -47,14 +47,14 @@ public:
     Platform& platform;
 
     // Services.
-    std::unique_ptr<TDXDraw> display;            // the 800x600 drawing surface and its page flip
-    TDXTimer frameTimer;                         // paces the frames
+    std::unique_ptr<TDXDraw> display;             // the 800x600 drawing surface and its page flip
+    TDXTimer frameTimer;                          // paces the frames
     std::unique_ptr<TDXSpriteEngine> menuEngine;  // the menus' drifting backdrop
     std::unique_ptr<TDXSpriteEngine> playEngine;  // the play screen's pieces and effects
-    std::unique_ptr<TDXImageList> artImages;     // the artwork archive
-    std::unique_ptr<TDXImageList> pieceImages;   // the puzzle's pictures and pieces
-    std::unique_ptr<TDXSound> soundOutput;       // the sound-effect device
-    std::unique_ptr<TDXWaveList> soundList;      // the named effects of the sound archive
+    std::unique_ptr<TDXImageList> artImages;      // the artwork archive
+    std::unique_ptr<TDXImageList> pieceImages;    // the puzzle's pictures and pieces
+    std::unique_ptr<TDXSound> soundOutput;        // the sound-effect device
+    std::unique_ptr<TDXWaveList> soundList;       // the named effects of the sound archive
     std::unique_ptr<TMediaPlayer> musicPlayer;
     std::unique_ptr<TVolumeControl> volumeControl;
     // Writes the settings and the game in progress away from the frames.

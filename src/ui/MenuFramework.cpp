@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "ui/Audio.h"
-#include "ui/GameContext.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "platform/TextEncoding.h"
+#include "ui/Audio.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 
@@ -23,8 +23,7 @@ bool PointInRect(const GameContext& form, int left, int top, int width, int heig
 
 void MenuClick(GameContext& form, MenuAction action) {
     auto& menu = form.menu;
-    if (menu.ClickTimer == 0 && !form.input.EscapePressed)
-        PlaySound(form, form.play.PlayVisited ? "click2" : "click");
+    if (menu.ClickTimer == 0 && !form.input.EscapePressed) PlaySound(form, form.play.PlayVisited ? "click2" : "click");
     menu.PendingAction = action;
     menu.ClickTimer = 1000;
 }
@@ -131,8 +130,10 @@ std::string FitMenuText(GameContext& form, const std::string& text, int maxWidth
     size_t fits = 0, tooLong = characters.size();
     while (tooLong - fits > 1) {
         const size_t middle = (fits + tooLong) / 2;
-        if (MenuTextWidth(form, cutTo(middle), size) <= maxWidth) fits = middle;
-        else tooLong = middle;
+        if (MenuTextWidth(form, cutTo(middle), size) <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
     }
     return cutTo(fits);
 }

@@ -89,7 +89,7 @@ int MenuTextWidth(GameContext& form, const std::string& text, int size = 12);
 // pixels wide: a long name stays inside its column.
 std::string FitMenuText(GameContext& form, const std::string& text, int maxWidth, int size = 12);
 
-void DrawSmallLogo(GameContext& form);  // "velmarmic" at (10, 10)
+void DrawSmallLogo(GameContext& form);     // "velmarmic" at (10, 10)
 void DrawTitle(GameContext& form, int y);  // "velmar4000" at (187, y)
 // Back at (trunc BackButtonX, 549) and, unless okBase is empty, the OK-side
 // button okBase at (trunc OkButtonX, 549).

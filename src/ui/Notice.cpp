@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/GameContext.h"
 #include "display/DXDraw.h"
 #include "display/Surface.h"
+#include "ui/GameContext.h"
 
 namespace velmar {
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "ui/Audio.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 
-#include "ui/Audio.h"
 #include "app/MainForm.h"
 #include "support/TestGame.h"
 

@@ -2,20 +2,19 @@
 // each ends in a clear error or the documented fallback, and nothing already
 // on disk is lost. (The readers' own cut-and-damage tables live beside them in
 // tests/display, tests/menus and tests/records.)
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
-#include "ui/BackgroundWriter.h"
-#include "menus/SlotFile.h"
 #include "drive/SolveStep.h"
+#include "menus/SlotFile.h"
 #include "support/TestGame.h"
+#include "ui/BackgroundWriter.h"
 
 namespace velmar {
 namespace {
@@ -29,9 +28,7 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A JPEG whose frame header declares other dimensions than its data holds.
 std::string WithDeclaredSize(std::string jpeg, int width, int height) {

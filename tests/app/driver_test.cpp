@@ -1,9 +1,8 @@
 // The headless driver as outside checks use it: exit statuses, screenshots
 // and dumps.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -23,8 +22,8 @@ struct DriverFixture : ::testing::Test {
     int Drive(const std::string& script, const std::string& options = "--seed 7") {
         const std::string scriptPath = dir.Str() + "script.txt";
         std::ofstream(scriptPath) << script;
-        const std::string command = std::string(VELMAR_BIN_DIR) + "/velmar-drive " + options + " " + dir.Str() +
-                                    " " + scriptPath + " 2>" + dir.Str() + "stderr.txt";
+        const std::string command = std::string(VELMAR_BIN_DIR) + "/velmar-drive " + options + " " + dir.Str() + " " +
+                                    scriptPath + " 2>" + dir.Str() + "stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -1,16 +1,16 @@
 // The fuzzers' committed corpus, every file read again by the reader it was
 // found for: each must give a value or a clear error. Run in the sanitizer
 // build too, this keeps what the fuzzers once reached from breaking quietly.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/RecordsState.h"
 #include "core/Settings.h"
 #include "display/Dib.h"
 #include "display/ImageList.h"
@@ -18,7 +18,6 @@
 #include "display/PictureLoader.h"
 #include "display/WaveCollection.h"
 #include "menus/Config.h"
-#include "core/RecordsState.h"
 #include "menus/ResumeFile.h"
 #include "menus/SlotFile.h"
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
-#include "core/GamePaths.h"
 #include "app/MainForm.h"
+#include "core/GamePaths.h"
 #include "menus/Config.h"
 #include "menus/PictureScan.h"
 #include "support/MenuTestGame.h"

@@ -1,10 +1,9 @@
 // The generator's sequence is part of every recorded session: a seeded replay
 // only rebuilds the same knobs and shuffle if the numbers never change.
-#include "core/Random.h"
-
 #include <gtest/gtest.h>
-
 #include <vector>
+
+#include "core/Random.h"
 
 namespace velmar {
 namespace {

@@ -1,14 +1,13 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "ui/Audio.h"
 #include "core/Screen.h"
+#include "display/DXDraw.h"
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
-#include "display/DXDraw.h"
 #include "support/TestGame.h"
+#include "ui/Audio.h"
 
 namespace velmar {
 namespace {
@@ -93,8 +92,11 @@ TEST_F(ShellFixture, IntroTimesAreStrictlyAfterTheirMark) {
     struct {
         int32_t before, lag;
         bool sound, menu;
-    } cases[] = {{999, 1, false, false}, {1000, 1, true, false}, {990, 20, true, false},
-                 {7499, 1, true, false}, {7500, 1, true, true}};
+    } cases[] = {{999, 1, false, false},
+                 {1000, 1, true, false},
+                 {990, 20, true, false},
+                 {7499, 1, true, false},
+                 {7500, 1, true, true}};
     for (const auto& c : cases) {
         TestGame game(dir.Str());
         TMainForm& form = *game.form;

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
@@ -91,8 +90,8 @@ TEST(Files, ReadingAWholeFileTellsWhyItFailed) {
         FileRead result;
         size_t size;
     } cases[] = {
-        {"four", 4, FileRead::Done, 4},         {"four", 3, FileRead::TooLarge, 0},
-        {"empty", 0, FileRead::Done, 0},        {"missing", 10, FileRead::CannotOpen, 0},
+        {"four", 4, FileRead::Done, 4},          {"four", 3, FileRead::TooLarge, 0},
+        {"empty", 0, FileRead::Done, 0},         {"missing", 10, FileRead::CannotOpen, 0},
         {"folder", 10, FileRead::CannotRead, 0},
     };
     for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "display/Color565.h"
 #include "core/Picture.h"
+#include "display/Color565.h"
 
 namespace velmar::testing {
 
@@ -24,7 +24,8 @@ inline PictureData GradientPicture(int width, int height) {
     PictureData p = FlatPicture(width, height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            p.At(x, y) = (static_cast<uint32_t>(x * 8 & 0xFF) << 16) | (static_cast<uint32_t>(y * 4 & 0xFF) << 8) | 0x40;
+            p.At(x, y) =
+                (static_cast<uint32_t>(x * 8 & 0xFF) << 16) | (static_cast<uint32_t>(y * 4 & 0xFF) << 8) | 0x40;
     return p;
 }
 

@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
-
 #include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
-#include "display/DisplayErrors.h"
 #include "display/Dib.h"
+#include "display/DisplayErrors.h"
+#include "display/DisplayFixtures.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
-#include "display/DisplayFixtures.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -79,42 +78,74 @@ struct DibCase {
     const char* what;
     Bytes data;
     int width, height;
-    std::vector<uint32_t> pixels;   // top row first
+    std::vector<uint32_t> pixels;  // top row first
 };
 
 TEST(DisplayDib, DecodesEveryLayout) {
     // Rows are stored bottom-up unless the height is negative; rows pad to 4 bytes.
     const DibCase cases[] = {
-        {"1 bit, info header", InfoHeader(3, 2, 1, 0) + Palette({K, W}) + Bytes{0xA0, 0, 0, 0, 0x40, 0, 0, 0}, 3, 2,
+        {"1 bit, info header",
+         InfoHeader(3, 2, 1, 0) + Palette({K, W}) + Bytes{0xA0, 0, 0, 0, 0x40, 0, 0, 0},
+         3,
+         2,
          {K, W, K, W, K, W}},
         {"1 bit, core header", CoreHeader(2, 1, 1) + Palette({R, G}, true) + Bytes{0x40, 0, 0, 0}, 2, 1, {R, G}},
-        {"4 bits with a short used-colour table", InfoHeader(3, 1, 4, 0, 3) + Palette({R, G, B}) + Bytes{0x12, 0x00, 0, 0},
-         3, 1, {G, B, R}},
-        {"8 bits, top-down", InfoHeader(2, -2, 8, 0, 2) + Palette({B, W}) + Bytes{1, 0, 0, 0, 0, 1, 0, 0}, 2, 2,
+        {"4 bits with a short used-colour table",
+         InfoHeader(3, 1, 4, 0, 3) + Palette({R, G, B}) + Bytes{0x12, 0x00, 0, 0},
+         3,
+         1,
+         {G, B, R}},
+        {"8 bits, top-down",
+         InfoHeader(2, -2, 8, 0, 2) + Palette({B, W}) + Bytes{1, 0, 0, 0, 0, 1, 0, 0},
+         2,
+         2,
          {W, B, B, W}},
         {"16 bits 5-5-5", InfoHeader(2, 1, 16, 0) + Bytes{0x00, 0x7C, 0x1F, 0x00}, 2, 1, {R, B}},
-        {"16 bits 5-6-5 bit fields", InfoHeader(2, 1, 16, 3) + Bytes{0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0} +
-                                         Bytes{0xE0, 0x07, 0xFF, 0xFF}, 2, 1, {G, W}},
+        {"16 bits 5-6-5 bit fields",
+         InfoHeader(2, 1, 16, 3) + Bytes{0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0} +
+             Bytes{0xE0, 0x07, 0xFF, 0xFF},
+         2,
+         1,
+         {G, W}},
         {"24 bits", InfoHeader(1, 2, 24, 0) + Bytes{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}, 1, 2, {R, B}},
         {"24 bits, core header", CoreHeader(2, 1, 24) + Bytes{0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0}, 2, 1, {G, W}},
         {"32 bits", InfoHeader(2, 1, 32, 0) + Bytes{0, 0, 0xFF, 0x80, 0xFF, 0, 0, 0}, 2, 1, {R, B}},
-        {"8-bit run-length", InfoHeader(4, 2, 8, 1, 3) + Palette({K, R, G}) +
-                                 Bytes{3, 1, 0, 0, /* row 1: */ 0, 3, 2, 1, 2, 0, 0, 1}, 4, 2,
+        {"8-bit run-length",
+         InfoHeader(4, 2, 8, 1, 3) + Palette({K, R, G}) + Bytes{3, 1, 0, 0, /* row 1: */ 0, 3, 2, 1, 2, 0, 0, 1},
+         4,
+         2,
          {G, R, G, K, R, R, R, K}},
-        {"8-bit run-length with a delta", InfoHeader(3, 2, 8, 1, 2) + Palette({K, W}) + Bytes{0, 2, 1, 1, 2, 1, 0, 1},
-         3, 2, {K, W, W, K, K, K}},
-        {"4-bit run-length", InfoHeader(4, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{3, 0x12, 0, 0, 0, 1}, 4, 1,
+        {"8-bit run-length with a delta",
+         InfoHeader(3, 2, 8, 1, 2) + Palette({K, W}) + Bytes{0, 2, 1, 1, 2, 1, 0, 1},
+         3,
+         2,
+         {K, W, W, K, K, K}},
+        {"4-bit run-length",
+         InfoHeader(4, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{3, 0x12, 0, 0, 0, 1},
+         4,
+         1,
          {R, G, R, K}},
-        {"4-bit run-length, absolute run", InfoHeader(3, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{0, 3, 0x21, 0x20, 0, 1},
-         3, 1, {G, R, G}},
+        {"4-bit run-length, absolute run",
+         InfoHeader(3, 1, 4, 2, 3) + Palette({K, R, G}) + Bytes{0, 3, 0x21, 0x20, 0, 1},
+         3,
+         1,
+         {G, R, G}},
         // Runs and moves past the picture's edges are clipped, and data that
         // stops early leaves the rest of the picture in the first colour.
-        {"run-length: a run longer than the row", InfoHeader(2, 1, 8, 1, 2) + Palette({K, W}) + Bytes{255, 1, 0, 1}, 2, 1,
+        {"run-length: a run longer than the row",
+         InfoHeader(2, 1, 8, 1, 2) + Palette({K, W}) + Bytes{255, 1, 0, 1},
+         2,
+         1,
          {W, W}},
-        {"run-length: an absolute run longer than the row", InfoHeader(1, 1, 8, 1, 2) + Palette({K, W}) +
-                                                                Bytes{0, 3, 1, 0, 1, 0, 0, 1}, 1, 1, {W}},
-        {"run-length: a delta past the bottom", InfoHeader(2, 2, 8, 1, 2) + Palette({K, W}) +
-                                                    Bytes{1, 1, 0, 2, 250, 250, 2, 1, 0, 0, 2, 1, 0, 1}, 2, 2,
+        {"run-length: an absolute run longer than the row",
+         InfoHeader(1, 1, 8, 1, 2) + Palette({K, W}) + Bytes{0, 3, 1, 0, 1, 0, 0, 1},
+         1,
+         1,
+         {W}},
+        {"run-length: a delta past the bottom",
+         InfoHeader(2, 2, 8, 1, 2) + Palette({K, W}) + Bytes{1, 1, 0, 2, 250, 250, 2, 1, 0, 0, 2, 1, 0, 1},
+         2,
+         2,
          {K, K, W, K}},
         {"run-length: no end marker", InfoHeader(2, 2, 8, 1, 2) + Palette({K, W}) + Bytes{2, 1}, 2, 2, {K, K, W, W}},
     };
@@ -147,8 +178,8 @@ TEST(DisplayDib, RejectsWhatItCannotRead) {
         {"the lowest height there is", InfoHeader(1, INT32_MIN, 24, 0) + Bytes(64, 0)},
         {"a width whose rows overflow 32 bits", InfoHeader(0x7FFFFFFF, 1, 32, 0) + Bytes(64, 0)},
         {"core header of 65535 x 65535", CoreHeader(65535, 65535, 24) + Bytes(64, 0)},
-        {"run-length: an absolute run past the end of the data", InfoHeader(4, 1, 8, 1, 2) + Palette({K, W}) +
-                                                                     Bytes{0, 200, 1, 1, 1}},
+        {"run-length: an absolute run past the end of the data",
+         InfoHeader(4, 1, 8, 1, 2) + Palette({K, W}) + Bytes{0, 200, 1, 1, 1}},
         {"run-length: a delta cut short", InfoHeader(4, 1, 8, 1, 2) + Palette({K, W}) + Bytes{0, 2, 1}},
         {"empty", Bytes{}},
     };
@@ -174,7 +205,7 @@ TEST(DisplayDib, RunsFarPastTheRowCostNoMoreThanTheirBytes) {
 }
 
 TEST(DisplayDib, EncodedPicturesDecodeToThemselves) {
-    const PictureData p = testing::GradientPicture(5, 3);   // 15-byte rows: padded
+    const PictureData p = testing::GradientPicture(5, 3);  // 15-byte rows: padded
     const Bytes dib = EncodeDib24(p);
     const PictureData back = DecodeDib(dib.data(), dib.size());
     EXPECT_EQ(back.width, 5);
@@ -253,8 +284,7 @@ TEST(DisplayJpeg, DecodesFullAndScaledAndRejectsDamage) {
     for (size_t n = 1; n < jpeg.size(); n += 7) {
         try {
             DecodeJpeg(jpeg.data(), n);
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
     }
 }
 
@@ -342,7 +372,7 @@ TEST_F(DisplayArchiveTest, RoundTripKeepsEveryPropertyAndPixel) {
     EXPECT_FALSE(a.Transparent());
     EXPECT_EQ(a.TransparentColor(), 0x00FF00FFu);
     EXPECT_EQ(a.Picture().pixels, testing::GradientPicture(23, 5).pixels);
-    EXPECT_EQ(a.PatternCount(), 4);   // made at once: the display is up
+    EXPECT_EQ(a.PatternCount(), 4);  // made at once: the display is up
     auto& b = items.Find("mouse");
     EXPECT_TRUE(b.Transparent());
     EXPECT_EQ(b.TransparentColor(), 0u);
@@ -366,8 +396,7 @@ TEST_F(DisplayArchiveTest, EveryTruncationIsAnErrorAndLeavesTheListEmpty) {
             list.Items().LoadFromMemory(cut);
             ADD_FAILURE() << "no error at " << n;
         } catch (const EStreamError&) {
-        } catch (const EInvalidGraphic&) {
-        }
+        } catch (const EInvalidGraphic&) {}
         ASSERT_EQ(list.Items().Count(), 0) << n;
     }
 }
@@ -431,10 +460,13 @@ TEST_F(DisplayArchiveTest, FileErrorsAndUnknownGraphicClasses) {
     TStreamValue ident;
     ident.tag = vaIdent;
     ident.text = "clFuchsia";
-    listValue.items.push_back({{"Name", StringValue("meta")}, {"Picture.Data", BinaryValue(withClass("TMetafile", Bytes{1, 2, 3}))}});
-    listValue.items.push_back({{"Name", StringValue("photo")}, {"Picture.Data", BinaryValue(withClass("TJPEGImage", prefixed(jpeg)))},
+    listValue.items.push_back(
+        {{"Name", StringValue("meta")}, {"Picture.Data", BinaryValue(withClass("TMetafile", Bytes{1, 2, 3}))}});
+    listValue.items.push_back({{"Name", StringValue("photo")},
+                               {"Picture.Data", BinaryValue(withClass("TJPEGImage", prefixed(jpeg)))},
                                {"TransparentColor", ident}});
-    listValue.items.push_back({{"Name", StringValue("bitmap")}, {"Picture.Data", BinaryValue(withClass("TBitmap", prefixed(bmp)))}});
+    listValue.items.push_back(
+        {{"Name", StringValue("bitmap")}, {"Picture.Data", BinaryValue(withClass("TBitmap", prefixed(bmp)))}});
     stream.properties.push_back({"List", listValue});
     list.Items().LoadFromMemory(WriteComponentStream(stream));
     ASSERT_EQ(list.Items().Count(), 3);
@@ -476,7 +508,7 @@ struct RawArchive {
     RawArchive& PictureItem(const std::string& cls, const Bytes& data) {
         Name("List").Add({vaCollection, vaList}).Name("Picture.Data").Add({vaBinary});
         U32(static_cast<uint32_t>(1 + cls.size() + data.size())).Name(cls).Add(data);
-        return Add({0, 0, 0, 0});   // end of item, of list, of properties, no children
+        return Add({0, 0, 0, 0});  // end of item, of list, of properties, no children
     }
 };
 
@@ -491,16 +523,30 @@ TEST_F(DisplayArchiveTest, HugeLengthsAndCountsAndImpossiblePicturesAreErrors) {
         return b + rest;
     };
     const std::pair<const char*, Bytes> cases[] = {
-        {"colour table of 4 GiB", RawArchive().Name("List.ColorTable").Add({vaBinary}).U32(0xFFFFFFFF).Add(Bytes(16, 0)).b},
-        {"a name of 4 GiB", RawArchive().Name("List").Add({vaCollection, vaList}).Name("Name").Add({vaLString})
-                                .U32(0xFFFFFFFF).Add(Bytes(16, 'a')).b},
-        {"a wide name of 2^31 characters", RawArchive().Name("List").Add({vaCollection, vaList}).Name("Name")
-                                               .Add({vaWString}).U32(0x80000000).Add(Bytes(16, 'a')).b},
+        {"colour table of 4 GiB",
+         RawArchive().Name("List.ColorTable").Add({vaBinary}).U32(0xFFFFFFFF).Add(Bytes(16, 0)).b},
+        {"a name of 4 GiB", RawArchive()
+                                .Name("List")
+                                .Add({vaCollection, vaList})
+                                .Name("Name")
+                                .Add({vaLString})
+                                .U32(0xFFFFFFFF)
+                                .Add(Bytes(16, 'a'))
+                                .b},
+        {"a wide name of 2^31 characters", RawArchive()
+                                               .Name("List")
+                                               .Add({vaCollection, vaList})
+                                               .Name("Name")
+                                               .Add({vaWString})
+                                               .U32(0x80000000)
+                                               .Add(Bytes(16, 'a'))
+                                               .b},
         {"twenty thousand items from forty kilobytes", RawArchive().Name("List").Add(manyItems).Add({0, 0}).b},
         {"lists nested a thousand deep", RawArchive().Name("Deep").Add(deepList).b},
         {"a bitmap of 4 GiB", RawArchive().PictureItem("TBitmap", lengthFirst(0xFFFFFFF0, Bytes(32, 0))).b},
         {"a JPEG of 4 GiB", RawArchive().PictureItem("TJPEGImage", lengthFirst(0xFFFFFFF0, Bytes(32, 0))).b},
-        {"a DIB of 2^31 - 1 pixels square", RawArchive().PictureItem("TDIB", InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24, 0)).b},
+        {"a DIB of 2^31 - 1 pixels square",
+         RawArchive().PictureItem("TDIB", InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24, 0)).b},
         {"a run-length DIB of 60000 x 60000",
          RawArchive().PictureItem("TDIB", InfoHeader(60000, 60000, 8, 1, 1) + Palette({K}) + Bytes{0, 1}).b},
         {"a DIB with a run past the end of its data",
@@ -512,8 +558,7 @@ TEST_F(DisplayArchiveTest, HugeLengthsAndCountsAndImpossiblePicturesAreErrors) {
             list.Items().LoadFromMemory(bytes);
             ADD_FAILURE() << what << ": no error";
         } catch (const EStreamError&) {
-        } catch (const EInvalidGraphic&) {
-        }
+        } catch (const EInvalidGraphic&) {}
         EXPECT_EQ(list.Items().Count(), 0) << what;
     }
     // The same archive with an honest picture reads: the cases fail for what they say.

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "display/DXDraw.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "display/DXDraw.h"
 #include "display/DisplayErrors.h"
+#include "display/DisplayFixtures.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "display/DisplayFixtures.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -16,7 +16,7 @@ namespace {
 using testing::FakePlatform;
 
 struct DisplayDXDrawTest : ::testing::Test {
-    std::vector<std::string> log;   // outlives the component, whose finalising is logged
+    std::vector<std::string> log;  // outlives the component, whose finalising is logged
     FakePlatform platform;
     TDXDraw display{platform};
 
@@ -109,7 +109,7 @@ TEST_F(DisplayDXDrawTest, LostDisplayRemakesEveryImageWhenItComesBack) {
     EXPECT_EQ(list.Items().Count(), 2);
     log.clear();
     EXPECT_TRUE(display.CanDraw());
-    EXPECT_TRUE(log.empty());   // restored once only
+    EXPECT_TRUE(log.empty());  // restored once only
     display.UnRegisterNotifyEvent(this);
 }
 
@@ -120,10 +120,10 @@ TEST_F(DisplayDXDrawTest, ListenersMayOutliveOrPrecedeTheComponent) {
     owned->Initialize();
     EXPECT_EQ(engine.Engine().Surface(), owned->Surface());
     EXPECT_EQ(engine.Engine().Width, 800);
-    owned.reset();   // tells them it is going
+    owned.reset();  // tells them it is going
     EXPECT_EQ(list.DXDraw(), nullptr);
     EXPECT_EQ(engine.DXDraw(), nullptr);
-    engine.Draw();   // nothing to draw on, no crash
+    engine.Draw();  // nothing to draw on, no crash
 }
 
 TEST_F(DisplayDXDrawTest, CanvasDrawsTextWithTheFontAndKeepsItsSettings) {
@@ -143,13 +143,13 @@ TEST_F(DisplayDXDrawTest, CanvasDrawsTextWithTheFontAndKeepsItsSettings) {
     canvas.TextOut(-2, 590, "ab");
     canvas.Release();
     EXPECT_EQ(back.Pixel(0, 590), 0xFFFF);
-    EXPECT_EQ(back.Pixel(3, 590), 0x001F);   // the gap column of the first character
+    EXPECT_EQ(back.Pixel(3, 590), 0x001F);  // the gap column of the first character
     EXPECT_EQ(back.Pixel(4, 599), 0xFFFF);
     EXPECT_EQ(back.Pixel(0, 589), 0x001F);
     EXPECT_EQ(back.Pixel(10, 590), 0x001F);
     // A solid brush fills the text's box first.
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.Brush.Color = 0x0000FF;   // red as a game colour
+    canvas.Brush.Color = 0x0000FF;  // red as a game colour
     canvas.TextOut(100, 100, "a");
     EXPECT_EQ(back.Pixel(105, 100), 0xF800);
     EXPECT_EQ(back.Pixel(104, 100), 0xFFFF);

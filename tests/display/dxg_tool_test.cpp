@@ -1,17 +1,17 @@
 // The archive tool end to end: pack from PNG files, then list, extract and sheet.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "display/DXDraw.h"
+#include "display/DisplayFixtures.h"
 #include "display/ImageList.h"
 #include "display/Png.h"
-#include "display/DisplayFixtures.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -57,7 +57,8 @@ TEST_F(DisplayDxgTool, PackListExtractSheetRoundTrip) {
 
     ASSERT_EQ(Run("list " + archive, &out), 0) << out;
     EXPECT_NE(out.find("0 velmar4000 TDIB 30x20 pattern=30x20 patterns=1 transparent=yes key=255,0,255"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("1 piece01 TDIB 92x4 pattern=4x4 patterns=23 transparent=no key=0,0,0"), std::string::npos)
         << out;
 

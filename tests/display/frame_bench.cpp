@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "display/DXDraw.h"
+#include "display/DisplayFixtures.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "display/DisplayFixtures.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -63,7 +63,8 @@ void BM_BusyFrame(benchmark::State& state) {
         engine.Move(16);
         engine.FreeMarked();
         engine.Draw();
-        for (int i = 0; i < 20; ++i) overlays[static_cast<size_t>(i)]->Draw(back, 20 + (i % 5) * 150, 500 + (i / 5) * 20, 0);
+        for (int i = 0; i < 20; ++i)
+            overlays[static_cast<size_t>(i)]->Draw(back, 20 + (i % 5) * 150, 500 + (i / 5) * 20, 0);
         display.Flip();
         benchmark::DoNotOptimize(back.Pixels());
     }

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "display/ImageList.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "display/Color565.h"
 #include "display/DXDraw.h"
 #include "display/DisplayErrors.h"
-#include "display/ImageList.h"
-#include "display/NameHash.h"
 #include "display/DisplayFixtures.h"
+#include "display/NameHash.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -31,7 +31,7 @@ TEST_F(DisplayImageListTest, DefaultsOfAnAddedImage) {
     EXPECT_EQ(item.TransparentColor(), 0u);
     EXPECT_FALSE(item.SystemMemory());
     EXPECT_TRUE(item.Picture().Empty());
-    item.Restore();   // nothing to make from an empty picture
+    item.Restore();  // nothing to make from an empty picture
     EXPECT_EQ(item.PatternCount(), 0);
     EXPECT_EQ(item.PatternRect(0), TRect{});
     EXPECT_EQ(item.PatternSurface(0), nullptr);
@@ -77,7 +77,8 @@ TEST_F(DisplayImageListTest, NamesSharingABucketAreEachFoundByTheirOwnName) {
         EXPECT_EQ(list.Items().FindOrNull(names[i]), items[i]) << names[i];
         EXPECT_EQ(list.Items().FindOrNull(LowerName(names[i])), items[i]) << names[i];
     }
-    for (const char* missing : {"c", "morse", "mist", "mous"}) EXPECT_EQ(list.Items().FindOrNull(missing), nullptr) << missing;
+    for (const char* missing : {"c", "morse", "mist", "mous"})
+        EXPECT_EQ(list.Items().FindOrNull(missing), nullptr) << missing;
     // Renaming one leaves its neighbours in the bucket where they were.
     items[2]->SetName("pointer");
     EXPECT_EQ(list.Items().FindOrNull("mouse"), nullptr);
@@ -134,7 +135,7 @@ TEST_F(DisplayImageListTest, DrawShowsThePatternAndKeysBlackByDefault) {
     dst.SetSize(4, 4);
     dst.Fill(0x001F);
     item.Draw(dst, 1, 1, 0);
-    EXPECT_EQ(dst.Pixel(1, 1), 0x001F);   // black is the key of a fresh image
+    EXPECT_EQ(dst.Pixel(1, 1), 0x001F);  // black is the key of a fresh image
     EXPECT_EQ(dst.Pixel(2, 1), 0xF800);
     item.Draw(dst, 0, 0, 1);
     EXPECT_EQ(dst.Pixel(0, 0), 0x07E0);
@@ -217,7 +218,7 @@ TEST(DisplayImageListUnbound, ImagesWaitForTheDisplay) {
     EXPECT_FALSE(item.Initialized());
     EXPECT_EQ(item.PatternCount(), 0);
     EXPECT_THROW(list.Items().Initialize(), ECollectionError);
-    display.Initialize();   // the restore at the end makes the surfaces
+    display.Initialize();  // the restore at the end makes the surfaces
     EXPECT_TRUE(item.Initialized());
     EXPECT_EQ(item.PatternCount(), 1);
     display.Finalize();

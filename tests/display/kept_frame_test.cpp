@@ -2,7 +2,6 @@
 // skips a frame drawn exactly as the one before. Whatever the game does in
 // between, the picture must be the one that drawing every call at once gives.
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <random>
 #include <vector>
@@ -46,8 +45,8 @@ Call RandomCall(std::mt19937& random) {
     c.source = static_cast<int>(random() % 3);
     c.x = static_cast<int>(random() % (kW + 10)) - 5;
     c.y = static_cast<int>(random() % (kH + 10)) - 5;
-    c.rect = Bounds(static_cast<int>(random() % 6), static_cast<int>(random() % 6),
-                    1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 12));
+    c.rect = Bounds(static_cast<int>(random() % 6), static_cast<int>(random() % 6), 1 + static_cast<int>(random() % 12),
+                    1 + static_cast<int>(random() % 12));
     c.transparent = random() % 2 == 0;
     const int alphas[] = {40, 128, 200, 255};
     c.alpha = alphas[random() % 4];
@@ -74,11 +73,19 @@ struct Sources {
 
 void Make(TDirectDrawSurface& target, const Call& c, TDirectDrawSurface& source) {
     switch (c.kind) {
-    case 0: target.FillRect(Bounds(c.x, c.y, c.rect.Width(), c.rect.Height()), c.pixel); break;
-    case 1: target.Draw(c.x, c.y, source, c.rect, c.transparent); break;
-    case 2: target.DrawAlpha(Bounds(c.x, c.y, 3 + c.rect.Width(), 2 + c.rect.Height()), source, c.rect,
-                             c.transparent, c.alpha); break;
-    default: target.Fill(c.pixel); break;
+    case 0:
+        target.FillRect(Bounds(c.x, c.y, c.rect.Width(), c.rect.Height()), c.pixel);
+        break;
+    case 1:
+        target.Draw(c.x, c.y, source, c.rect, c.transparent);
+        break;
+    case 2:
+        target.DrawAlpha(Bounds(c.x, c.y, 3 + c.rect.Width(), 2 + c.rect.Height()), source, c.rect, c.transparent,
+                         c.alpha);
+        break;
+    default:
+        target.Fill(c.pixel);
+        break;
     }
 }
 
@@ -118,7 +125,9 @@ TEST(KeptFrames, PictureEqualsDrawingAtOnceWhateverHappensBetweenCalls) {
                 sources.now[s]->SetPixel(x, y, p);
                 break;
             }
-            case 1: sources.Make(static_cast<int>(random() % 3), random); break;
+            case 1:
+                sources.Make(static_cast<int>(random() % 3), random);
+                break;
             case 2: {
                 const int x = static_cast<int>(random() % kW), y = static_cast<int>(random() % kH);
                 const auto p = static_cast<uint16_t>(random());
@@ -138,7 +147,8 @@ TEST(KeptFrames, PictureEqualsDrawingAtOnceWhateverHappensBetweenCalls) {
                 sources.now[s]->SetTransparentColor(key);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         const FrameResult result = back.FinishFrame(true);

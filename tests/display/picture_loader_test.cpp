@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -167,7 +166,7 @@ TEST(PictureLoader, IgnoresDamagedOrAbsurdExif) {
     Bytes badValue = ExifSegment(6);
     badValue[10 + 8 + 2 + 8] = 77;  // orientation 77
     Bytes wrongOffset = ExifSegment(6);
-    wrongOffset[10 + 4] = 0xF0;     // first directory far beyond the block
+    wrongOffset[10 + 4] = 0xF0;  // first directory far beyond the block
     Bytes cutShort = ExifSegment(6);
     cutShort.resize(cutShort.size() - 12);
     cutShort[3] = static_cast<uint8_t>(cutShort.size() - 2);

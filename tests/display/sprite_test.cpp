@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "display/Sprite.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "display/DXDraw.h"
 #include "display/DisplayErrors.h"
-#include "display/ImageList.h"
-#include "display/Sprite.h"
 #include "display/DisplayFixtures.h"
+#include "display/ImageList.h"
 #include "support/FakePlatform.h"
 
 namespace velmar {
@@ -64,8 +64,8 @@ TEST_F(DisplaySpriteTest, EqualZDrawsNewestUnderneathAndSetZReinserts) {
     engine.Draw();
     EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}));
     log.clear();
-    b->SetZ(1);   // unchanged: keeps its place
-    a->SetZ(1);   // equal to b's: goes underneath b
+    b->SetZ(1);  // unchanged: keeps its place
+    a->SetZ(1);  // equal to b's: goes underneath b
     engine.Draw();
     EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}));
     (void)c;
@@ -73,9 +73,9 @@ TEST_F(DisplaySpriteTest, EqualZDrawsNewestUnderneathAndSetZReinserts) {
 
 TEST_F(DisplaySpriteTest, OffSurfaceSpritesAreSkippedButTheirChildrenVisited) {
     auto* parent = Make(&engine, "parent");
-    parent->X = -50;   // bounds (-50,0)-(-40,10): off the surface
+    parent->X = -50;  // bounds (-50,0)-(-40,10): off the surface
     auto* child = Make(parent, "child");
-    child->X = 55;     // absolute 5: on the surface
+    child->X = 55;  // absolute 5: on the surface
     EXPECT_EQ(child->AbsX(), 5);
     auto* hidden = Make(&engine, "hidden");
     hidden->CanDraw = false;
@@ -96,15 +96,15 @@ TEST_F(DisplaySpriteTest, MarkingIsDeferredAndListedOnce) {
     a->MarkFree();
     EXPECT_EQ(engine.PendingList().size(), 1u);
     EXPECT_TRUE(a->PendingFree());
-    engine.Draw();   // still drawn until FreeMarked
+    engine.Draw();  // still drawn until FreeMarked
     EXPECT_EQ(engine.DrawnCount, 2);
-    EXPECT_EQ(a->CheckHits(), 0);   // a marked sprite checks nothing
+    EXPECT_EQ(a->CheckHits(), 0);  // a marked sprite checks nothing
     engine.FreeMarked();
     EXPECT_EQ(engine.SpriteCount, 1);
     EXPECT_EQ(engine.ChildCount(), 1);
     EXPECT_EQ(engine.Child(0), b);
     EXPECT_TRUE(engine.PendingList().empty());
-    engine.MarkFree();   // the engine has no root: never marked
+    engine.MarkFree();  // the engine has no root: never marked
     EXPECT_TRUE(engine.PendingList().empty());
 }
 
@@ -115,7 +115,7 @@ TEST_F(DisplaySpriteTest, DestroyingAParentTakesMarkedChildrenOffThePendingList)
     child->MarkFree();
     parent->MarkFree();
     EXPECT_EQ(engine.SpriteCount, 3);
-    delete parent;   // destroyed directly, not through FreeMarked
+    delete parent;  // destroyed directly, not through FreeMarked
     EXPECT_TRUE(engine.PendingList().empty());
     EXPECT_EQ(engine.SpriteCount, 0);
     EXPECT_EQ(engine.ChildCount(), 0);
@@ -148,11 +148,11 @@ TEST_F(DisplaySpriteTest, CheckHitsCountsOverlapsAndStopsOnMarking) {
     near->X = 5;
     auto* far = Make(&engine, "far");
     far->X = 50;
-    auto* nested = Make(near, "nested");   // absolute 5 + 3
+    auto* nested = Make(near, "nested");  // absolute 5 + 3
     nested->X = 3;
     auto* ghost = Make(&engine, "ghost");
     ghost->CanCollide = false;
-    Make(ghost, "under ghost");   // skipped with its parent
+    Make(ghost, "under ghost");  // skipped with its parent
     EXPECT_EQ(subject->CheckHits(), 2);
     EXPECT_EQ(engine.HitCount, 2);
     EXPECT_EQ(engine.HitSubject, subject);
@@ -162,7 +162,7 @@ TEST_F(DisplaySpriteTest, CheckHitsCountsOverlapsAndStopsOnMarking) {
     probe->Width = probe->Height = 0;
     probe->X = 10;
     probe->Y = 5;
-    EXPECT_EQ(probe->CheckHits(), 2);   // near (5..15) and nested (8..18); subject ends at 10
+    EXPECT_EQ(probe->CheckHits(), 2);  // near (5..15) and nested (8..18); subject ends at 10
     (void)far;
 }
 
@@ -233,7 +233,7 @@ TEST_F(DisplaySpriteImageTest, ImageSpritesDrawTheirPatternCentred) {
     s->X = 10;
     s->Y = 20;
     s->FrameStart = 1;
-    EXPECT_EQ(s->DrawRect(), (TRect{12, 21, 20, 27}));   // the box moved, not resized
+    EXPECT_EQ(s->DrawRect(), (TRect{12, 21, 20, 27}));  // the box moved, not resized
     display.Surface()->Fill(0);
     engine.Draw();
     EXPECT_EQ(display.Surface()->Pixel(12, 21), 0x07E0);
@@ -255,7 +255,7 @@ TEST_F(DisplaySpriteImageTest, PixelHitComparesOpaquePixelsOnly) {
     ring.SetPicture(r);
     ring.Restore();
     auto& dot = list.Items().Add();
-    PictureData d = testing::FlatPicture(8, 4, 0);   // two patterns: opaque dot, empty
+    PictureData d = testing::FlatPicture(8, 4, 0);  // two patterns: opaque dot, empty
     d.At(0, 0) = d.At(1, 0) = d.At(0, 1) = d.At(1, 1) = 0xFF0000;
     dot.SetPicture(d);
     dot.SetPatternWidth(4);
@@ -271,7 +271,7 @@ TEST_F(DisplaySpriteImageTest, PixelHitComparesOpaquePixelsOnly) {
     struct {
         int x, y, frame;
         bool hit;
-    } cases[] = {{4, 4, 0, false}, {1, 4, 0, true}, {7, 7, 0, true}, {8, 8, 0, true}, {9, 9, 0, true},
+    } cases[] = {{4, 4, 0, false}, {1, 4, 0, true},  {7, 7, 0, true},   {8, 8, 0, true},   {9, 9, 0, true},
                  {3, 3, 0, false}, {1, 4, 1, false}, {-1, -1, 0, true}, {-2, -2, 0, false}};
     for (const auto& c : cases) {
         b->X = c.x;
@@ -339,7 +339,7 @@ TEST_F(DisplaySpriteImageTest, WrappedBackgroundTilesTheWholeSurface) {
     bg->Picture = &tile;
     bg->Wrap = true;
     bg->SetZ(-2);
-    bg->X = -10;   // scrolled: tile corners at x = 54 + 64k
+    bg->X = -10;  // scrolled: tile corners at x = 54 + 64k
     bg->Y = 5;
     display.Surface()->Fill(0);
     engine.Draw();
@@ -357,10 +357,10 @@ TEST_F(DisplaySpriteImageTest, EngineFollowsTheDisplay) {
     EXPECT_EQ(root().Surface(), display.Surface());
     display.Finalize();
     EXPECT_EQ(root().Surface(), nullptr);
-    EXPECT_EQ(root().SurfaceRect(), (TRect{0, 0, 800, 600}));   // kept
+    EXPECT_EQ(root().SurfaceRect(), (TRect{0, 0, 800, 600}));  // kept
     new TSprite(&root());
-    engine.Move(5);   // moving works without a surface
-    engine.Draw();    // drawing waits for the display
+    engine.Move(5);  // moving works without a surface
+    engine.Draw();   // drawing waits for the display
     EXPECT_EQ(root().DrawnCount, 0);
     display.Initialize();
     EXPECT_EQ(root().Surface(), display.Surface());

@@ -1,7 +1,8 @@
+#include "display/Surface.h"
+
 #include <gtest/gtest.h>
 
 #include "display/Color565.h"
-#include "display/Surface.h"
 
 namespace velmar {
 namespace {
@@ -39,15 +40,14 @@ TEST(DisplaySurface, ColourConversionsKeepPrimariesAndWhite) {
 struct ClipCase {
     const char* what;
     int x, y;
-    int expectedInk;   // of the 3 x 3 opaque part
+    int expectedInk;  // of the 3 x 3 opaque part
 };
 
 TEST(DisplaySurface, KeyedDrawClipsOnEverySide) {
     const ClipCase cases[] = {
-        {"inside", 2, 2, 9},         {"left edge", -2, 2, 6},   {"top edge", 2, -2, 3},
-        {"right edge", 8, 2, 3},     {"bottom edge", 2, 8, 6},  {"corner", -2, -2, 2},
-        {"off left", -4, 2, 0},      {"off right", 10, 2, 0},   {"off bottom", 2, 10, 0},
-        {"off top", 2, -3, 0},
+        {"inside", 2, 2, 9},      {"left edge", -2, 2, 6}, {"top edge", 2, -2, 3}, {"right edge", 8, 2, 3},
+        {"bottom edge", 2, 8, 6}, {"corner", -2, -2, 2},   {"off left", -4, 2, 0}, {"off right", 10, 2, 0},
+        {"off bottom", 2, 10, 0}, {"off top", 2, -3, 0},
     };
     TDirectDrawSurface src;
     MakeSource(src);
@@ -70,8 +70,8 @@ TEST(DisplaySurface, DrawCopiesTheRightPixelsAndOpaqueCopiesTheKey) {
     src.SetTransparentColor(2);
     TDirectDrawSurface dst;
     dst.SetSize(3, 2);
-    dst.Draw(-1, 0, src, src.ClientRect(), true);   // columns 1, 2 of the source land at 0, 1
-    EXPECT_EQ(dst.Pixel(0, 0), 0);                  // source 2 is the key: skipped
+    dst.Draw(-1, 0, src, src.ClientRect(), true);  // columns 1, 2 of the source land at 0, 1
+    EXPECT_EQ(dst.Pixel(0, 0), 0);                 // source 2 is the key: skipped
     EXPECT_EQ(dst.Pixel(1, 0), 3);
     EXPECT_EQ(dst.Pixel(0, 1), 5);
     EXPECT_EQ(dst.Pixel(1, 1), 6);
@@ -88,7 +88,10 @@ TEST(DisplaySurface, BlendAtZeroHalfAndFullAlpha) {
     struct Case {
         int alpha;
         uint16_t expected;
-    } cases[] = {{0, 0x0000}, {-5, 0x0000}, {128, static_cast<uint16_t>((16 << 11) | (32 << 5) | 16)}, {255, 0xFFFF},
+    } cases[] = {{0, 0x0000},
+                 {-5, 0x0000},
+                 {128, static_cast<uint16_t>((16 << 11) | (32 << 5) | 16)},
+                 {255, 0xFFFF},
                  {300, 0xFFFF}};
     for (const auto& c : cases) {
         TDirectDrawSurface dst;
@@ -143,10 +146,10 @@ TEST(DisplaySurface, LocksDoNotNest) {
     TSurfaceLockInfo again;
     EXPECT_FALSE(s.Lock(again));
     s.Unlock();
-    s.Unlock();   // harmless without a lock
+    s.Unlock();  // harmless without a lock
     EXPECT_TRUE(s.Lock(again));
     s.Unlock();
-    EXPECT_FALSE(s.Lock(TRect{0, 0, 9, 4}, again));   // not inside the surface
+    EXPECT_FALSE(s.Lock(TRect{0, 0, 9, 4}, again));  // not inside the surface
 }
 
 TEST(DisplaySurface, SurfaceToPictureExpandsEveryPixel) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ Bytes MakeWave(uint32_t samples) {
     Put(b, 16, 2);
     Tag(b, "LIST");
     Put(b, 3, 4);
-    b.insert(b.end(), {1, 2, 3, 0});   // odd length, padded
+    b.insert(b.end(), {1, 2, 3, 0});  // odd length, padded
     Tag(b, "data");
     Put(b, samples * 2, 4);
     for (uint32_t i = 0; i < samples * 2; ++i) b.push_back(static_cast<uint8_t>(i));
@@ -57,7 +56,7 @@ TEST(DisplayWave, ParsesTheFormatAndStopsAtTheEndOfTheData) {
     EXPECT_EQ(f.bits, 16);
     EXPECT_EQ(f.dataBytes, 1600u);
     EXPECT_EQ(f.LengthMs(), 100u);
-    EXPECT_EQ(kept.size(), wave.size() - 8);   // the trailing chunk is dropped
+    EXPECT_EQ(kept.size(), wave.size() - 8);  // the trailing chunk is dropped
     EXPECT_EQ(kept[4] | (kept[5] << 8), static_cast<int>(kept.size() - 8));
 }
 
@@ -68,7 +67,7 @@ TEST(DisplayWave, DamagedWavesAreInvalid) {
     Bytes notWave = good;
     notWave[8] = 'X';
     Bytes longData = good;
-    longData[good.size() - 8 - 20 - 4] = 0xFF;   // data length byte
+    longData[good.size() - 8 - 20 - 4] = 0xFF;  // data length byte
     const std::pair<const char*, Bytes> cases[] = {
         {"not RIFF", notRiff},
         {"not WAVE", notWave},
@@ -120,8 +119,7 @@ TEST(DisplayWave, ArchiveRoundTripAndFind) {
         try {
             in.LoadFromMemory(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
             ADD_FAILURE() << n;
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         ASSERT_EQ(in.Count(), 0);
     }
     // An image archive is not a sound archive.

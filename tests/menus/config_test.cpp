@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "menus/Config.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/MainForm.h"
-#include "core/Screen.h"
 #include "core/FileUtil.h"
-#include "menus/Config.h"
+#include "core/Screen.h"
 #include "menus/Options.h"
-#include "ui/Audio.h"
 #include "support/MenuTestGame.h"
+#include "ui/Audio.h"
 
 namespace velmar {
 namespace {
@@ -30,8 +30,19 @@ std::string KnownFile() {
     std::string f = "VLMR";
     f += std::string("\x00\x01", 2);
     f += std::string("\x01\x04\x00\xC8\x01\x11", 6);
-    f += std::string("\x00\x02" "Ab\x00\x00\x00\x00\x00\x00", 10);
-    f += std::string("\x03" "Zoe" "\x04" "Lake" "\x24" "\x04\x03\x02\x01" "\x06\x05", 16);
+    f += std::string(
+        "\x00\x02"
+        "Ab\x00\x00\x00\x00\x00\x00",
+        10);
+    f += std::string(
+        "\x03"
+        "Zoe"
+        "\x04"
+        "Lake"
+        "\x24"
+        "\x04\x03\x02\x01"
+        "\x06\x05",
+        16);
     for (int i = 2; i <= 10; ++i) f += std::string(9, '\0');
     return f;
 }
@@ -81,7 +92,7 @@ TEST(ConfigFile, AFileCutAnywhereKeepsWhatWasReadAndDefaultsTheRest) {
 TEST(ConfigFile, AStringLongerThanTheFileKeepsItsOldValue) {
     // Where the length byte of each kind of string sits in the known file.
     const std::pair<const char*, size_t> cases[] = {
-        {"first slot name", 12}, {"second slot name", 13}, {"last slot name", 21},
+        {"first slot name", 12},   {"second slot name", 13},   {"last slot name", 21},
         {"first player name", 22}, {"first picture name", 26}, {"last picture name", 111},
     };
     for (const auto& [what, at] : cases) {

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
+#include "display/Sprite.h"
 #include "menus/MainMenu.h"
-#include "ui/MenuFramework.h"
 #include "menus/Options.h"
 #include "play/PlaySprites.h"
-#include "display/Sprite.h"
 #include "support/MenuTestGame.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 namespace {
@@ -191,10 +190,9 @@ TEST_F(MenuFixture, TheFrameThatSwitchesScreensActsOnNothingElse) {
         MenuAction action;
         double backX, okX;
     };
-    for (const Case c : {Case{Screen::Options, MenuAction::Ok, -140, 849},
-                         Case{Screen::Credits, MenuAction::Back, -149, 800},
-                         Case{Screen::HighScores, MenuAction::Back, -140, 849},
-                         Case{Screen::NewGame, MenuAction::Back, -140, 849}}) {
+    for (const Case c :
+         {Case{Screen::Options, MenuAction::Ok, -140, 849}, Case{Screen::Credits, MenuAction::Back, -149, 800},
+          Case{Screen::HighScores, MenuAction::Back, -140, 849}, Case{Screen::NewGame, MenuAction::Back, -140, 849}}) {
         form->SetScreen(c.screen);
         form->menu.ClickTimer = 400;
         form->menu.PendingAction = c.action;
@@ -294,7 +292,11 @@ TEST_F(MenuFixture, LongTextIsCutToItsColumnWithAnEllipsis) {
     const Case cases[] = {
         {std::string(80, 'W'), "WWW"},
         {std::string(60, '\xE9'), "\xC3\xA9\xC3\xA9"},  // a typed Latin-1 name
-        {"Gro\xC3\x9F" "e " + std::string(60, 'm'), "Gro\xC3\x9F" "e "},
+        {"Gro\xC3\x9F"
+         "e " +
+             std::string(60, 'm'),
+         "Gro\xC3\x9F"
+         "e "},
         {cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk + cjk, cjk},
     };
     for (const Case& c : cases) {

@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
+#include "display/ImageList.h"
 #include "menus/MenuScreens.h"
+#include "menus/PictureScan.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
-#include "display/ImageList.h"
-#include "menus/PictureScan.h"
 #include "support/JpegWriter.h"
 #include "support/MenuTestGame.h"
 
@@ -42,7 +41,8 @@ TEST(Thumbnails, FitIn100By80AndKeepTheirProportions) {
     struct Case {
         int w, h, W, H;
     };
-    for (const Case c : {Case{200, 100, 100, 50}, Case{100, 200, 40, 80}, Case{100, 80, 100, 80}, Case{120, 100, 96, 80}}) {
+    for (const Case c :
+         {Case{200, 100, 100, 50}, Case{100, 200, 40, 80}, Case{100, 80, 100, 80}, Case{120, 100, 96, 80}}) {
         const ThumbSize size = ThumbnailSize(c.w, c.h);
         EXPECT_EQ(size.W, c.W) << c.w << "x" << c.h;
         EXPECT_EQ(size.H, c.H) << c.w << "x" << c.h;
@@ -52,10 +52,10 @@ TEST(Thumbnails, FitIn100By80AndKeepTheirProportions) {
     EXPECT_EQ(thumb.Width(), 102);
     EXPECT_EQ(thumb.Height(), 82);
     EXPECT_EQ(thumb.Pixel(29, 40), ThumbTransparentRgb);  // outside the frame
-    EXPECT_EQ(thumb.Pixel(30, 40), 0xFFC791u);             // frame at left - 1
-    EXPECT_EQ(thumb.Pixel(31, 40), 0x102030u);             // picture from left = 31
+    EXPECT_EQ(thumb.Pixel(30, 40), 0xFFC791u);            // frame at left - 1
+    EXPECT_EQ(thumb.Pixel(31, 40), 0x102030u);            // picture from left = 31
     EXPECT_EQ(thumb.Pixel(70, 40), 0x102030u);
-    EXPECT_EQ(thumb.Pixel(71, 40), 0xFFC791u);             // frame at half + 51
+    EXPECT_EQ(thumb.Pixel(71, 40), 0xFFC791u);  // frame at half + 51
     const Bitmap empty = MakeThumbnail(PictureData{});
     EXPECT_EQ(empty.Width(), 102);
     EXPECT_EQ(empty.Height(), 82);
@@ -117,7 +117,7 @@ TEST_F(NewGameFixture, HoldingNextTurnsOnePageAfterRelease) {
     EXPECT_EQ(form->menu.CurrentPage, 2);
     EXPECT_EQ(Count("click2"), 1);
     EXPECT_GE(form->menu.Thumbnails[15], 0);  // the second page's one thumbnail
-    Press(550, 505);                         // Previous
+    Press(550, 505);                          // Previous
     EXPECT_EQ(form->menu.CurrentPage, 1);
 }
 
@@ -137,8 +137,8 @@ TEST_F(NewGameFixture, GridAndRotationButtonsActOncePerPress) {
     struct Case {
         int x, y, code;
     };
-    for (const Case c : {Case{190, 530, 1}, Case{230, 530, 2}, Case{270, 530, 3}, Case{190, 560, 4},
-                         Case{230, 560, 5}, Case{270, 560, 6}}) {
+    for (const Case c : {Case{190, 530, 1}, Case{230, 530, 2}, Case{270, 530, 3}, Case{190, 560, 4}, Case{230, 560, 5},
+                         Case{270, 560, 6}}) {
         const int before = Count("pickup");
         Press(c.x, c.y, 20);
         EXPECT_EQ(form->settings.GridSizeCode, c.code);
@@ -195,7 +195,8 @@ TEST_F(NewGameFixture, PhotographsThumbnailsAppearWhileTheScreenGoesOn) {
     const auto photo = PhotographBytes(1400, 1000);
     ASSERT_GT(photo.size(), ThumbnailInBackgroundBytes);
     const std::string path = (dir.Path() / "Images" / "a photo.jpg").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
     Start(2);
     // The small pictures' thumbnails are there at once; the photograph's
     // comes within a few frames and is the one made directly.

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
-#include "core/GamePaths.h"
 #include "app/MainForm.h"
+#include "core/GamePaths.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
 #include "menus/PictureFiles.h"
@@ -43,9 +42,10 @@ TEST(PictureFile, ProblemsAreNamedInOneLine) {
         const char* name;
         const char* problem;
     };
-    for (const Case c : {Case{"photo.jpeg", ""}, Case{"shot.png", ""}, Case{"notes.jpg", "Not a picture: notes.jpg"},
-                         Case{"empty.jpg", "Not a picture: empty.jpg"}, Case{"album.jpg", "A folder, not a picture: album.jpg"},
-                         Case{"gone.jpg", "No such file: gone.jpg"}})
+    for (const Case c :
+         {Case{"photo.jpeg", ""}, Case{"shot.png", ""}, Case{"notes.jpg", "Not a picture: notes.jpg"},
+          Case{"empty.jpg", "Not a picture: empty.jpg"}, Case{"album.jpg", "A folder, not a picture: album.jpg"},
+          Case{"gone.jpg", "No such file: gone.jpg"}})
         EXPECT_EQ(PictureFileProblem(dir.Str() + c.name), c.problem) << c.name;
     const std::string longName(60, 'a');
     EXPECT_EQ(ShortFileName("/x/" + longName + ".jpg"), std::string(40, 'a') + "...");
@@ -96,8 +96,7 @@ struct OfferFixture : ::testing::Test {
         fs::create_directories(dir.Path() / "desk");
         testing::WriteMenuArchives(content);
         // Sixteen samples: a photograph named "photo" lands on the second page.
-        for (int i = 0; i < 16; ++i)
-            testing::WriteJpeg(content + "Images/a" + std::to_string(10 + i) + ".jpg", 40, 30);
+        for (int i = 0; i < 16; ++i) testing::WriteJpeg(content + "Images/a" + std::to_string(10 + i) + ".jpg", 40, 30);
         testing::WriteJpeg(dir.Str() + "desk/photo.jpg", 64, 48, 0x804020);
     }
     void Start(std::vector<std::string> pictures) {
@@ -178,7 +177,9 @@ TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotic
 
 TEST_F(OfferFixture, WithoutAWritablePictureFolderThePictureIsPlayedFromWhereItIs) {
     Write(dir.Path() / "blocked", "a file where the folders should be");
-    FormOptions options{content, 7u, true,
+    FormOptions options{content,
+                        7u,
+                        true,
                         PerUserPaths(content, UserFolders{home, dir.Str() + "blocked", dir.Str() + "blocked"}),
                         {dir.Str() + "desk/photo.jpg"}};
     game = std::make_unique<TestGame>(options);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "display/ComponentStream.h"
 #include "display/Jpeg.h"
@@ -28,7 +27,8 @@ PictureData Gradient(int w, int h) {
 }
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(ThumbnailCache, NamesAndPlacesThumbnailsAsTheDesktopDoes) {
@@ -64,9 +64,12 @@ TEST_F(ThumbnailCacheFixture, LargePicturesAreStoredOnceAndReadBackWhileFresh) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     PngTexts texts;
     const auto bytes = ReadWholeFile(CacheFile());
-    DecodePngRows(bytes.data(), bytes.size(), [](int, int) {}, [](const uint32_t*) {}, &texts);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::string, std::string>("Thumb::URI", FileUri(large))), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::string, std::string>("Thumb::MTime", "1700000000")), texts.end());
+    DecodePngRows(
+        bytes.data(), bytes.size(), [](int, int) {}, [](const uint32_t*) {}, &texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::string, std::string>("Thumb::URI", FileUri(large))),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::string, std::string>("Thumb::MTime", "1700000000")),
+              texts.end());
 
     // What a file manager left there is used as it is: a plain grey one.
     const PictureData grey{128, 80, std::vector<uint32_t>(128 * 80, 0x777777)};

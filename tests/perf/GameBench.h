@@ -14,14 +14,14 @@ namespace velmar::perf {
 struct Scenes {
     Scenes();
     ~Scenes();
-    GameFolder small;   // one 640 x 480 photograph
-    GameFolder large;   // fifteen 2560 x 1600 photographs, the first stored sideways
-    GameFolder photo;   // one 5120 x 2880 photograph
+    GameFolder small;        // one 640 x 480 photograph
+    GameFolder large;        // fifteen 2560 x 1600 photographs, the first stored sideways
+    GameFolder photo;        // one 5120 x 2880 photograph
     GameFolder progressive;  // one 5120 x 2880 progressive photograph
-    std::string cache;  // a thumbnail cache of the large photographs' page
-    RunningGame play;   // 8x8 of the small photograph, a group carried
-    RunningGame menu;   // the new-game screen over the large photographs
-    RunningGame photoPlay;  // 8x8 of the 5120 x 2880 photograph, a group carried
+    std::string cache;       // a thumbnail cache of the large photographs' page
+    RunningGame play;        // 8x8 of the small photograph, a group carried
+    RunningGame menu;        // the new-game screen over the large photographs
+    RunningGame photoPlay;   // 8x8 of the 5120 x 2880 photograph, a group carried
     std::unique_ptr<CarriedGroup> group;
     std::unique_ptr<CarriedGroup> photoGroup;
     uint64_t photoPlayBytes = 0;

@@ -5,13 +5,12 @@
 #include <stdexcept>
 #include <sys/resource.h>
 
-#include "support/JpegWriter.h"
-
 #include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
+#include "support/JpegWriter.h"
 
 namespace velmar::perf {
 
@@ -43,7 +42,8 @@ std::vector<uint8_t> MakePhotoJpeg(int width, int height, uint32_t seed, bool pr
             const int r = 30 + x * 190 / width + wave / 2 + static_cast<int>(n & 63) - 32;
             const int g = 20 + y * 200 / height - wave / 3 + static_cast<int>((n >> 8) & 63) - 32;
             const int b = 60 + ((x ^ y) & 127) + static_cast<int>((n >> 16) & 63) - 32;
-            picture.At(x, y) = static_cast<uint32_t>(Clamp8(r)) << 16 | static_cast<uint32_t>(Clamp8(g)) << 8 | Clamp8(b);
+            picture.At(x, y) =
+                static_cast<uint32_t>(Clamp8(r)) << 16 | static_cast<uint32_t>(Clamp8(g)) << 8 | Clamp8(b);
         }
     }
     return testing::EncodeJpeg(picture, 90, progressive);
@@ -144,8 +144,7 @@ CarriedGroup::CarriedGroup(RunningGame& g) : game(g) {
     game.Frame();
     game.Push(Mouse(PlatformEvent::Type::MouseUp, anchorX, anchorY));
     game.Frame();
-    if (!form.input.HoldingPiece || !PieceAt(form, 2, 2)->Held)
-        throw std::runtime_error("The group was not picked up");
+    if (!form.input.HoldingPiece || !PieceAt(form, 2, 2)->Held) throw std::runtime_error("The group was not picked up");
 }
 
 void CarriedGroup::Wobble() {

@@ -1,7 +1,6 @@
 // velmar_bench: every benchmark, then a table of the game's figures beside
 // the limits measured in the same run and the targets they are held to.
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,14 @@ namespace {
 
 double ToMs(double value, benchmark::TimeUnit unit) {
     switch (unit) {
-    case benchmark::kNanosecond: return value / 1e6;
-    case benchmark::kMicrosecond: return value / 1e3;
-    case benchmark::kMillisecond: return value;
-    case benchmark::kSecond: return value * 1e3;
+    case benchmark::kNanosecond:
+        return value / 1e6;
+    case benchmark::kMicrosecond:
+        return value / 1e3;
+    case benchmark::kMillisecond:
+        return value;
+    case benchmark::kSecond:
+        return value * 1e3;
     }
     return value;
 }
@@ -40,8 +43,8 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-34s %12s   %-30s %12s %8s   %-26s %s\n", "figure", "median", "limit", "limit median",
-                    "ratio", "target", "met");
+        std::printf("\n%-34s %12s   %-30s %12s %8s   %-26s %s\n", "figure", "median", "limit", "limit median", "ratio",
+                    "target", "met");
         Row("frame/play", "limit/frame_play_memcpy", "< 1 ms and within 4x", 1.0, 4.0);
         Row("frame/play_still", "frame/play", "below 1/10 of a moving frame", 0, 0.1);
         Row("frame/menu", "limit/frame_menu_memcpy", "< 1 ms", 1.0, 0);
@@ -58,7 +61,9 @@ public:
     }
 
 private:
-    double Peak(const std::string& name) { return counters_.count(name + ":peak_MB") ? counters_[name + ":peak_MB"] : -1; }
+    double Peak(const std::string& name) {
+        return counters_.count(name + ":peak_MB") ? counters_[name + ":peak_MB"] : -1;
+    }
 
     // Peak resident memory of a game in play, beside the game with the
     // 640 x 480 sample.
@@ -68,8 +73,8 @@ private:
         auto row = [&](const char* name, const char* target, double limitMb) {
             const double peak = Peak(name);
             if (peak <= 0) return;
-            std::printf("%-34s %9.1f MB   %-30s %9.1f MB %8.2f   %-26s %s\n", name, peak, "memory/peak_8x8_640x480", sample,
-                        peak / sample, target, peak <= limitMb ? "yes" : "NO");
+            std::printf("%-34s %9.1f MB   %-30s %9.1f MB %8.2f   %-26s %s\n", name, peak, "memory/peak_8x8_640x480",
+                        sample, peak / sample, target, peak <= limitMb ? "yes" : "NO");
         };
         row("memory/peak_8x8_2560x1600", "< 50 MB", 50);
         row("memory/peak_8x8_5120x2880", "< 50 MB", 50);

@@ -1,34 +1,33 @@
 // The game's performance figures, each measured beside the physical limit
 // of its work in the same run: see the README's "Performance" section. The
 // summary table at the end pairs them (perf/bench_main.cpp).
-#include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "menus/MenuScreens.h"
-#include "play/BuildPuzzle.h"
-#include "play/PlayScreen.h"
+#include "core/FileUtil.h"
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "ui/BackgroundWriter.h"
-#include "core/FileUtil.h"
 #include "menus/GameInProgress.h"
+#include "menus/MenuScreens.h"
 #include "menus/PictureScan.h"
 #include "menus/ResumeFile.h"
 #include "perf/GameBench.h"
 #include "perf/PerfScenes.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "support/JpegWriter.h"
+#include "ui/BackgroundWriter.h"
 
 namespace velmar::perf {
 
@@ -105,8 +104,14 @@ void PlayUntilCarried(RunningGame& game, const std::string& picture, std::unique
 }
 
 Scenes::Scenes()
-    : small(640, 480, 1), large(2560, 1600, 15), photo(5120, 2880, 1), progressive(16, 16, 1), play(small.Path()),
-      menu(large.Path()), photoPlay(photo.Path()), group(nullptr) {
+    : small(640, 480, 1),
+      large(2560, 1600, 15),
+      photo(5120, 2880, 1),
+      progressive(16, 16, 1),
+      play(small.Path()),
+      menu(large.Path()),
+      photoPlay(photo.Path()),
+      group(nullptr) {
     // A phone's portrait photograph: stored sideways with its orientation.
     WriteWholeFile(large.pictures[0], testing::WithExifOrientation(ReadWholeFile(large.pictures[0]), 6));
     WriteWholeFile(progressive.pictures[0], MakePhotoJpeg(5120, 2880, 7, true));
@@ -130,58 +135,89 @@ Scenes::~Scenes() = default;
 
 void RegisterGameBenchmarks(Scenes& scenes) {
     auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("frame/play", [&scenes](benchmark::State& state) {
-        for (auto _ : state) {
-            scenes.group->Wobble();
-            scenes.play.Frame();
-        }
-        state.counters["bytes"] = static_cast<double>(scenes.playBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("frame/play",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         scenes.group->Wobble();
+                                         scenes.play.Frame();
+                                     }
+                                     state.counters["bytes"] = static_cast<double>(scenes.playBytes);
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     // The same screen left alone: the clock turns every second of its time,
     // and in between the frame is drawn as the one before.
-    benchmark::RegisterBenchmark("frame/play_still", [&scenes](benchmark::State& state) {
-        for (auto _ : state) scenes.play.Frame();
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_play_memcpy", [&scenes](benchmark::State& state) {
-        CopyBytes(state, scenes.playBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("frame/play_still",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) scenes.play.Frame();
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/frame_play_memcpy",
+                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.playBytes); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 
-    benchmark::RegisterBenchmark("frame/play_8x8_5120x2880", [&scenes](benchmark::State& state) {
-        for (auto _ : state) {
-            scenes.photoGroup->Wobble();
-            scenes.photoPlay.Frame();
-        }
-        state.counters["bytes"] = static_cast<double>(scenes.photoPlayBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_play_5120x2880_memcpy", [&scenes](benchmark::State& state) {
-        CopyBytes(state, scenes.photoPlayBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("frame/play_8x8_5120x2880",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         scenes.photoGroup->Wobble();
+                                         scenes.photoPlay.Frame();
+                                     }
+                                     state.counters["bytes"] = static_cast<double>(scenes.photoPlayBytes);
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/frame_play_5120x2880_memcpy",
+                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.photoPlayBytes); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 
     // Play pressed to the first play frame: the picture's one decode (its
     // check hands it to the build), the cutting and the frame.
-    benchmark::RegisterBenchmark("play/first_frame_8x8_5120x2880", [&scenes](benchmark::State& state) {
-        for (auto _ : state) {
-            state.PauseTiming();
-            auto game = std::make_unique<RunningGame>(scenes.photo.Path());
-            state.ResumeTiming();
-            StartPuzzle(*game, scenes.photo.pictures[0]);
-            state.PauseTiming();
-            game.reset();
-            state.ResumeTiming();
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/decode_5120x2880_at_eighth", [&scenes](benchmark::State& state) {
-        std::vector<uint8_t> rgb;
-        for (auto _ : state) benchmark::DoNotOptimize(DecodeOnly(scenes.photoJpeg, 8, rgb));
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("play/first_frame_8x8_5120x2880",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         auto game = std::make_unique<RunningGame>(scenes.photo.Path());
+                                         state.ResumeTiming();
+                                         StartPuzzle(*game, scenes.photo.pictures[0]);
+                                         state.PauseTiming();
+                                         game.reset();
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/decode_5120x2880_at_eighth",
+                                 [&scenes](benchmark::State& state) {
+                                     std::vector<uint8_t> rgb;
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(DecodeOnly(scenes.photoJpeg, 8, rgb));
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 
-    benchmark::RegisterBenchmark("frame/menu", [&scenes](benchmark::State& state) {
-        for (auto _ : state) scenes.menu.Frame();
-        state.counters["bytes"] = static_cast<double>(scenes.menuBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_menu_memcpy", [&scenes](benchmark::State& state) {
-        CopyBytes(state, scenes.menuBytes);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("frame/menu",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) scenes.menu.Frame();
+                                     state.counters["bytes"] = static_cast<double>(scenes.menuBytes);
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/frame_menu_memcpy",
+                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.menuBytes); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 
     struct BuildCase {
         const char* figure;
@@ -190,102 +226,147 @@ void RegisterGameBenchmarks(Scenes& scenes) {
     };
     for (const BuildCase c : {BuildCase{"build/8x8_640x480", "limit/decode_640x480", false},
                               BuildCase{"build/8x8_2560x1600", "limit/decode_2560x1600_at_quarter", true}}) {
-        benchmark::RegisterBenchmark(c.figure, [&scenes, c](benchmark::State& state) {
-            RunningGame game(c.large ? scenes.large.Path() : scenes.small.Path());
-            TMainForm& form = *game.form;
-            form.settings.GridSizeCode = 6;
-            form.settings.RotatePieces = false;
-            form.menu.PictureList = {c.large ? scenes.large.pictures[1] : scenes.small.pictures[0]};
-            form.menu.PictureIndex = 0;
-            for (auto _ : state) {
-                state.PauseTiming();
-                form.playEngine->Engine().FreeChildren();
-                state.ResumeTiming();
-                BuildPuzzle(form);
-            }
-        })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(c.limit, [&scenes, c](benchmark::State& state) {
-            // A 2560 x 1600 photograph is decoded at a quarter: 640 x 400.
-            const auto& jpeg = c.large ? scenes.largeJpegs[1] : scenes.smallJpeg;
-            std::vector<uint8_t> rgb;
-            for (auto _ : state) benchmark::DoNotOptimize(DecodeOnly(jpeg, c.large ? 4 : 1, rgb));
-        })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(
+            c.figure,
+            [&scenes, c](benchmark::State& state) {
+                RunningGame game(c.large ? scenes.large.Path() : scenes.small.Path());
+                TMainForm& form = *game.form;
+                form.settings.GridSizeCode = 6;
+                form.settings.RotatePieces = false;
+                form.menu.PictureList = {c.large ? scenes.large.pictures[1] : scenes.small.pictures[0]};
+                form.menu.PictureIndex = 0;
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    form.playEngine->Engine().FreeChildren();
+                    state.ResumeTiming();
+                    BuildPuzzle(form);
+                }
+            })
+            ->Unit(ms)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(c.limit,
+                                     [&scenes, c](benchmark::State& state) {
+                                         // A 2560 x 1600 photograph is decoded at a quarter: 640 x 400.
+                                         const auto& jpeg = c.large ? scenes.largeJpegs[1] : scenes.smallJpeg;
+                                         std::vector<uint8_t> rgb;
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(DecodeOnly(jpeg, c.large ? 4 : 1, rgb));
+                                     })
+            ->Unit(ms)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
 
-    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600", [&scenes](benchmark::State& state) {
-        RunningGame game(scenes.large.Path());
-        TMainForm& form = *game.form;
-        ScanPictures(form, 1);
-        WaitForThumbnails(form);
-        for (auto _ : state) {
-            form.menu.PageLoaded[1] = false;
-            form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
-            ScanPictures(form, 1);
-            WaitForThumbnails(form);
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/decodes_15_at_eighth", [&scenes](benchmark::State& state) {
-        std::vector<uint8_t> rgb;
-        for (auto _ : state)
-            for (const auto& jpeg : scenes.largeJpegs) benchmark::DoNotOptimize(DecodeOnly(jpeg, 8, rgb));
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600",
+                                 [&scenes](benchmark::State& state) {
+                                     RunningGame game(scenes.large.Path());
+                                     TMainForm& form = *game.form;
+                                     ScanPictures(form, 1);
+                                     WaitForThumbnails(form);
+                                     for (auto _ : state) {
+                                         form.menu.PageLoaded[1] = false;
+                                         form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
+                                         ScanPictures(form, 1);
+                                         WaitForThumbnails(form);
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("limit/decodes_15_at_eighth",
+                                 [&scenes](benchmark::State& state) {
+                                     std::vector<uint8_t> rgb;
+                                     for (auto _ : state)
+                                         for (const auto& jpeg : scenes.largeJpegs)
+                                             benchmark::DoNotOptimize(DecodeOnly(jpeg, 8, rgb));
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     // The second visit of the page: every thumbnail from the shared cache.
-    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600_cached", [&scenes](benchmark::State& state) {
-        RunningGame game(scenes.large.Path());
-        TMainForm& form = *game.form;
-        form.shell.ThumbnailCacheFolder = scenes.cache;
-        ScanPictures(form, 1);
-        WaitForThumbnails(form);
-        for (auto _ : state) {
-            form.menu.PageLoaded[1] = false;
-            form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
-            ScanPictures(form, 1);
-            WaitForThumbnails(form);
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600_cached",
+                                 [&scenes](benchmark::State& state) {
+                                     RunningGame game(scenes.large.Path());
+                                     TMainForm& form = *game.form;
+                                     form.shell.ThumbnailCacheFolder = scenes.cache;
+                                     ScanPictures(form, 1);
+                                     WaitForThumbnails(form);
+                                     for (auto _ : state) {
+                                         form.menu.PageLoaded[1] = false;
+                                         form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
+                                         ScanPictures(form, 1);
+                                         WaitForThumbnails(form);
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 
-    benchmark::RegisterBenchmark("startup/first_frame", [&scenes](benchmark::State& state) {
-        for (auto _ : state) {
-            auto game = std::make_unique<RunningGame>(scenes.small.Path());
-            while (game->platform.PresentCount() == 0) game->Frame();
-            state.PauseTiming();
-            game.reset();
-            state.ResumeTiming();
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/read_archives", [&scenes](benchmark::State& state) {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "velmar.dxg").data());
-            benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "sounds.dxg").data());
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("startup/first_frame",
+                                 [&scenes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         auto game = std::make_unique<RunningGame>(scenes.small.Path());
+                                         while (game->platform.PresentCount() == 0) game->Frame();
+                                         state.PauseTiming();
+                                         game.reset();
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(
+        "limit/read_archives",
+        [&scenes](benchmark::State& state) {
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "velmar.dxg").data());
+                benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "sounds.dxg").data());
+            }
+        })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 
     // Keeping the game in progress: what a frame pays (the 8x8 game captured
     // and handed to the writer's thread) and the whole write to the disk
     // that thread then makes, beside writing that many bytes on their own.
-    benchmark::RegisterBenchmark("keep/8x8_on_frame", [&scenes](benchmark::State& state) {
-        TMainForm& form = *scenes.play.form;
-        for (auto _ : state) {
-            KeepGameInProgress(form);
-            state.PauseTiming();
-            form.writer->Flush();
-            state.ResumeTiming();
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("keep/8x8_to_disk", [&scenes](benchmark::State& state) {
-        TMainForm& form = *scenes.play.form;
-        for (auto _ : state) {
-            KeepGameInProgress(form);
-            form.writer->Flush();
-        }
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/write_file_8x8_resume", [&scenes](benchmark::State& state) {
-        const std::string path = scenes.play.form->shell.Paths.saves + "limit.bin";
-        KeepGameInProgress(*scenes.play.form);
-        scenes.play.form->writer->Flush();
-        const std::string bytes(ReadWholeFile(scenes.play.form->shell.Paths.saves + ResumeFileName).size(), 'x');
-        for (auto _ : state) WriteFileAtomically(path, bytes);
-    })->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("keep/8x8_on_frame",
+                                 [&scenes](benchmark::State& state) {
+                                     TMainForm& form = *scenes.play.form;
+                                     for (auto _ : state) {
+                                         KeepGameInProgress(form);
+                                         state.PauseTiming();
+                                         form.writer->Flush();
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("keep/8x8_to_disk",
+                                 [&scenes](benchmark::State& state) {
+                                     TMainForm& form = *scenes.play.form;
+                                     for (auto _ : state) {
+                                         KeepGameInProgress(form);
+                                         form.writer->Flush();
+                                     }
+                                 })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(
+        "limit/write_file_8x8_resume",
+        [&scenes](benchmark::State& state) {
+            const std::string path = scenes.play.form->shell.Paths.saves + "limit.bin";
+            KeepGameInProgress(*scenes.play.form);
+            scenes.play.form->writer->Flush();
+            const std::string bytes(ReadWholeFile(scenes.play.form->shell.Paths.saves + ResumeFileName).size(), 'x');
+            for (auto _ : state) WriteFileAtomically(path, bytes);
+        })
+        ->Unit(ms)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 
     // Each in a fresh process: the game with the 640 x 480 sample is the
     // limit the photographs' peaks are measured against.
@@ -293,16 +374,21 @@ void RegisterGameBenchmarks(Scenes& scenes) {
         const char* name;
         const GameFolder* folder;
     };
-    for (const MemoryCase m : {MemoryCase{"memory/peak_8x8_640x480", &scenes.small},
-                               MemoryCase{"memory/peak_8x8_2560x1600", &scenes.large},
-                               MemoryCase{"memory/peak_8x8_5120x2880", &scenes.photo},
-                               MemoryCase{"memory/peak_8x8_5120x2880_progressive", &scenes.progressive}}) {
-        benchmark::RegisterBenchmark(m.name, [&scenes, m](benchmark::State& state) {
-            long peakKb = 0;
-            for (auto _ : state) peakKb = PeakOfChild(m.folder->Path(), m.folder->pictures[m.folder == &scenes.large ? 1 : 0]);
-            state.counters["peak_MB"] = peakKb / 1024.0;
-            state.counters["coefficients_MB"] = scenes.progressiveCoefficientsMb;
-        })->Iterations(1)->Unit(ms);
+    for (const MemoryCase m :
+         {MemoryCase{"memory/peak_8x8_640x480", &scenes.small}, MemoryCase{"memory/peak_8x8_2560x1600", &scenes.large},
+          MemoryCase{"memory/peak_8x8_5120x2880", &scenes.photo},
+          MemoryCase{"memory/peak_8x8_5120x2880_progressive", &scenes.progressive}}) {
+        benchmark::RegisterBenchmark(
+            m.name,
+            [&scenes, m](benchmark::State& state) {
+                long peakKb = 0;
+                for (auto _ : state)
+                    peakKb = PeakOfChild(m.folder->Path(), m.folder->pictures[m.folder == &scenes.large ? 1 : 0]);
+                state.counters["peak_MB"] = peakKb / 1024.0;
+                state.counters["coefficients_MB"] = scenes.progressiveCoefficientsMb;
+            })
+            ->Iterations(1)
+            ->Unit(ms);
     }
 }
 
@@ -321,8 +407,8 @@ int RunPeakMemoryChild(const std::string& dir, const std::string& picture) {
 }
 
 long PeakOfChild(const std::string& dir, const std::string& picture) {
-    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' --peak-memory-child '" + dir + "' '" +
-                                picture + "'";
+    const std::string command =
+        "'/proc/" + std::to_string(getpid()) + "/exe' --peak-memory-child '" + dir + "' '" + picture + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("Cannot start the memory child");
     long kb = 0;

@@ -1,12 +1,12 @@
 // The headless platform keeps the same contract as the real one, so that the
 // game run on it in tests behaves as it does on a real machine.
-#include <gtest/gtest.h>
+#include "platform/HeadlessPlatform.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
-#include "platform/HeadlessPlatform.h"
 #include "platform/TestAudioFiles.h"
 
 namespace velmar {
@@ -208,9 +208,8 @@ TEST(HeadlessMusic, OpeningAFileQueuesItsCompletionNotice) {
     platform.MusicStop();
     platform.MusicClose();
     EXPECT_TRUE(platform.MusicFile().empty());
-    const std::vector<std::string> expected = {
-        "open-failed " + (file.parent_path() / "no_such_track.mid").string(),
-        "open " + file.string(), "play", "stop", "close"};
+    const std::vector<std::string> expected = {"open-failed " + (file.parent_path() / "no_such_track.mid").string(),
+                                               "open " + file.string(), "play", "stop", "close"};
     EXPECT_EQ(platform.MusicLog(), expected);
     std::filesystem::remove(file);
 }
@@ -270,8 +269,8 @@ TEST(HeadlessText, TypedLatin1AndUtf8FileNamesShowTheSameLetters) {
     EXPECT_EQ(font->TextWidth("\xE9"), font->TextWidth("e"));
     EXPECT_LT(InkRows(font->Render("\xE9")).first, InkRows(font->Render("e")).first);
     // A typed name holds Latin-1 bytes, a picture name the file name's UTF-8.
-    for (const auto& [latin1, utf8] : {std::pair<std::string, std::string>{"Caf\xE9", "Caf\xC3\xA9"},
-                                       {"Gr\xFC\xDF", "Gr\xC3\xBC\xC3\x9F"}}) {
+    for (const auto& [latin1, utf8] :
+         {std::pair<std::string, std::string>{"Caf\xE9", "Caf\xC3\xA9"}, {"Gr\xFC\xDF", "Gr\xC3\xBC\xC3\x9F"}}) {
         EXPECT_EQ(font->TextWidth(utf8), font->TextWidth(latin1)) << utf8;
         EXPECT_EQ(font->Render(utf8).coverage, font->Render(latin1).coverage) << utf8;
     }

@@ -1,7 +1,6 @@
 // The SDL platform's conversions, checked without a window or sound device.
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/KeyMapping.h"
@@ -22,20 +21,26 @@ TEST(PlatformKeyMapping, SdlKeysBecomeTheGamesVirtualKeys) {
         int expected;
     };
     const Case cases[] = {
-        {'a', 'A'},          {'p', 'P'},           {'z', 'Z'},
-        {'0', '0'},          {'9', '9'},           {27, vk::Escape},
-        {13, vk::Return},    {8, vk::Back},        {9, vk::Tab},
-        {ScancodeKey(82), vk::Up},                 // SDLK_UP
-        {ScancodeKey(58), vk::F1},                 // SDLK_F1
-        {ScancodeKey(59), vk::F2},                 // SDLK_F2
-        {ScancodeKey(225), vk::Shift},             // left shift
-        {ScancodeKey(229), vk::Shift},             // right shift
-        {ScancodeKey(224), vk::Control},           // left ctrl
-        {ScancodeKey(228), vk::Control},           // right ctrl
-        {ScancodeKey(88), vk::Return},             // keypad Enter
-        {ScancodeKey(80), 37},                     // left arrow
+        {'a', 'A'},
+        {'p', 'P'},
+        {'z', 'Z'},
+        {'0', '0'},
+        {'9', '9'},
+        {27, vk::Escape},
+        {13, vk::Return},
+        {8, vk::Back},
+        {9, vk::Tab},
+        {ScancodeKey(82), vk::Up},        // SDLK_UP
+        {ScancodeKey(58), vk::F1},        // SDLK_F1
+        {ScancodeKey(59), vk::F2},        // SDLK_F2
+        {ScancodeKey(225), vk::Shift},    // left shift
+        {ScancodeKey(229), vk::Shift},    // right shift
+        {ScancodeKey(224), vk::Control},  // left ctrl
+        {ScancodeKey(228), vk::Control},  // right ctrl
+        {ScancodeKey(88), vk::Return},    // keypad Enter
+        {ScancodeKey(80), 37},            // left arrow
         {' ', 32},
-        {ScancodeKey(127), 0},                     // mute: no code in the game
+        {ScancodeKey(127), 0},  // mute: no code in the game
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualKeyFromSdlKeycode(c.sdl), c.expected) << "SDL key " << c.sdl;
@@ -49,16 +54,18 @@ TEST(PlatformTextEncoding, TypedUtf8KeepsOnlyLatin1Characters) {
     };
     const Case cases[] = {
         {"abc", "abc"},
-        {"\xC3\xA9", "\xE9"},                  // é
-        {"\xC3\xBF", "\xFF"},                  // ÿ, the last Latin-1 character
-        {"\xC4\x80", ""},                      // U+0100, just beyond
-        {"\xE2\x82\xAC", ""},                  // €
-        {"a\xF0\x9F\x98\x80" "b", "ab"},       // an emoji between letters
-        {"\xC1\x81", ""},                      // overlong 'A'
-        {"\xC0\x80", ""},                      // overlong NUL
-        {"\xC3", ""},                          // truncated sequence
-        {"\xA9x", "x"},                        // stray continuation byte
-        {"\xC3x", "x"},                        // lead byte followed by a plain letter
+        {"\xC3\xA9", "\xE9"},  // é
+        {"\xC3\xBF", "\xFF"},  // ÿ, the last Latin-1 character
+        {"\xC4\x80", ""},      // U+0100, just beyond
+        {"\xE2\x82\xAC", ""},  // €
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},            // an emoji between letters
+        {"\xC1\x81", ""},  // overlong 'A'
+        {"\xC0\x80", ""},  // overlong NUL
+        {"\xC3", ""},      // truncated sequence
+        {"\xA9x", "x"},    // stray continuation byte
+        {"\xC3x", "x"},    // lead byte followed by a plain letter
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Latin1FromUtf8(c.utf8), c.latin1) << "input of " << c.utf8.size() << " bytes";
@@ -80,14 +87,14 @@ TEST(PlatformTextEncoding, StoredStringsShowAsUtf8WhenTheyAreUtf8) {
     };
     const Case cases[] = {
         {"Sunset", "Sunset"},
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},                        // a UTF-8 file name
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},   // CJK
-        {"Caf\xE9", "Caf\xC3\xA9"},                             // a typed Latin-1 name
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},                               // a UTF-8 file name
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},     // CJK
+        {"Caf\xE9", "Caf\xC3\xA9"},                                   // a typed Latin-1 name
         {std::string(253, 'a') + "\xE6\x97", std::string(253, 'a')},  // cut to 255 bytes inside a character
-        {"ab\xE6\x97", "ab\xC3\xA6\xC2\x97"},                       // shorter: not cut, not UTF-8
-        {"\xC1\x81", "\xC3\x81\xC2\x81"},                         // an overlong form is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                // nor a surrogate
-        {"\xE6\x97x", "\xC3\xA6\xC2\x97x"},                        // a sequence broken inside
+        {"ab\xE6\x97", "ab\xC3\xA6\xC2\x97"},                         // shorter: not cut, not UTF-8
+        {"\xC1\x81", "\xC3\x81\xC2\x81"},                             // an overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                 // nor a surrogate
+        {"\xE6\x97x", "\xC3\xA6\xC2\x97x"},                           // a sequence broken inside
     };
     for (const Case& c : cases) EXPECT_EQ(DisplayUtf8(c.stored), c.shown) << c.stored;
 }

@@ -1,14 +1,13 @@
 // The present path's comparison with the picture on the screen: what it
 // reports changed must be all that changed, and no more than the bands it
 // touched.
-#include <gtest/gtest.h>
+#include "platform/PresentedFrame.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include "platform/PresentedFrame.h"
 
 namespace velmar {
 namespace {

@@ -1,8 +1,8 @@
 // The window's events as the game receives them: SDL events pushed onto
 // SDL's own queue, with no window open, read back through PollEvent.
 #include <SDL.h>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -36,11 +36,16 @@ SDL_Event Quit() {
 // "down 13", "up 13", "press 13" (a typed character), "quit".
 std::string Describe(const PlatformEvent& e) {
     switch (e.type) {
-        case PlatformEvent::Type::KeyDown: return "down " + std::to_string(e.key) + (e.shift.shift ? " shift" : "");
-        case PlatformEvent::Type::KeyUp: return "up " + std::to_string(e.key);
-        case PlatformEvent::Type::KeyPress: return "press " + std::to_string(e.ch);
-        case PlatformEvent::Type::Quit: return "quit";
-        default: return "other";
+    case PlatformEvent::Type::KeyDown:
+        return "down " + std::to_string(e.key) + (e.shift.shift ? " shift" : "");
+    case PlatformEvent::Type::KeyUp:
+        return "up " + std::to_string(e.key);
+    case PlatformEvent::Type::KeyPress:
+        return "press " + std::to_string(e.ch);
+    case PlatformEvent::Type::Quit:
+        return "quit";
+    default:
+        return "other";
     }
 }
 

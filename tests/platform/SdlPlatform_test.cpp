@@ -1,15 +1,15 @@
 // The real platform's audio path on SDL's silent "dummy" sound driver (paced in
 // real time like a sound card), and its window path when a display is present
 // (run under xvfb-run to include it; without DISPLAY it skips).
-#include <gtest/gtest.h>
+#include "platform/SdlPlatform.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
-#include "platform/SdlPlatform.h"
 #include "platform/TestAudioFiles.h"
 
 namespace velmar {
@@ -101,8 +101,8 @@ TEST_F(SdlAudioTest, MusicReportsOpeningAndItsEndAsEvents) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "velmar_sdl_note.mid";
     {
         const auto bytes = MakeShortMidi();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_FALSE(platform.MusicOpen((file.parent_path() / "velmar_no_such.mid").string()));
     ASSERT_TRUE(platform.MusicOpen(file.string()));
@@ -144,12 +144,12 @@ TEST(SdlDisplayTest, OpensPresentsAndDeliversEvents) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "velmar_sdl_display.mid";
     {
         const auto bytes = MakeShortMidi();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     if (platform.MusicOpen(file.string())) {
-        EXPECT_TRUE(WaitFor([&] { return platform.PollEvent(event) && event.type == PlatformEvent::Type::MusicNotify; },
-                            1000));
+        EXPECT_TRUE(
+            WaitFor([&] { return platform.PollEvent(event) && event.type == PlatformEvent::Type::MusicNotify; }, 1000));
     }
     auto font = platform.OpenFont("Arial", 12, true);
     EXPECT_GT(font->TextWidth("Velmar"), 0);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/SystemFonts.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 
-#include "platform/SystemFonts.h"
 #include "platform/TtfFont.h"
 
 namespace velmar {
@@ -21,7 +21,8 @@ TEST(SystemFonts, TheGamesFaceIsFoundWithoutAFontsFolder) {
     EXPECT_EQ(FileName(arialBold), "LiberationSans-Bold.ttf");
     EXPECT_TRUE(std::filesystem::is_regular_file(arialBold));
     // A game folder's own copy comes first.
-    EXPECT_EQ(FontFileFor(VELMAR_GAME_DIR "/fonts", "Arial", false, system), VELMAR_GAME_DIR "/fonts/LiberationSans-Regular.ttf");
+    EXPECT_EQ(FontFileFor(VELMAR_GAME_DIR "/fonts", "Arial", false, system),
+              VELMAR_GAME_DIR "/fonts/LiberationSans-Regular.ttf");
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ inline std::vector<uint8_t> MakeWave(int ms) {
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     PutLe(out, 16, 4);
-    PutLe(out, 1, 2);          // PCM
-    PutLe(out, 1, 2);          // mono
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, 1, 2);  // mono
     PutLe(out, rate, 4);
-    PutLe(out, rate * 2, 4);   // bytes per second
-    PutLe(out, 2, 2);          // block align
-    PutLe(out, 16, 2);         // bits per sample
+    PutLe(out, rate * 2, 4);  // bytes per second
+    PutLe(out, 2, 2);         // block align
+    PutLe(out, 16, 2);        // bits per sample
     PutTag(out, "data");
     PutLe(out, samples * 2, 4);
     for (uint32_t i = 0; i < samples; ++i) PutLe(out, (i / 50) % 2 ? 0x0400 : 0xFC00, 2);

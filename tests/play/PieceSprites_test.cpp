@@ -1,14 +1,13 @@
 // Pieces on a bare sprite engine: snapping, joining, group carry, hints,
 // flashing, sparkles and drifting pieces.
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "core/InputState.h"
-#include "display/ImageList.h"
-#include "play/PlaySprites.h"
 #include "core/PlayState.h"
 #include "core/PuzzleState.h"
+#include "display/ImageList.h"
+#include "play/PlaySprites.h"
 
 namespace velmar {
 namespace {
@@ -112,17 +111,18 @@ TEST_P(Snapping, SnapsOnlyWithinTheDistanceToAnUprightNeighbour) {
     EXPECT_FALSE(neighbour.Held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Relations, Snapping,
-    ::testing::Values(SnapCase{"RightNear", 2, 3, 3, -2, 0, 0, true}, SnapCase{"LeftNear", 2, 1, -7, 7, 0, 0, true},
-                      SnapCase{"BelowNear", 3, 2, 5, 0, 0, 0, true}, SnapCase{"AboveNear", 1, 2, 0, -7, 0, 0, true},
-                      SnapCase{"RightAtDistance", 2, 3, 8, 0, 0, 0, false},
-                      SnapCase{"AboveAtDistance", 1, 2, 0, -8, 0, 0, false},
-                      SnapCase{"BelowFarAcross", 3, 2, 9, 1, 0, 0, false},
-                      SnapCase{"TargetTurned", 2, 3, 3, 0, 1, 0, false},
-                      SnapCase{"TargetTurnedExactStillJoins", 2, 3, 0, 0, 2, 0, false},
-                      SnapCase{"CarriedTurned", 2, 1, 2, 2, 0, 3, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Relations, Snapping,
+                         ::testing::Values(SnapCase{"RightNear", 2, 3, 3, -2, 0, 0, true},
+                                           SnapCase{"LeftNear", 2, 1, -7, 7, 0, 0, true},
+                                           SnapCase{"BelowNear", 3, 2, 5, 0, 0, 0, true},
+                                           SnapCase{"AboveNear", 1, 2, 0, -7, 0, 0, true},
+                                           SnapCase{"RightAtDistance", 2, 3, 8, 0, 0, 0, false},
+                                           SnapCase{"AboveAtDistance", 1, 2, 0, -8, 0, 0, false},
+                                           SnapCase{"BelowFarAcross", 3, 2, 9, 1, 0, 0, false},
+                                           SnapCase{"TargetTurned", 2, 3, 3, 0, 1, 0, false},
+                                           SnapCase{"TargetTurnedExactStillJoins", 2, 3, 0, 0, 2, 0, false},
+                                           SnapCase{"CarriedTurned", 2, 1, 2, 2, 0, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PieceGroup, A2x2BlockIsCarriedRigidlyAndRaised) {
     Table t;
@@ -245,9 +245,9 @@ TEST(Drifting, TurnsAtTheEdgesByQuarterTurns) {
         double x, y;
         int heading, expected;
     };
-    for (const Case c : {Case{-101, 300, 100, 36}, Case{-101, 300, 150, 214}, Case{801, 300, 30, 94},
-                         Case{801, 300, 200, 136}, Case{300, -101, 10, 202}, Case{300, 601, 190, 126},
-                         Case{300, 601, 250, 58}, Case{-101, 300, 128, 128}}) {
+    for (const Case c :
+         {Case{-101, 300, 100, 36}, Case{-101, 300, 150, 214}, Case{801, 300, 30, 94}, Case{801, 300, 200, 136},
+          Case{300, -101, 10, 202}, Case{300, 601, 190, 126}, Case{300, 601, 250, 58}, Case{-101, 300, 128, 128}}) {
         auto* p = new MenuPieceSprite(&engine, play.Directions, c.heading, 0);
         p->X = c.x;
         p->Y = c.y;

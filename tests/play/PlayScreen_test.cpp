@@ -1,16 +1,16 @@
 // The play screen on a built 3x3 puzzle: clock, toolbar timing, clicks,
 // completion, the finish countdown and leaving for the menu.
-#include <gtest/gtest.h>
+#include "play/PlayScreen.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "app/Input.h"
 #include "core/Screen.h"
-#include "menus/MenuScreens.h"
-#include "play/BuildPuzzle.h"
-#include "play/PlayScreen.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "menus/MenuScreens.h"
+#include "play/BuildPuzzle.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -57,9 +57,9 @@ TEST(PlayClock, ShowsMinutesAndSeconds) {
         uint32_t ms;
         std::array<int, 5> patterns;
     };
-    for (const Case c : {Case{0, {-1, 0, 10, 0, 0}}, Case{65'000, {-1, 1, 10, 0, 5}},
-                         Case{599'999, {-1, 9, 10, 5, 9}}, Case{600'000, {1, 0, 10, 0, 0}},
-                         Case{5'999'000, {9, 9, 10, 5, 9}}, Case{6'000'000, {-1, 0, 10, 0, 0}}})
+    for (const Case c :
+         {Case{0, {-1, 0, 10, 0, 0}}, Case{65'000, {-1, 1, 10, 0, 5}}, Case{599'999, {-1, 9, 10, 5, 9}},
+          Case{600'000, {1, 0, 10, 0, 0}}, Case{5'999'000, {9, 9, 10, 5, 9}}, Case{6'000'000, {-1, 0, 10, 0, 0}}})
         EXPECT_EQ(ClockPatterns(c.ms), c.patterns) << c.ms;
 }
 

@@ -1,16 +1,15 @@
 // A whole puzzle played through the driver's solve step: only input events
 // reach the game, and the finished picture leads on to the scores.
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "core/Screen.h"
+#include "drive/ScriptRunner.h"
+#include "drive/SolveStep.h"
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
-#include "core/Screen.h"
-#include "drive/ScriptRunner.h"
 #include "play/PlaySprites.h"
-#include "drive/SolveStep.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {

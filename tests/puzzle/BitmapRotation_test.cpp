@@ -1,7 +1,8 @@
+#include "puzzle/BitmapRotation.h"
+
 #include <gtest/gtest.h>
 
 #include "puzzle/Bitmap.h"
-#include "puzzle/BitmapRotation.h"
 
 namespace velmar {
 namespace {

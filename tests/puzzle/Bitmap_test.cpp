@@ -1,9 +1,8 @@
 #include "puzzle/Bitmap.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "core/PuzzleState.h"
 #include "puzzle/TestPictures.h"

@@ -1,16 +1,16 @@
 // The puzzle build and rebuild wired into the play engine and the piece images.
-#include <gtest/gtest.h>
+#include "play/BuildPuzzle.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/Jpeg.h"
-#include "display/Surface.h"
 #include "display/Sprite.h"
+#include "display/Surface.h"
 #include "play/PlaySprites.h"
-#include "play/BuildPuzzle.h"
 #include "puzzle/PuzzleCutter.h"
 #include "support/PlayGame.h"
 
@@ -122,8 +122,10 @@ TEST(BuildPuzzle, PicturesThatCannotBeCutStartNoGame) {
     for (const bool undecodable : {true, false}) {
         PlayGame play({1, false, 3, 480, 360});
         TMainForm& form = play.Form();
-        if (undecodable) WriteWholeFile(play.picturePath, {0xFF, 0xD8, 0x01, 0x02, 0x03});
-        else WriteTestJpeg(play.picturePath, 60, 300);  // cells 20 pixels wide
+        if (undecodable)
+            WriteWholeFile(play.picturePath, {0xFF, 0xD8, 0x01, 0x02, 0x03});
+        else
+            WriteTestJpeg(play.picturePath, 60, 300);  // cells 20 pixels wide
         form.play.GameInProgress = false;
         form.SetScreen(Screen::Play);
         EXPECT_FALSE(form.play.GameInProgress);

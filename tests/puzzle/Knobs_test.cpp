@@ -1,7 +1,6 @@
 #include "puzzle/Knobs.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace velmar {
@@ -29,15 +28,14 @@ TEST_P(PuzzleGridValues, FollowThePictureAndTheGridSize) {
     EXPECT_EQ(StartingInset(g.code), g.inset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, PuzzleGridValues,
-    ::testing::Values(GridCase{640, 480, 2, 4, 160, 120, 53, 40, 8, 266, 200, 2},
-                      GridCase{640, 480, 1, 3, 213, 160, 71, 53, 9, 355, 266, 2},
-                      GridCase{640, 480, 3, 5, 128, 96, 42, 32, 7, 212, 160, 2},
-                      GridCase{640, 480, 4, 6, 106, 80, 35, 26, 6, 176, 132, 1},
-                      GridCase{640, 480, 6, 8, 80, 60, 26, 20, 4, 132, 100, 1},
-                      GridCase{480, 640, 5, 7, 68, 91, 22, 30, 5, 112, 151, 1},
-                      GridCase{643, 481, 2, 4, 160, 120, 53, 40, 8, 266, 200, 2}));
+INSTANTIATE_TEST_SUITE_P(Pictures, PuzzleGridValues,
+                         ::testing::Values(GridCase{640, 480, 2, 4, 160, 120, 53, 40, 8, 266, 200, 2},
+                                           GridCase{640, 480, 1, 3, 213, 160, 71, 53, 9, 355, 266, 2},
+                                           GridCase{640, 480, 3, 5, 128, 96, 42, 32, 7, 212, 160, 2},
+                                           GridCase{640, 480, 4, 6, 106, 80, 35, 26, 6, 176, 132, 1},
+                                           GridCase{640, 480, 6, 8, 80, 60, 26, 20, 4, 132, 100, 1},
+                                           GridCase{480, 640, 5, 7, 68, 91, 22, 30, 5, 112, 151, 1},
+                                           GridCase{643, 481, 2, 4, 160, 120, 53, 40, 8, 266, 200, 2}));
 
 TEST(PuzzleGridValues, PicturesWithCellsUnder24PixelsAreRefused) {
     EXPECT_TRUE(PictureFitsGrid(72, 72, 1));
@@ -177,8 +175,7 @@ TEST(PuzzleKnobs, MoveAwayFromNeighbouringKnobs) {
 }
 
 // Outline pixels of a piece bitmap drawn on white.
-Bitmap Outline(const PuzzleState& s, int r, int c, int inset,
-               KnobDirections directions = KnobDirections::AsGenerated) {
+Bitmap Outline(const PuzzleState& s, int r, int c, int inset, KnobDirections directions = KnobDirections::AsGenerated) {
     Bitmap b(PieceBitmapWidth(s), PieceBitmapHeight(s), 0xFFFFFF);
     DrawPieceOutline(s, r, c, b, inset, directions);
     return b;
@@ -196,10 +193,18 @@ TEST(PuzzleOutline, IsStraightAlongThePuzzlesBorder) {
             for (int y = 0; y < b.Height(); ++y)
                 for (int x = 0; x < b.Width(); ++x) {
                     if (b.Pixel(x, y) != OutlineRgb) continue;
-                    if (r == 1) { ASSERT_GE(y, top); }
-                    if (r == 3) { ASSERT_LE(y, bottom); }
-                    if (c == 1) { ASSERT_GE(x, left); }
-                    if (c == 3) { ASSERT_LE(x, right); }
+                    if (r == 1) {
+                        ASSERT_GE(y, top);
+                    }
+                    if (r == 3) {
+                        ASSERT_LE(y, bottom);
+                    }
+                    if (c == 1) {
+                        ASSERT_GE(x, left);
+                    }
+                    if (c == 3) {
+                        ASSERT_LE(x, right);
+                    }
                 }
             if (r == 1) {
                 for (int x = left; x < right; ++x) ASSERT_EQ(b.Pixel(x, top), OutlineRgb);
@@ -244,21 +249,8 @@ TEST(PuzzleOutline, MatchesTheReferenceDrawingOfAKnob) {
     // 15..24 and columns 32..38.
     const char* expected[] = {
         "#.......",  // y = 14 .. 29, x = 32 .. 39
-        "#.###...",
-        "##...#..",
-        "#.....#.",
-        "##....#.",
-        "......#.",
-        "......#.",
-        "......#.",
-        "###...#.",
-        "##...#..",
-        "#.###...",
-        "#.......",
-        "#.......",
-        "#.......",
-        "#.......",
-        "#.......",
+        "#.###...", "##...#..", "#.....#.", "##....#.", "......#.", "......#.", "......#.", "###...#.",
+        "##...#..", "#.###...", "#.......", "#.......", "#.......", "#.......", "#.......",
     };
     std::string drawn, wanted;
     for (int y = 0; y < 16; ++y) {

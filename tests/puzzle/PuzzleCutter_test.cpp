@@ -1,8 +1,7 @@
 #include "puzzle/PuzzleCutter.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 
@@ -16,8 +15,9 @@ struct PreviewCase {
 };
 
 TEST(PuzzlePreview, FitsTwoHundredByOneHundredEightyAndKeepsTheProportions) {
-    for (PreviewCase c : {PreviewCase{640, 480, 200, 150}, PreviewCase{480, 640, 135, 180}, PreviewCase{200, 200, 180, 180},
-                          PreviewCase{1000, 100, 200, 20}, PreviewCase{2560, 1600, 200, 125}, PreviewCase{100, 90, 200, 180}}) {
+    for (PreviewCase c :
+         {PreviewCase{640, 480, 200, 150}, PreviewCase{480, 640, 135, 180}, PreviewCase{200, 200, 180, 180},
+          PreviewCase{1000, 100, 200, 20}, PreviewCase{2560, 1600, 200, 125}, PreviewCase{100, 90, 200, 180}}) {
         const PreviewSize size = PreviewSizeFor(c.pw, c.ph);
         EXPECT_EQ(size.width, c.tw) << c.pw << "x" << c.ph;
         EXPECT_EQ(size.height, c.th) << c.pw << "x" << c.ph;
@@ -111,7 +111,8 @@ TEST(PuzzleCut, DrawsEveryRandomValueInTheBuildsOrder) {
             const uint32_t seed = 1234u + code;
             PuzzleState state;
             GameRandom random(seed);
-            const PuzzleCut cut = CutPuzzle(test::GradientPicture(640, 480), code, rotate, CutMode::Build, state, random);
+            const PuzzleCut cut =
+                CutPuzzle(test::GradientPicture(640, 480), code, rotate, CutMode::Build, state, random);
             const int n = code + 2;
             int knobDraws = 0;
             for (const PieceCut& p : cut.pieces) knobDraws += 10 * p.attempts;
@@ -159,7 +160,8 @@ TEST(PuzzleCut, GivesEveryPieceItsCellZAndTurns) {
 
     GameRandom again(77);
     PuzzleState upright;
-    for (const PieceCut& p : CutPuzzle(test::GradientPicture(640, 480), 2, false, CutMode::Build, upright, again).pieces)
+    for (const PieceCut& p :
+         CutPuzzle(test::GradientPicture(640, 480), 2, false, CutMode::Build, upright, again).pieces)
         EXPECT_EQ(p.quarterTurns, 0);
 }
 
@@ -205,7 +207,8 @@ TEST(PuzzleCut, EveryPieceOutlineClosesAtEveryGridSize) {
             for (uint32_t seed = 1; seed <= 4; ++seed) {
                 PuzzleState state;
                 GameRandom random(seed * 101 + code);
-                const PuzzleCut cut = CutPuzzle(test::GradientPicture(w, h), code, false, CutMode::Build, state, random);
+                const PuzzleCut cut =
+                    CutPuzzle(test::GradientPicture(w, h), code, false, CutMode::Build, state, random);
                 for (const PieceCut& p : cut.pieces) {
                     ASSERT_TRUE(p.closed) << w << "x" << h << " code " << code << " piece " << p.row << "," << p.column;
                     ++attempts[p.attempts];
@@ -277,7 +280,8 @@ TEST(PuzzleCut, APictureInTheTransparentColourStillBuildsClosedPieces) {
     // to be the transparent colour cannot fail every drawing.
     PuzzleState state;
     GameRandom random(8);
-    const PuzzleCut cut = CutPuzzle(test::PlainPicture(300, 300, TransparentRgb), 1, false, CutMode::Build, state, random);
+    const PuzzleCut cut =
+        CutPuzzle(test::PlainPicture(300, 300, TransparentRgb), 1, false, CutMode::Build, state, random);
     for (const PieceCut& p : cut.pieces) {
         EXPECT_TRUE(p.closed);
         EXPECT_LT(p.attempts, MaxBuildAttempts);
@@ -354,8 +358,8 @@ TEST(PuzzleRebuild, PiecesWhoseKnobsAlreadyPointedRightAndDownComeBackUnchanged)
                 // A drawing that needed a larger inset differs in its necks.
                 if (!sidesAgree || a.attempts > 2 || b.attempts > 2) continue;
                 ++compared;
-                EXPECT_EQ(a.image.Picture().pixels, b.image.Picture().pixels) << "seed " << seed << " piece " << r
-                                                                                << "," << c;
+                EXPECT_EQ(a.image.Picture().pixels, b.image.Picture().pixels)
+                    << "seed " << seed << " piece " << r << "," << c;
             }
     }
     EXPECT_GT(compared, 0) << "no piece had all its sides pointing right and down";

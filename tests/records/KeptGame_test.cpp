@@ -2,19 +2,18 @@
 // process (the driver, on a copy of the built game folder), ends it the way a
 // player's session ends (the window closed, kill -9, a finish), starts it
 // again and compares what came back.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -45,16 +44,21 @@ std::string Field(const std::string& dump, const std::string& name) {
     for (; i < dump.size(); ++i) {
         const char c = dump[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') ++depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            ++depth;
         else if (c == ']' || c == '}') {
             if (depth == 0) break;
             --depth;
-        } else if (c == ',' && depth == 0) break;
+        } else if (c == ',' && depth == 0)
+            break;
     }
     return dump.substr(start, i - start);
 }
@@ -76,11 +80,13 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 90) {
 
 // The scripts' shared moves.
 const char* kToMainMenu = "key Escape\nwait 1500\n";
-const char* kNew8x8 = "click 400 240\nwait 2500\nclick 274 560\nwait 300\nclick 420 561\nwait 300\n"
-                      "click 630 250\nwait 300\nclick 670 560\nwait 2500\nexpect GridN 8\n";
+const char* kNew8x8 =
+    "click 400 240\nwait 2500\nclick 274 560\nwait 300\nclick 420 561\nwait 300\n"
+    "click 630 250\nwait 300\nclick 670 560\nwait 2500\nexpect GridN 8\n";
 // 3x3 is the grid of a fresh configuration.
-const char* kNew3x3 = "click 400 240\nwait 2500\nclick 630 250\nwait 300\nclick 670 560\nwait 2500\n"
-                      "expect GridN 3\n";
+const char* kNew3x3 =
+    "click 400 240\nwait 2500\nclick 630 250\nwait 300\nclick 670 560\nwait 2500\n"
+    "expect GridN 3\n";
 const char* kResume = "click 400 528\nwait 1000\nexpect CurrentScreen 3\n";
 
 struct KeptGameFixture : ::testing::Test {
@@ -177,8 +183,8 @@ TEST_F(KeptGameFixture, ClosingTheWindowHalfWayKeepsTheGameForResume) {
 TEST_F(KeptGameFixture, AKillAfterThePeriodicWriteLosesOnlyWhatCameAfter) {
     // A piece carried elsewhere, then 31 s of play: the game is written at 30 s.
     const pid_t pid = Start(std::string(kToMainMenu) + kNew3x3 +
-                            "click 300 420\nmove 150 200\nframes 3\nclick 150 200\nwait 31000\ndump " +
-                            DumpPath("played.json") + "\nidle\n",
+                                "click 300 420\nmove 150 200\nframes 3\nclick 150 200\nwait 31000\ndump " +
+                                DumpPath("played.json") + "\nidle\n",
                             game);
     ASSERT_TRUE(WaitFor([&] { return DumpWritten(DumpPath("played.json")) && fs::exists(game / "resume.sav"); }))
         << Errors();
@@ -205,8 +211,7 @@ TEST_F(KeptGameFixture, AFinishedPuzzleLeavesNothingToResumeAndItsScoreSurvivesA
     kill(pid, SIGKILL);
     ASSERT_EQ(Wait(pid), -SIGKILL);
 
-    ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress false\ndump " + DumpPath("after.json") + "\n"),
-              0)
+    ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress false\ndump " + DumpPath("after.json") + "\n"), 0)
         << Errors();
     EXPECT_EQ(Field(Dump("after.json"), "HighScores"), Field(Dump("scored.json"), "HighScores"));
     EXPECT_NE(Field(Dump("after.json"), "HighScores").find("\"Ana\""), std::string::npos);
@@ -225,10 +230,11 @@ TEST_F(KeptGameFixture, ASlotSavedJustBeforeAKillLoadsUnderItsName) {
     ASSERT_EQ(Wait(pid), -SIGKILL);
     fs::remove(game / "resume.sav");  // the slot alone must bring the game back
 
-    ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress false\n"
-                                             "click 400 276\nwait 2500\nclick 400 261\nwait 100\nclick 670 560\n"
-                                             "wait 2500\nexpect CurrentScreen 3\nexpect GameInProgress true\n"
-                                             "expect Notice \"\"\ndump " +
+    ASSERT_EQ(Run(std::string(kToMainMenu) +
+                  "expect GameInProgress false\n"
+                  "click 400 276\nwait 2500\nclick 400 261\nwait 100\nclick 670 560\n"
+                  "wait 2500\nexpect CurrentScreen 3\nexpect GameInProgress true\n"
+                  "expect Notice \"\"\ndump " +
                   DumpPath("loaded.json") + "\n"),
               0)
         << Errors();
@@ -258,8 +264,7 @@ TEST_F(KeptGameFixture, AMovedGameFolderTakesItsSlotsAndItsGameInProgressAlong) 
     for (const char* name : {"resumed.json", "loaded.json"}) {
         const std::string dump = Dump(name);
         SCOPED_TRACE(name);
-        EXPECT_NE(Field(dump, "PictureList").find("moved elsewhere"), std::string::npos)
-            << Field(dump, "PictureList");
+        EXPECT_NE(Field(dump, "PictureList").find("moved elsewhere"), std::string::npos) << Field(dump, "PictureList");
     }
 }
 
@@ -273,17 +278,20 @@ TEST_F(KeptGameFixture, ADamagedOrPicturelessGameInProgressIsSetAsideWithANotice
         std::function<void()> damage;
     };
     const std::vector<Case> cases = {
-        {"a byte changed", [&] {
+        {"a byte changed",
+         [&] {
              std::string bytes = good;
              bytes[bytes.size() / 2] ^= 0x40;
              std::ofstream(game / "resume.sav", std::ios::binary) << bytes;
          }},
         {"cut short", [&] { std::ofstream(game / "resume.sav", std::ios::binary) << good.substr(0, 900); }},
-        {"only a slot file", [&] {
+        {"only a slot file",
+         [&] {
              // the block is gone: a slot reader would take it, resume does not
              std::ofstream(game / "resume.sav", std::ios::binary) << good.substr(0, good.find("VLRS"));
          }},
-        {"its picture gone", [&] {
+        {"its picture gone",
+         [&] {
              std::ofstream(game / "resume.sav", std::ios::binary) << good;
              fs::rename(game / "Images", dir.Path() / "Images away");
          }},
@@ -339,8 +347,7 @@ TEST_F(KeptGameFixture, SignalsThatEndASessionLeaveInOrder) {
         kill(pid, signal);
         EXPECT_EQ(Wait(pid), 0) << Errors();
         ASSERT_TRUE(fs::exists(game / "resume.sav"));
-        ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress true\ndump " + DumpPath("back.json") + "\n"),
-                  0)
+        ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress true\ndump " + DumpPath("back.json") + "\n"), 0)
             << Errors();
         ExpectSameGame(Dump("standing.json"), Dump("back.json"));
     }

@@ -19,13 +19,14 @@ namespace velmar::testing {
 
 inline std::vector<std::string> RecordsImageNames() {
     std::vector<std::string> names = {
-        "vodivezaved", "background", "piece01",   "piece02",        "piece03",    "mouse",     "mousep",
-        "mousehint",   "mouseleft",  "mouseright", "velmarmic",     "velmar4000", "loc",       "sageata01",
-        "sageata02",   "loadgame",   "savegame",  "gamesaved",      "caret",      "highscores", "bestscoretabel",
-        "toolbar",     "ttime",      "ttimec",    "pause",          "welldone",   "finished01", "t1",
+        "vodivezaved", "background", "piece01",    "piece02",   "piece03",    "mouse",      "mousep",
+        "mousehint",   "mouseleft",  "mouseright", "velmarmic", "velmar4000", "loc",        "sageata01",
+        "sageata02",   "loadgame",   "savegame",   "gamesaved", "caret",      "highscores", "bestscoretabel",
+        "toolbar",     "ttime",      "ttimec",     "pause",     "welldone",   "finished01", "t1",
         "t2",          "t3",         "t4"};
-    for (const char* base : {"bok", "bback", "bnewgame", "bresume", "bloadgame", "bsavegame", "boptions",
-                             "bhighscores", "bcredits", "bexit", "bgetpuzzles", "thint", "tmouse", "trotateleft", "trotateright", "timage", "tmenu"})
+    for (const char* base :
+         {"bok", "bback", "bnewgame", "bresume", "bloadgame", "bsavegame", "boptions", "bhighscores", "bcredits",
+          "bexit", "bgetpuzzles", "thint", "tmouse", "trotateleft", "trotateright", "timage", "tmenu"})
         for (const char* look : {"", "sel", "jos"}) names.push_back(std::string(base) + look);
     return names;
 }

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ui/BackgroundWriter.h"
 #include "drive/ScriptRunner.h"
 #include "menus/MenuScreens.h"
-#include "play/BuildPuzzle.h"
-#include "play/PlayScreen.h"
-#include "ui/MenuFramework.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "records/RecordsGame.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 namespace {

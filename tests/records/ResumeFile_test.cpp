@@ -1,16 +1,16 @@
 // resume.sav: a slot file followed by the block of the game in progress.
-#include <gtest/gtest.h>
+#include "menus/ResumeFile.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
 
-#include "ui/BackgroundWriter.h"
-#include "menus/ResumeFile.h"
 #include "support/TestGame.h"
+#include "ui/BackgroundWriter.h"
 
 namespace velmar {
 namespace {
@@ -31,8 +31,7 @@ ResumedGame FixtureGame() {
         game.Pieces.push_back({between(p.X, 0.75), between(p.Y, 0.25), p.Z});
         game.TopZ = std::max<int32_t>(game.TopZ, p.Z);
     }
-    for (const EdgeRecord& e : game.Slot.Edges)
-        game.Cells.push_back({e.BottomEdge.KnobCentre + 0x100, 1, 4});
+    for (const EdgeRecord& e : game.Slot.Edges) game.Cells.push_back({e.BottomEdge.KnobCentre + 0x100, 1, 4});
     return game;
 }
 
@@ -72,14 +71,28 @@ TEST(ResumeFile, RefusesABlockThatDoesNotHoldTogether) {
     };
     std::vector<Case> cases = {
         {"no block", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(blockAt))},
-        {"one byte more", [&] { auto b = good; b.push_back(0); return b; }()},
-        {"a byte of the block flipped", [&] { auto b = good; b[blockAt + 20] ^= 1; return b; }()},
-        {"a byte of the slot part flipped", [&] { auto b = good; b[30] ^= 1; return b; }()},
+        {"one byte more",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }()},
+        {"a byte of the block flipped",
+         [&] {
+             auto b = good;
+             b[blockAt + 20] ^= 1;
+             return b;
+         }()},
+        {"a byte of the slot part flipped",
+         [&] {
+             auto b = good;
+             b[30] ^= 1;
+             return b;
+         }()},
         {"a piece elsewhere than its slot entry", changed([](ResumedGame& g) { g.Pieces[3].X += 2; })},
         {"a piece at a height of its own", changed([](ResumedGame& g) { g.Pieces[3].Z += 1; })},
-        {"a place that is no number", changed([](ResumedGame& g) {
-             g.Pieces[0].X = std::numeric_limits<double>::quiet_NaN();
-         })},
+        {"a place that is no number",
+         changed([](ResumedGame& g) { g.Pieces[0].X = std::numeric_limits<double>::quiet_NaN(); })},
         {"a background tile 0", changed([](ResumedGame& g) { g.BackgroundTile = 0; })},
         {"a knob facing neither way", changed([](ResumedGame& g) { g.Cells[1].BottomOutward = 2; })},
         {"a knob centre the slot part denies", changed([](ResumedGame& g) { g.Cells[1].BottomKnobCentre += 1; })},

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
+#include "menus/SavedGames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 
-#include "ui/BackgroundWriter.h"
+#include "display/ImageList.h"
 #include "menus/GameInProgress.h"
 #include "menus/ResumeFile.h"
-#include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
-#include "display/ImageList.h"
 #include "records/RecordsGame.h"
 #include "support/JpegWriter.h"
+#include "ui/BackgroundWriter.h"
 
 namespace velmar {
 namespace {
@@ -383,7 +383,8 @@ void WriteLargePhotograph(const std::string& path) {
             p.At(x, y) = ((x * 190 / p.width + n) << 16) | ((y * 190 / p.height + n) << 8) | ((x + y) % 160 + n);
         }
     const auto jpeg = testing::EncodeJpeg(p, 85);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
 }
 
 std::vector<std::vector<uint32_t>> PieceImages(RecordsGame& game) {
@@ -436,7 +437,8 @@ TEST_F(SavedGamesFixture, AGameOfALargePhotographLoadsBackIdenticalPieces) {
             shape->NeckWidth = shape->NeckWidth * 16 / 5;
             shape->KnobCentre = shape->KnobCentre * 16 / 5;
         }
-    for (SavedPiece& piece : old.Pieces) piece.X = static_cast<int16_t>(piece.X * 16 / 5), piece.Y = static_cast<int16_t>(piece.Y * 16 / 5);
+    for (SavedPiece& piece : old.Pieces)
+        piece.X = static_cast<int16_t>(piece.X * 16 / 5), piece.Y = static_cast<int16_t>(piece.Y * 16 / 5);
     WriteSlotFile(SlotPath(3), EncodeSavedGame(old));
     ASSERT_TRUE(LoadGame(*game.form, 3));
     const PuzzleState& puzzle = game.form->puzzle;

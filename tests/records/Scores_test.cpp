@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "menus/Scores.h"
+
+#include <gtest/gtest.h>
 
 namespace velmar {
 namespace {
@@ -12,10 +12,15 @@ TEST(RecordsScores, ScoreFormula) {
         uint16_t score;
     };
     const Case cases[] = {
-        {16, 120000, 300}, {9, 30000, 576}, {25, 95500, 699}, {64, 600000, 480},
+        {16, 120000, 300},
+        {9, 30000, 576},
+        {25, 95500, 699},
+        {64, 600000, 480},
         // Extended precision lands a hair below the whole number here, where
         // a double would round up (288, 1106, 576).
-        {16, 125000, 287}, {9, 15625, 1107}, {16, 62500, 575},
+        {16, 125000, 287},
+        {9, 15625, 1107},
+        {16, 62500, 575},
         {9, 0, 60907},  // no time at all counts as 1 ms: 17296875 in 16 bits
         {9, 1, 60907},
         {64, 1, 34816},  // 288000000 in 16 bits

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "menus/SlotFile.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
-#include "menus/SlotFile.h"
 #include "support/TestGame.h"
 
 namespace velmar {
@@ -69,8 +69,8 @@ TEST(RecordsSlotFile, SizesFollowTheGridAndThePath) {
         game.GridSizeCode = static_cast<uint8_t>(code);
         game.Edges.assign(static_cast<size_t>(n * n), EdgeRecord{});
         game.Pieces.assign(static_cast<size_t>(n * n), SavedPiece{});
-        const size_t expected = code == 1 ? 4 + 1 + 255 + 1 + 2 + 4 + 297 + 400 + 63
-                                          : 4 + 1 + 255 + 1 + 2 + 4 + 2112 + 400 + 448;
+        const size_t expected =
+            code == 1 ? 4 + 1 + 255 + 1 + 2 + 4 + 297 + 400 + 63 : 4 + 1 + 255 + 1 + 2 + 4 + 2112 + 400 + 448;
         EXPECT_EQ(SlotFileSize(game.PicturePath.size(), n), expected);
         const auto bytes = EncodeSavedGame(game);
         EXPECT_EQ(bytes.size(), expected);
@@ -168,14 +168,14 @@ TEST(RecordsSlotFile, BottomKnobCentreStaysOnItsEdge) {
         int32_t expected;
     };
     const Case cases[] = {
-        {100, 0, 160, 20, 100},          // the combination fits: kept as it is
-        {0x10, 0x100, 400, 20, 0x110},   // upper bytes from memory still fit
-        {0x10, 0x300, 400, 20, 0x110},   // from memory 0x310 would leave the edge: the nearest on it
-        {0x10, 0x500, 700, 40, 0x210},   // a cell wider than 512: 0x510 is off, 0x210 nearest of three
-        {0x90, 0x300, 700, 40, 0x290},   // 0x390 is off; 0x290 is nearer than 0x190 and 0x90
-        {0x10, -1, 400, 20, 0x10},       // a negative leftover
-        {0x02, 0, 400, 20, 0x102},       // too close to the start: next with that byte
-        {250, 0, 160, 20, 106},          // no value with that byte fits: two thirds
+        {100, 0, 160, 20, 100},         // the combination fits: kept as it is
+        {0x10, 0x100, 400, 20, 0x110},  // upper bytes from memory still fit
+        {0x10, 0x300, 400, 20, 0x110},  // from memory 0x310 would leave the edge: the nearest on it
+        {0x10, 0x500, 700, 40, 0x210},  // a cell wider than 512: 0x510 is off, 0x210 nearest of three
+        {0x90, 0x300, 700, 40, 0x290},  // 0x390 is off; 0x290 is nearer than 0x190 and 0x90
+        {0x10, -1, 400, 20, 0x10},      // a negative leftover
+        {0x02, 0, 400, 20, 0x102},      // too close to the start: next with that byte
+        {250, 0, 160, 20, 106},         // no value with that byte fits: two thirds
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResolveBottomKnobCentre(c.low, c.inMemory, c.cellWidth, c.neck), c.expected)

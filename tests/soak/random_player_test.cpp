@@ -9,13 +9,12 @@
 // VELMAR_RANDOM_PLAYER_MINUTES sets the virtual minutes played (a short run
 // by default: 5, and under the sanitizers 0.75) and VELMAR_RANDOM_PLAYER_SEED
 // the seed.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -26,15 +25,15 @@
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
-#include "menus/MenuScreens.h"
-#include "play/BuildPuzzle.h"
-#include "play/PlayScreen.h"
-#include "drive/ScriptRunner.h"
 #include "display/Sprite.h"
+#include "drive/ScriptRunner.h"
+#include "drive/SolveStep.h"
+#include "menus/MenuScreens.h"
 #include "menus/SlotFile.h"
 #include "platform/HeadlessPlatform.h"
+#include "play/BuildPuzzle.h"
+#include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
-#include "drive/SolveStep.h"
 #include "support/TestGame.h"
 
 namespace velmar {
@@ -51,8 +50,12 @@ double EnvNumber(const char* name, double fallback) {
 }
 
 // Names as players type them: plain, accented, in other scripts, too long.
-const char* const kNames[] = {"Ana", "Zo\xC3\xAB", "J\xC3\xBCrgen Gro\xC3\x9F", "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99",
-                              "A very long name that goes on and on and on and on", "x"};
+const char* const kNames[] = {"Ana",
+                              "Zo\xC3\xAB",
+                              "J\xC3\xBCrgen Gro\xC3\x9F",
+                              "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99",
+                              "A very long name that goes on and on and on and on",
+                              "x"};
 
 class RandomPlayer {
 public:
@@ -80,9 +83,9 @@ public:
 
     std::string Summary() const {
         std::ostringstream out;
-        out << "random player: " << playedMs_ / 60000.0 << " virtual minutes, " << actions_ << " actions, "
-            << starts_ << " game starts, " << solved_ << " puzzles solved, " << finishesLeft_
-            << " finishes left with Escape, " << saves_ << " saves, " << loads_ << " loads";
+        out << "random player: " << playedMs_ / 60000.0 << " virtual minutes, " << actions_ << " actions, " << starts_
+            << " game starts, " << solved_ << " puzzles solved, " << finishesLeft_ << " finishes left with Escape, "
+            << saves_ << " saves, " << loads_ << " loads";
         return out.str();
     }
 
@@ -151,8 +154,10 @@ private:
         if (CurrentScreen() == Screen::Finished) return ActOnNameEntry();
         if (CurrentScreen() != Screen::MainMenu) {
             // Any other screen: leave it with Back, sometimes with Escape.
-            if (Roll(2)) Do("key Escape");
-            else Click(100, 560);
+            if (Roll(2))
+                Do("key Escape");
+            else
+                Click(100, 560);
             Until([&] { return CurrentScreen() == Screen::MainMenu; }, 200);
             return;
         }
@@ -170,14 +175,30 @@ private:
     void ActOnMainMenu() {
         const bool inProgress = form_->play.GameInProgress;
         switch (Roll(inProgress ? 12 : 8)) {
-        case 0: case 1: case 2: return NewGame();
-        case 3: return ThroughLoadScreen();
-        case 4: return Options();
-        case 5: MenuButton(5); Frames(Roll(60)); return;  // the score table
-        case 6: return Roll(4) == 0 ? Leave() : QuickKey();
-        case 7: MenuButton(4); Frames(Roll(100)); return;  // the credits
-        case 8: case 9: MenuButton(9); return;               // Resume
-        default: return ThroughSaveScreen();
+        case 0:
+        case 1:
+        case 2:
+            return NewGame();
+        case 3:
+            return ThroughLoadScreen();
+        case 4:
+            return Options();
+        case 5:
+            MenuButton(5);
+            Frames(Roll(60));
+            return;  // the score table
+        case 6:
+            return Roll(4) == 0 ? Leave() : QuickKey();
+        case 7:
+            MenuButton(4);
+            Frames(Roll(100));
+            return;  // the credits
+        case 8:
+        case 9:
+            MenuButton(9);
+            return;  // Resume
+        default:
+            return ThroughSaveScreen();
         }
     }
 
@@ -223,19 +244,39 @@ private:
             return;
         }
         switch (Roll(12)) {
-        case 0: case 1: case 2: return CarryPiece();
-        case 3: return TurnPiece();
-        case 4: case 5:
+        case 0:
+        case 1:
+        case 2:
+            return CarryPiece();
+        case 3:
+            return TurnPiece();
+        case 4:
+        case 5:
             Do("solve");
             if (form_->play.PuzzleComplete) ++solved_;
             Frames(Roll(250));  // into the finish, sometimes to its end
             return;
-        case 6: Do("key Escape"); Frames(2); return;
-        case 7: return QuickKey();
-        case 8: Click(520, 580); Frames(20); return;  // the hint tool
-        case 9: Do("key a"); ClickAPiece(); return;
-        case 10: Frames(Roll(600)); return;
-        default: Click(675, 580); Frames(20); return;  // the whole picture and back
+        case 6:
+            Do("key Escape");
+            Frames(2);
+            return;
+        case 7:
+            return QuickKey();
+        case 8:
+            Click(520, 580);
+            Frames(20);
+            return;  // the hint tool
+        case 9:
+            Do("key a");
+            ClickAPiece();
+            return;
+        case 10:
+            Frames(Roll(600));
+            return;
+        default:
+            Click(675, 580);
+            Frames(20);
+            return;  // the whole picture and back
         }
     }
 
@@ -287,8 +328,10 @@ private:
             if (Roll(2)) Do("key Enter");
         }
         Frames(20);
-        if (Roll(3)) Click(700, 560);
-        else Do("key Escape");
+        if (Roll(3))
+            Click(700, 560);
+        else
+            Do("key Escape");
         Until([&] { return CurrentScreen() != Screen::Finished; }, 200);
     }
 
@@ -301,8 +344,10 @@ private:
         if (Roll(5) == 0) Do("key F1");
         const bool ok = Roll(4) != 0;
         form_->records.Notice.clear();
-        if (ok) Click(700, 560);
-        else Click(100, 560);
+        if (ok)
+            Click(700, 560);
+        else
+            Click(100, 560);
         const bool saved = form_->records.SavedNoticeShown;
         const bool told = !form_->records.Notice.empty();
         const int selected = form_->records.SelectedSlot;
@@ -380,11 +425,13 @@ private:
         // A name is only ever open on its own screen.
         if (f.records.EnteringName && screen != Screen::Finished)
             Fail("a score's name is open away from the name entry");
-        if (f.records.EditingSlotName && screen != Screen::SaveGame) Fail("a slot name is open away from the save screen");
+        if (f.records.EditingSlotName && screen != Screen::SaveGame)
+            Fail("a slot name is open away from the save screen");
 
         // The table stays in order.
         for (int i = 1; i < 8; ++i)
-            if (f.records.HighScores[static_cast<size_t>(i)].Score < f.records.HighScores[static_cast<size_t>(i + 1)].Score)
+            if (f.records.HighScores[static_cast<size_t>(i)].Score <
+                f.records.HighScores[static_cast<size_t>(i + 1)].Score)
                 Fail("the score table is out of order");
 
         // A slot holds a game exactly when it is named (its name may be open
@@ -394,8 +441,8 @@ private:
                 const bool file = fs::exists(dir_.Str() + SlotFileName(i));
                 const bool named = f.records.SlotNames[static_cast<size_t>(i)] != "Empty Slot";
                 if (file != named)
-                    Fail("slot " + std::to_string(i) + (file ? " holds a game but is named Empty Slot"
-                                                                : " is named but holds no game"));
+                    Fail("slot " + std::to_string(i) +
+                         (file ? " holds a game but is named Empty Slot" : " is named but holds no game"));
             }
 
         // The carried and targeted sprites are sprites of the play engine.
@@ -404,7 +451,8 @@ private:
         bool anyHeld = false;
         for (int i = 0; i < engine.ChildCount(); ++i) {
             if (engine.Child(i) == f.input.TargetSprite) targetFound = true;
-            if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i)); sprite && sprite->Held && !sprite->PendingFree())
+            if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
+                sprite && sprite->Held && !sprite->PendingFree())
                 anyHeld = true;
         }
         if (!targetFound) Fail("the targeted sprite is no longer in the play engine");

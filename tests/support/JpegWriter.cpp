@@ -1,9 +1,9 @@
 #include "support/JpegWriter.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
 
 namespace velmar::testing {
 
@@ -50,8 +50,10 @@ std::vector<uint8_t> WithExifOrientation(std::vector<uint8_t> jpeg, int orientat
         tiff.push_back(bigEndian ? lo : hi);
     };
     auto put32 = [&](int v) {
-        if (bigEndian) put16(v >> 16), put16(v & 0xFFFF);
-        else put16(v & 0xFFFF), put16(v >> 16);
+        if (bigEndian)
+            put16(v >> 16), put16(v & 0xFFFF);
+        else
+            put16(v & 0xFFFF), put16(v >> 16);
     };
     tiff.push_back(bigEndian ? 'M' : 'I');
     tiff.push_back(bigEndian ? 'M' : 'I');
@@ -63,7 +65,7 @@ std::vector<uint8_t> WithExifOrientation(std::vector<uint8_t> jpeg, int orientat
     put32(1);            // one value,
     put16(orientation);  // held in the entry, padded
     put16(0);
-    put32(0);            // no next directory
+    put32(0);  // no next directory
     std::vector<uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
     for (uint8_t byte : tiff) segment.push_back(byte);
     segment[2] = static_cast<uint8_t>((segment.size() - 2) >> 8);

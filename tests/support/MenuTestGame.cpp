@@ -1,19 +1,20 @@
 #include "support/MenuTestGame.h"
 
-#include "support/JpegWriter.h"
-
 #include <cstdio>
 #include <vector>
+
+#include "support/JpegWriter.h"
 
 namespace velmar::testing {
 
 std::vector<std::string> MenuImageNames() {
-    std::vector<std::string> images = {"vodivezaved", "background", "piece01", "piece02", "piece03",
-                                       "velmar4000", "velmarmic", "mouse", "credits", "creditsscreen",
-                                       "options", "volume", "volumebar", "benable", "benables",
-                                       "loadgame", "savegame", "gamesaved", "caret", "loc", "sageata01", "sageata02", "highscores", "bestscoretabel"};
-    for (const char* base : {"bnewgame", "bloadgame", "boptions", "bcredits", "bhighscores", "bgetpuzzles",
-                             "bexit", "bsavegame", "bresume", "bback", "bok", "bplay", "bnext", "bprev"}) {
+    std::vector<std::string> images = {"vodivezaved", "background", "piece01",    "piece02",       "piece03",
+                                       "velmar4000",  "velmarmic",  "mouse",      "credits",       "creditsscreen",
+                                       "options",     "volume",     "volumebar",  "benable",       "benables",
+                                       "loadgame",    "savegame",   "gamesaved",  "caret",         "loc",
+                                       "sageata01",   "sageata02",  "highscores", "bestscoretabel"};
+    for (const char* base : {"bnewgame", "bloadgame", "boptions", "bcredits", "bhighscores", "bgetpuzzles", "bexit",
+                             "bsavegame", "bresume", "bback", "bok", "bplay", "bnext", "bprev"}) {
         images.push_back(base);
         images.push_back(std::string(base) + "sel");
         images.push_back(std::string(base) + "jos");

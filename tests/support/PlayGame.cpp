@@ -1,14 +1,13 @@
 #include "support/PlayGame.h"
 
-#include "support/JpegWriter.h"
-#include "support/MenuTestGame.h"
-
 #include <cstdio>
 
 #include "core/Screen.h"
 #include "display/ComponentStream.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
+#include "support/JpegWriter.h"
+#include "support/MenuTestGame.h"
 
 namespace velmar::testing {
 
@@ -32,17 +31,42 @@ void WriteTestJpeg(const std::string& path, int width, int height) {
 std::vector<std::string> PlayImageNames() {
     // The menus are drawn too: leaving the play screen shows the main menu.
     std::vector<std::string> names = MenuImageNames();
-    names.insert(names.end(), {
-        "t1", "t2", "t3", "t4", "mousep", "toolbar", "thint", "thintsel", "thintjos", "tmouse",
-        "tmousesel", "tmousejos", "trotateleft", "trotateleftsel", "trotateleftjos", "trotateright",
-        "trotaterightsel", "trotaterightjos", "timage", "timagesel", "timagejos", "tmenu", "tmenusel", "tmenujos",
-        "ttime", "ttimec", "welldone", "pause", "finished01", "mousehint", "mouseleft", "mouseright"});
+    names.insert(names.end(), {"t1",
+                               "t2",
+                               "t3",
+                               "t4",
+                               "mousep",
+                               "toolbar",
+                               "thint",
+                               "thintsel",
+                               "thintjos",
+                               "tmouse",
+                               "tmousesel",
+                               "tmousejos",
+                               "trotateleft",
+                               "trotateleftsel",
+                               "trotateleftjos",
+                               "trotateright",
+                               "trotaterightsel",
+                               "trotaterightjos",
+                               "timage",
+                               "timagesel",
+                               "timagejos",
+                               "tmenu",
+                               "tmenusel",
+                               "tmenujos",
+                               "ttime",
+                               "ttimec",
+                               "welldone",
+                               "pause",
+                               "finished01",
+                               "mousehint",
+                               "mouseleft",
+                               "mouseright"});
     return names;
 }
 
-std::vector<std::string> PlaySoundNames() {
-    return {"vodivezaved", "pickup", "drop", "click", "click2", "applause01"};
-}
+std::vector<std::string> PlaySoundNames() { return {"vodivezaved", "pickup", "drop", "click", "click2", "applause01"}; }
 
 PlayGame::PlayGame(const PlayGameOptions& options) {
     WriteArchives(dir.Str(), PlayImageNames(), PlaySoundNames(), 16, 16);

@@ -1,7 +1,8 @@
 #include "support/TestGame.h"
 
-#include <atomic>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "display/ImageList.h"
 #include "display/WaveCollection.h"

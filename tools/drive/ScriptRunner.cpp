@@ -2,13 +2,13 @@
 
 #include <cctype>
 #include <chrono>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/MainForm.h"
-#include "drive/StateDump.h"
 #include "display/Png.h"
+#include "drive/StateDump.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace velmar {
@@ -172,10 +172,14 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(1);
             PlatformEvent e;
             e.type = PlatformEvent::Type::MouseDown;
-            if (words[0] == "left") e.button = MouseButton::Left;
-            else if (words[0] == "right") e.button = MouseButton::Right;
-            else if (words[0] == "middle") e.button = MouseButton::Middle;
-            else throw ScriptError("unknown button '" + words[0] + "'");
+            if (words[0] == "left")
+                e.button = MouseButton::Left;
+            else if (words[0] == "right")
+                e.button = MouseButton::Right;
+            else if (words[0] == "middle")
+                e.button = MouseButton::Middle;
+            else
+                throw ScriptError("unknown button '" + words[0] + "'");
             platform_.Push(e);
         } else if (verb == "up") {
             need(0);

@@ -18,8 +18,8 @@
 
 #include "app/MainForm.h"
 #include "core/Screen.h"
-#include "drive/ScriptRunner.h"
 #include "display/Sprite.h"
+#include "drive/ScriptRunner.h"
 #include "play/PlaySprites.h"
 
 namespace velmar {
@@ -154,7 +154,8 @@ private:
         std::vector<Point> points;
         for (double fy : kSteps)
             for (double fx : kSteps)
-                points.push_back({static_cast<int>(std::trunc(cx + fx * hx)), static_cast<int>(std::trunc(cy + fy * hy))});
+                points.push_back(
+                    {static_cast<int>(std::trunc(cx + fx * hx)), static_cast<int>(std::trunc(cy + fy * hy))});
         return points;
     }
 
@@ -286,7 +287,8 @@ private:
         PieceSprite* root = PieceAt(1, 1);
         if (!root) return;
         const Point home = Home();
-        Carry(RootGroup(), {static_cast<int>(std::lrint(home.x - root->X)), static_cast<int>(std::lrint(home.y - root->Y))});
+        Carry(RootGroup(),
+              {static_cast<int>(std::lrint(home.x - root->X)), static_cast<int>(std::lrint(home.y - root->Y))});
     }
 
     // Carries one loose neighbour of the group of (1, 1), with whatever is

@@ -81,8 +81,8 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("CurrentPage", form.menu.CurrentPage);
     o.emplace_back("PuzzleComplete", form.play.PuzzleComplete);
     o.emplace_back("SelectedSlot", form.records.SelectedSlot);
-    o.emplace_back("SlotNames", Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1,
-                                                                 form.records.SlotNames.end())));
+    o.emplace_back("SlotNames",
+                   Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1, form.records.SlotNames.end())));
     o.emplace_back("HighScores", HighScoreTable(form.records));
     o.emplace_back("Notice", form.records.Notice);
     o.emplace_back("GridN", static_cast<int>(form.puzzle.GridN));

@@ -19,13 +19,13 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "core/GamePaths.h"
 #include "app/MainForm.h"
-#include "menus/PictureFiles.h"
-#include "drive/ScriptRunner.h"
-#include "menus/ThumbnailCache.h"
-#include "drive/SolveStep.h"
+#include "core/GamePaths.h"
 #include "display/DXDraw.h"
+#include "drive/ScriptRunner.h"
+#include "drive/SolveStep.h"
+#include "menus/PictureFiles.h"
+#include "menus/ThumbnailCache.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/LeaveSignals.h"
 
@@ -100,9 +100,12 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             uint32_t value = 0;
             if (!ParseUnsigned(argv[++i], value)) return Usage("bad value for " + arg);
-            if (arg == "--seed") seed = value;
-            else if (value == 0) return Usage("--frame-ms must be at least 1");
-            else frameMs = value;
+            if (arg == "--seed")
+                seed = value;
+            else if (value == 0)
+                return Usage("--frame-ms must be at least 1");
+            else
+                frameMs = value;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return Usage("unknown option " + arg);
         } else {
@@ -158,8 +161,8 @@ int main(int argc, char** argv) {
         }
         if (check.firstBadFrame != 0) {
             std::cerr << "velmar-drive: frame " << check.firstBadFrame << " of " << check.frames
-                      << " on the screen differs from the frame drawn, first at (" << check.badX << ", "
-                      << check.badY << ")\n";
+                      << " on the screen differs from the frame drawn, first at (" << check.badX << ", " << check.badY
+                      << ")\n";
             return 4;
         }
         return 0;

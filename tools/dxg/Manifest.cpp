@@ -83,12 +83,18 @@ Manifest ReadManifest(const std::string& path) {
                     const size_t eq = w[i].find('=');
                     const std::string key = w[i].substr(0, eq);
                     const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
-                    if (key == "pattern") ParseSize(value, image.patternWidth, image.patternHeight, "pattern");
-                    else if (key == "skip") ParseSize(value, image.skipWidth, image.skipHeight, "skip");
-                    else if (key == "transparent") image.transparent = ParseYesNo(value, "transparent");
-                    else if (key == "key") image.transparentColor = ParseKey(value);
-                    else if (key == "systemmemory") image.systemMemory = ParseYesNo(value, "systemmemory");
-                    else throw std::runtime_error("unknown image option '" + w[i] + "'");
+                    if (key == "pattern")
+                        ParseSize(value, image.patternWidth, image.patternHeight, "pattern");
+                    else if (key == "skip")
+                        ParseSize(value, image.skipWidth, image.skipHeight, "skip");
+                    else if (key == "transparent")
+                        image.transparent = ParseYesNo(value, "transparent");
+                    else if (key == "key")
+                        image.transparentColor = ParseKey(value);
+                    else if (key == "systemmemory")
+                        image.systemMemory = ParseYesNo(value, "systemmemory");
+                    else
+                        throw std::runtime_error("unknown image option '" + w[i] + "'");
                 }
                 manifest.images.push_back(image);
             } else {
@@ -99,9 +105,12 @@ Manifest ReadManifest(const std::string& path) {
                     const size_t eq = w[i].find('=');
                     const std::string key = w[i].substr(0, eq);
                     const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
-                    if (key == "looped") sound.looped = ParseYesNo(value, "looped");
-                    else if (key == "maxplaying") sound.maxPlaying = ParseInt(value, 0, 1000000, "maxplaying");
-                    else throw std::runtime_error("unknown sound option '" + w[i] + "'");
+                    if (key == "looped")
+                        sound.looped = ParseYesNo(value, "looped");
+                    else if (key == "maxplaying")
+                        sound.maxPlaying = ParseInt(value, 0, 1000000, "maxplaying");
+                    else
+                        throw std::runtime_error("unknown sound option '" + w[i] + "'");
                 }
                 manifest.sounds.push_back(sound);
             }

@@ -9,11 +9,11 @@ namespace velmar::dxg {
 
 struct ManifestImage {
     std::string name;
-    std::string file;   // resolved against the manifest's folder
+    std::string file;  // resolved against the manifest's folder
     int patternWidth = 0, patternHeight = 0;
     int skipWidth = 0, skipHeight = 0;
     bool transparent = true;
-    uint32_t transparentColor = 0;   // TColor, 0x00BBGGRR
+    uint32_t transparentColor = 0;  // TColor, 0x00BBGGRR
     bool systemMemory = false;
 };
 

@@ -44,16 +44,15 @@ PictureData MakeContactSheet(const TPictureCollection& images) {
         const PictureData& pic = item.Picture();
         if (!pic.Empty()) {
             // Shrunk to fit (never enlarged), nearest neighbour, centred.
-            const double scale = std::min({1.0, static_cast<double>(kThumbWidth) / pic.width,
-                                           static_cast<double>(kThumbHeight) / pic.height});
+            const double scale = std::min(
+                {1.0, static_cast<double>(kThumbWidth) / pic.width, static_cast<double>(kThumbHeight) / pic.height});
             const int w = std::max(1, static_cast<int>(pic.width * scale));
             const int h = std::max(1, static_cast<int>(pic.height * scale));
             const int ox = cellX + (kThumbWidth - w) / 2, oy = cellY + (kThumbHeight - h) / 2;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    sheet.At(ox + x, oy + y) =
-                        pic.At(static_cast<int>(static_cast<int64_t>(x) * pic.width / w),
-                               static_cast<int>(static_cast<int64_t>(y) * pic.height / h));
+                    sheet.At(ox + x, oy + y) = pic.At(static_cast<int>(static_cast<int64_t>(x) * pic.width / w),
+                                                      static_cast<int>(static_cast<int64_t>(y) * pic.height / h));
         }
         const std::string name = item.Name().empty() ? "#" + std::to_string(i) : item.Name();
         const int maxChars = kThumbWidth / kGlyphAdvance;

@@ -1,8 +1,8 @@
 // The contact sheet: every image of an archive as a thumbnail with its name.
 #pragma once
 
-#include "display/ImageList.h"
 #include "core/Picture.h"
+#include "display/ImageList.h"
 
 namespace velmar::dxg {
 

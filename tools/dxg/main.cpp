@@ -84,11 +84,10 @@ int List(const std::string& path) {
     for (int i = 0; i < images.Count(); ++i) {
         const auto& item = images[i];
         const uint32_t c = item.TransparentColor();
-        std::printf("%d %s %s %dx%d pattern=%dx%d patterns=%zu transparent=%s key=%u,%u,%u\n", i,
-                    item.Name().c_str(), i < static_cast<int>(classes.size()) ? classes[i].c_str() : "-",
-                    item.Picture().width, item.Picture().height, item.Width(), item.Height(),
-                    item.PatternGrid().size(), item.Transparent() ? "yes" : "no", c & 0xFF, (c >> 8) & 0xFF,
-                    (c >> 16) & 0xFF);
+        std::printf("%d %s %s %dx%d pattern=%dx%d patterns=%zu transparent=%s key=%u,%u,%u\n", i, item.Name().c_str(),
+                    i < static_cast<int>(classes.size()) ? classes[i].c_str() : "-", item.Picture().width,
+                    item.Picture().height, item.Width(), item.Height(), item.PatternGrid().size(),
+                    item.Transparent() ? "yes" : "no", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     }
     return 0;
 }
