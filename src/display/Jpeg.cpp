@@ -1,13 +1,13 @@
 #include "display/Jpeg.h"
 
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include "display/Orientation.h"
 

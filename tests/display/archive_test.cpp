@@ -1,10 +1,10 @@
-#include <jpeglib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "display/ComponentStream.h"
 #include "display/DXDraw.h"

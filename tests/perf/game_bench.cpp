@@ -1,8 +1,6 @@
 // The game's performance figures, each measured beside the physical limit
 // of its work in the same run: see the README's "Performance" section. The
 // summary table at the end pairs them (perf/bench_main.cpp).
-#include <jpeglib.h>
-
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "core/FileUtil.h"
 #include "display/ComponentStream.h"

@@ -1,9 +1,9 @@
 #include "support/JpegWriter.h"
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace velmar::testing {
 
