@@ -75,8 +75,6 @@ void TDXDraw::Initialize() {
             if (!platform_.OpenDisplay(DisplayWidth(), DisplayHeight(), Options.Contains(doFullScreen)))
                 throw EDirectDrawError(FormatText("Display mode cannot be changed (%dx%d %dbit)", DisplayWidth(),
                                                   DisplayHeight(), DisplayBitCount()));
-            primary_ = std::make_unique<TDirectDrawSurface>(this);
-            primary_->SetSize(SurfaceWidth(), SurfaceHeight());
             surface_ = std::make_unique<TDirectDrawSurface>(this);
             surface_->SetSize(SurfaceWidth(), SurfaceHeight());
             surface_->KeepDrawingForFrame();
@@ -99,10 +97,7 @@ void TDXDraw::Initialize() {
     Restore();
 }
 
-void TDXDraw::ReleaseSurfaces() {
-    primary_.reset();
-    surface_.reset();
-}
+void TDXDraw::ReleaseSurfaces() { surface_.reset(); }
 
 void TDXDraw::Finalize() {
     if (!initialized_) return;
@@ -129,7 +124,7 @@ void TDXDraw::Restore() {
 }
 
 bool TDXDraw::CanDraw() {
-    if (!initialized_ || busy_ || !surface_ || !primary_) return false;
+    if (!initialized_ || busy_ || !surface_) return false;
     if (platform_.DisplayLost()) {
         // The surfaces' contents are gone; everything is made again once the
         // display comes back.
@@ -141,7 +136,7 @@ bool TDXDraw::CanDraw() {
         screenShowsBackBuffer_ = false;
         Restore();
     }
-    return initialized_ && surface_ && primary_;
+    return initialized_ && surface_;
 }
 
 void TDXDraw::Flip() {

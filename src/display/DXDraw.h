@@ -1,5 +1,5 @@
-// The full-screen drawing component `display`: the display mode, the primary
-// surface and its back buffer, the page flip, and the notifications that keep
+// The full-screen drawing component `display`: the display mode, the back
+// buffer, the page flip, and the notifications that keep
 // the image lists and sprite engines in step with the display's life.
 #pragma once
 
@@ -18,22 +18,15 @@
 
 namespace velmar {
 
+// The display options the game sets; only full screen changes what happens
+// (the rest say what the page flip always does: wait for the vertical blank,
+// centre the picture, flip pages).
 enum TDXDrawOption {
     doFullScreen,
-    doNoWindowChange,
     doAllowReboot,
     doWaitVBlank,
-    doAllowPalette256,
-    doSystemMemory,
-    doStretch,
     doCenter,
     doFlip,
-    do3D,
-    doDirectX7Mode,
-    doRetainedMode,
-    doHardware,
-    doSelectDriver,
-    doZBuffer,
 };
 
 class TDXDrawOptions {
@@ -96,7 +89,6 @@ public:
     bool Initialized() const { return initialized_; }
     bool Busy() const { return busy_; }
     TDirectDrawSurface* Surface() { return surface_.get(); }  // the back buffer
-    TDirectDrawSurface* Primary() { return primary_.get(); }
 
     // A listener is known by its key (usually the listening object).
     void RegisterNotifyEvent(const void* key, TDXDrawNotifyEvent handler);
@@ -130,7 +122,6 @@ private:
     int64_t wronglyUnchanged_ = 0;
     bool screenShowsBackBuffer_ = false;  // the last frame reached the screen
     std::atomic<uint64_t> surfaceStamps_{0};
-    std::unique_ptr<TDirectDrawSurface> primary_;
     std::unique_ptr<TDirectDrawSurface> surface_;
     std::vector<std::pair<const void*, TDXDrawNotifyEvent>> listeners_;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> fonts_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/ByteReader.h"
 #include "platform/LeaveSignals.h"
 
 namespace velmar {
@@ -77,10 +78,6 @@ private:
     std::shared_ptr<HeadlessBufferState> state_;
 };
 
-uint32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
-
 }  // namespace
 
 bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
@@ -91,7 +88,7 @@ bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
     bool format = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
-        const uint32_t length = ReadLe32(bytes, at + 4);
+        const uint32_t length = ByteReader::LoadU32(bytes.data() + at + 4);  // inside: at + 8 <= size
         const size_t body = at + 8;
         if (length > bytes.size() - body) return false;
         if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0) format = length >= 16;
