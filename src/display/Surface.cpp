@@ -271,6 +271,22 @@ void TDirectDrawSurface::ForgetPending() {
     pending_.clear();
 }
 
+namespace {
+bool PaintsOver(const DrawCommand& command) {
+    switch (command.kind) {
+    case DrawCommand::Kind::Fill:
+    case DrawCommand::Kind::FillRect:
+    case DrawCommand::Kind::Draw:
+        return true;
+    case DrawCommand::Kind::DrawAlpha:
+        return command.alpha >= 255;
+    case DrawCommand::Kind::Text:
+        return command.solidBrush;  // the letters blend with their own box
+    }
+    return false;
+}
+}  // namespace
+
 TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishFrame(bool check) {
     if (!keepsDrawing_) return FrameResult::Drawn;
     const bool sameCalls = lastKnown_ && !flushedThisFrame_ && pending_ == last_;
@@ -281,7 +297,10 @@ TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishFrame(bool check) {
         last_.swap(pending_);
         pending_.clear();
         lastKnown_ = true;
-        lastChangesNothing_ = false;
+        // Calls that only paint (each pixel they touch takes a value of their
+        // own, whatever lay beneath) give their picture again when drawn over
+        // it; only a blend must be tried once more to know.
+        lastChangesNothing_ = std::all_of(last_.begin(), last_.end(), PaintsOver);
         stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
         return FrameResult::Drawn;
     }

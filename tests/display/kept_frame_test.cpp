@@ -186,9 +186,8 @@ TEST(KeptFrames, AStillFrameCostsNothingUntilASourceChanges) {
         return back.FinishFrame();
     };
     EXPECT_EQ(frame(), FrameResult::Drawn);
-    // The second time the same calls run once more over their own picture
-    // and it comes back the same; from then on nothing is drawn.
-    EXPECT_EQ(frame(), FrameResult::Unchanged);
+    // Calls that only paint give their own picture again: the second frame
+    // is not drawn at all.
     EXPECT_EQ(frame(), FrameResult::Unchanged);
     EXPECT_EQ(back.DrawnBytes(), 0u);
     EXPECT_EQ(back.Pixel(5, 5), 0x07E0);
@@ -196,6 +195,28 @@ TEST(KeptFrames, AStillFrameCostsNothingUntilASourceChanges) {
     tile.SetPixel(1, 1, 0xF800);
     EXPECT_EQ(frame(), FrameResult::Drawn);
     EXPECT_EQ(back.Pixel(5, 5), 0xF800);
+}
+
+TEST(KeptFrames, ABlendIsDrawnAgainUntilItGivesItsOwnPictureBack) {
+    FakePlatform platform;
+    TDXDraw owner{platform};
+    TDirectDrawSurface back(&owner), glass(&owner), reference(&owner);
+    back.SetSize(kW, kH);
+    reference.SetSize(kW, kH);
+    back.KeepDrawingForFrame();
+    glass.SetSize(4, 4);
+    glass.Fill(0xFFFF);
+    // Half of white over what lies beneath, frame after frame, with nothing
+    // painted under it: the picture brightens until it no longer changes.
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        back.DrawAlpha(Bounds(0, 0, 4, 4), glass, glass.ClientRect(), false, 128);
+        reference.DrawAlpha(Bounds(0, 0, 4, 4), glass, glass.ClientRect(), false, 128);
+        if (back.FinishFrame() != FrameResult::Unchanged) ++drawn;
+        ASSERT_EQ(back.Pixel(1, 1), reference.Pixel(1, 1)) << "frame " << frame;
+    }
+    EXPECT_GT(drawn, 2);
+    EXPECT_LT(drawn, 40);
 }
 
 TEST(KeptFrames, ASourceGoneBeforeTheFrameEndsIsDrawnAsItWas) {
