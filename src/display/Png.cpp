@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/FileUtil.h"
+
 namespace velmar {
 
 // libpng's simplified interface keeps its error jumps inside the library.
@@ -37,23 +39,13 @@ PictureData ReadPng(const std::string& path) {
 }
 
 void WritePng(const std::string& path, const PictureData& picture) {
-    if (picture.Empty() || picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height)
-        throw std::runtime_error("Cannot write PNG " + path + ": empty picture");
-    std::vector<uint8_t> bytes(static_cast<size_t>(picture.width) * picture.height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(picture.width) * picture.height; ++i) {
-        const uint32_t c = picture.pixels[i];
-        bytes[3 * i] = static_cast<uint8_t>(c >> 16);
-        bytes[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-        bytes[3 * i + 2] = static_cast<uint8_t>(c);
+    // Shots and contact sheets use the thumbnail cache's encoder, and reach
+    // the disk whole or not at all.
+    try {
+        WriteFileAtomically(path, EncodePng(picture, {}));
+    } catch (const std::exception& error) {
+        throw std::runtime_error("Cannot write PNG " + path + ": " + error.what());
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr))
-        throw std::runtime_error("Cannot write PNG " + path + ": " + image.message);
 }
 
 }  // namespace velmar
