@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/Input.h"
@@ -121,12 +122,15 @@ void TMainForm::ApplyStartValues() {
 
 void TMainForm::RunOnce() {
     if (shell.Closed) return;
+    restUntil_.reset();
     try {
+        bool handledInput = false;
         // A release held back from the last pass comes first.
         if (deferredRelease_) {
             const PlatformEvent release = *deferredRelease_;
             deferredRelease_.reset();
             DispatchEvent(release);
+            handledInput = true;
         }
         bool pressedThisPass = false;
         PlatformEvent event;
@@ -140,19 +144,48 @@ void TMainForm::RunOnce() {
             }
             if (event.type == PlatformEvent::Type::MouseDown) pressedThisPass = true;
             DispatchEvent(event);
+            handledInput = true;
         }
+        frameFlipped_ = false;
         if (!shell.Closed) frameTimer.Tick();
         KeepWhatChanged(*this);
+        passesWithoutInput_ = handledInput ? 0 : passesWithoutInput_ + 1;
+        restUntil_ = NothingDueUntil();
     } catch (const std::exception& error) {
         AppException(error);
+    }
+}
+
+std::optional<uint32_t> TMainForm::NothingDueUntil() const {
+    // Only a frame that drew the picture of the one before, on a screen that
+    // has settled after the last input, says what is due next.
+    if (shell.Closed || !frameFlipped_ || deferredRelease_ || passesWithoutInput_ < 2) return std::nullopt;
+    if (!display->LastFrameRepeated()) return std::nullopt;
+    const uint32_t ms = std::min({shell.NothingDueMs, NoticeNothingDueMs(*this), KeepingNothingDueMs(*this)});
+    if (ms == 0) return std::nullopt;
+    return frameTimer.LastTickMs() + ms;
+}
+
+void TMainForm::Rest(uint32_t untilMs) {
+    // In slices: a signal to leave interrupts no wait, so it is heard at the
+    // end of a slice at the latest.
+    constexpr uint32_t kSliceMs = 250;
+    while (!shell.Closed) {
+        const auto remaining = static_cast<int32_t>(untilMs - platform.Milliseconds());
+        if (remaining <= 0) return;
+        if (platform.WaitForEvent(std::min<uint32_t>(static_cast<uint32_t>(remaining), kSliceMs))) return;
     }
 }
 
 void TMainForm::Run() {
     while (!shell.Closed) {
         RunOnce();
+        if (shell.Closed) break;
         // While the display is away no frame runs: sleep until something happens.
-        if (!shell.Closed && platform.DisplayLost()) platform.WaitForEvent(50);
+        if (platform.DisplayLost())
+            platform.WaitForEvent(50);
+        else if (restUntil_)
+            Rest(*restUntil_);
     }
 }
 
@@ -188,6 +221,7 @@ void TMainForm::DXTimerDeactivate() {
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!display->CanDraw()) return;
+    shell.NothingDueMs = 0;
     ScreenFrame(lagCount);
     if (shell.Closed || !display->Initialized()) return;
     DrawNotice(*this, lagCount);
@@ -198,6 +232,7 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
     canvas.Font.Name = "Arial";
     canvas.Release();
     display->Flip();
+    frameFlipped_ = true;
 }
 
 void TMainForm::ScreenFrame(int32_t lagCount) {

@@ -48,8 +48,15 @@ public:
     // Handles every pending platform event, then gives the frame timer one
     // tick. Any exception ends the run through AppException.
     void RunOnce();
-    // Loops RunOnce until the window is closed.
+    // Loops RunOnce until the window is closed, resting between passes while
+    // nothing is due.
     void Run();
+    // After a pass: the clock reading (platform milliseconds) before which
+    // another pass would only count time and draw the same picture, unless an
+    // event comes. Empty when the next frame is due at once. A pass run later
+    // than its frame would have been gives the same game as all the frames:
+    // the time not run reaches the next frame as its lag.
+    std::optional<uint32_t> RestUntilMs() const { return restUntil_; }
     bool Closed() const { return shell.Closed; }
     // The message of the error that ended the run, if one did.
     const std::string& FatalError() const { return fatalError_; }
@@ -75,11 +82,18 @@ public:
 
 private:
     void ApplyStartValues();
+    std::optional<uint32_t> NothingDueUntil() const;
+    void Rest(uint32_t untilMs);
     std::optional<uint32_t> seed_;
     std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
     FrameFn frame_ = nullptr;  // the current screen's frame
+    // Passes in a row that handled no event: a frame after input settles the
+    // pointer's hover marks, the one after it draws what stays.
+    int passesWithoutInput_ = 0;
+    bool frameFlipped_ = false;  // this pass's frame reached Flip
+    std::optional<uint32_t> restUntil_;
 };
 
 }  // namespace velmar

@@ -24,6 +24,10 @@ struct ShellState {
     double TitleY = -200.0;
     std::string Caption;
     bool Closed = false;  // the main window has been closed; the loop ends
+    // Set by the current screen's frame: for this many milliseconds after it,
+    // the screen has nothing due but counting time, so frames in between would
+    // draw the same picture. 0 (each frame starts with it): the next frame is due.
+    uint32_t NothingDueMs = 0;
 };
 
 }  // namespace velmar

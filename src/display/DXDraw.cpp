@@ -144,6 +144,7 @@ void TDXDraw::Flip() {
     // picture) whether or not it can be shown.
     const auto drawn = surface_ ? surface_->FinishFrame(checkUnchangedFrames_) : TDirectDrawSurface::FrameResult::Drawn;
     if (drawn == TDirectDrawSurface::FrameResult::Mistaken) ++wronglyUnchanged_;
+    lastFrameRepeated_ = drawn == TDirectDrawSurface::FrameResult::Unchanged;
     if (!initialized_ || !CanDraw()) {
         screenShowsBackBuffer_ = false;
         return;

@@ -101,6 +101,9 @@ public:
     // the driver's screen check).
     void SetCheckUnchangedFrames(bool check) { checkUnchangedFrames_ = check; }
     int64_t WronglyUnchangedFrames() const { return wronglyUnchanged_; }
+    // The last Flip's frame was drawn exactly as the one before it: the frame
+    // loop may rest while the screens have nothing due.
+    bool LastFrameRepeated() const { return lastFrameRepeated_; }
 
     // A new stamp for a surface's contents: each change of a surface gets one
     // never given before (surfaces may be made on worker threads).
@@ -120,6 +123,7 @@ private:
     bool lost_ = false;
     bool checkUnchangedFrames_ = false;
     int64_t wronglyUnchanged_ = 0;
+    bool lastFrameRepeated_ = false;
     bool screenShowsBackBuffer_ = false;  // the last frame reached the screen
     std::atomic<uint64_t> surfaceStamps_{0};
     std::unique_ptr<TDirectDrawSurface> surface_;

@@ -22,6 +22,8 @@ public:
 
     // One pass of idle processing; fires OnTimer with the lag (at least 1).
     void Tick();
+    // The clock's reading at the last frame fired (or at enabling).
+    uint32_t LastTickMs() const { return previous_; }
 
     // The application's focus changes.
     void AppActivate();

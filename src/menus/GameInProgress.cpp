@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "core/FileUtil.h"
 #include "core/Screen.h"
@@ -196,6 +197,14 @@ void KeepWhatChanged(GameContext& form) {
             KeepIfChangedOverTime(form);
     }
     TellTroubleOnce(form);
+}
+
+uint32_t KeepingNothingDueMs(const GameContext& form) {
+    const auto& play = form.play;
+    if (!play.GameInProgress || play.PuzzleComplete || form.shell.CurrentScreen != Screen::Play)
+        return std::numeric_limits<uint32_t>::max();
+    const uint32_t since = play.PlayTimeMs - std::min(play.PlayTimeMs, form.keeping.GameKeptAtMs);
+    return since < KeepGameEveryMs ? KeepGameEveryMs - since : 0;
 }
 
 void KeepEverythingOnLeave(GameContext& form) {

@@ -9,6 +9,8 @@
 // thread of their own (BackgroundWriter) so that no frame waits for the disk.
 #pragma once
 
+#include <cstdint>
+
 namespace velmar {
 
 class GameContext;
@@ -23,6 +25,9 @@ void EndGameInProgress(GameContext& form);
 // open), the game after a join or 30 s of play with a change, and tells the
 // player once when a file cannot be written.
 void KeepWhatChanged(GameContext& form);
+// How many milliseconds of play may pass before KeepWhatChanged next looks
+// at the game over time (as long as can be when it does not).
+uint32_t KeepingNothingDueMs(const GameContext& form);
 
 // Leaving: the game in progress and the settings are written, and the call
 // returns once they are on the disk.

@@ -115,6 +115,12 @@ void HeadlessPlatform::SetVolumeLineAvailable(int line, bool available) {
     if (line >= 0 && line < static_cast<int>(lineAvailable_.size())) lineAvailable_[line] = available;
 }
 
+bool HeadlessPlatform::WaitForEvent(uint32_t maxMs) {
+    if (!events_.empty() || (LeaveSignalled() && !leaveSent_)) return true;
+    now_ += maxMs;
+    return false;
+}
+
 bool HeadlessPlatform::PollEvent(PlatformEvent& event) {
     if (LeaveSignalled() && !leaveSent_) {
         // A signal ends the driven game as it ends the real one.

@@ -97,6 +97,9 @@ public:
     // --- Platform ------------------------------------------------------------------
     uint32_t Milliseconds() override { return now_; }
     bool PollEvent(PlatformEvent& event) override;
+    // No real time passes here: a wait with nothing pending moves the clock on
+    // by its whole length.
+    bool WaitForEvent(uint32_t maxMs) override;
     bool OpenDisplay(int width, int height, bool fullScreen) override;
     void CloseDisplay() override { displayOpen_ = false; }
     bool DisplayLost() override { return displayLost_; }

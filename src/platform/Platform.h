@@ -92,9 +92,10 @@ public:
     // --- clock and window -------------------------------------------------
     virtual uint32_t Milliseconds() = 0;
     virtual bool PollEvent(PlatformEvent& event) = 0;
-    // Sleeps until an event is pending or maxMs have passed. The frame loop calls
-    // it while the display is lost, so that a minimised game does not spin.
-    virtual void WaitForEvent(uint32_t maxMs) { (void)maxMs; }
+    // Sleeps until an event is pending or maxMs have passed; true when an event
+    // is pending. The frame loop calls it while the display is lost, so that a
+    // minimised game does not spin, and while nothing is due.
+    virtual bool WaitForEvent(uint32_t maxMs) = 0;
     // Opens (or reopens) the 800x600 full-screen surface; false when impossible.
     virtual bool OpenDisplay(int width, int height, bool fullScreen) = 0;
     virtual void CloseDisplay() = 0;

@@ -290,9 +290,12 @@ bool SdlPlatform::PollEvent(PlatformEvent& event) {
     return true;
 }
 
-void SdlPlatform::WaitForEvent(uint32_t maxMs) {
-    if (!pending_.empty()) return;
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(maxMs));
+bool SdlPlatform::WaitForEvent(uint32_t maxMs) {
+    if (!pending_.empty() || (LeaveSignalled() && !leaveSent_)) return true;
+    // Blocks on the window system's connection (SDL 2.0.16 and later); SDL
+    // wakes it for events pushed from other threads, such as the music's end.
+    // The event stays queued for PollEvent.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(maxMs, INT32_MAX))) != 0;
 }
 
 void SdlPlatform::WindowChanged(int windowEvent) {

@@ -31,7 +31,7 @@ public:
 
     uint32_t Milliseconds() override;
     bool PollEvent(PlatformEvent& event) override;
-    void WaitForEvent(uint32_t maxMs) override;
+    bool WaitForEvent(uint32_t maxMs) override;
     bool OpenDisplay(int width, int height, bool fullScreen) override;
     void CloseDisplay() override;
     bool DisplayLost() override;

@@ -2,6 +2,7 @@
 // finished picture.
 #include "play/PlayScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -124,6 +125,26 @@ void DrawToolPointer(GameContext& form) {
         DrawPlayImage(form, "mouse", x, y);
         break;
     }
+}
+
+// While nothing moves of itself, the play screen only counts time until the
+// clock shows its next second or the next completion check comes. A toolbar
+// press on its way, a flashing piece, a sparkle or the finish is due at every
+// frame.
+uint32_t PlayNothingDueMs(GameContext& form) {
+    const auto& play = form.play;
+    if (play.PuzzleComplete || form.input.LeftButtonDown || form.menu.ClickTimer > 100) return 0;
+    if (play.CompletionCheckMs < 0 || play.CompletionCheckMs > 500) return 0;
+    TSpriteEngine& engine = form.playEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i) {
+        // A flashing piece or a sparkle is an animation under way.
+        auto* sprite = dynamic_cast<TImageSprite*>(engine.Child(i));
+        if (sprite && sprite->FrameSpeed != 0) return 0;
+    }
+    const uint32_t toNextSecond = 1000 - play.PlayTimeMs % 1000;
+    // The check comes in the first frame that takes its count past 500.
+    const auto toCompletionCheck = static_cast<uint32_t>(501 - play.CompletionCheckMs);
+    return std::min(toNextSecond, toCompletionCheck);
 }
 
 }  // namespace
@@ -287,7 +308,9 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         input.EscapePressed = false;
         play.PlayVisited = false;
         form.SetScreen(Screen::MainMenu);
+        return;
     }
+    form.shell.NothingDueMs = PlayNothingDueMs(form);
 }
 
 }  // namespace velmar

@@ -1,6 +1,7 @@
 #include "ui/Notice.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "display/DXDraw.h"
 #include "display/Surface.h"
@@ -49,6 +50,14 @@ void DrawNotice(GameContext& form, int32_t dt) {
     const std::string line = " " + records.Notice + " ";
     canvas.TextOut((800 - canvas.TextWidth(line)) / 2, kNoticeY, line);
     canvas.Release();
+}
+
+uint32_t NoticeNothingDueMs(const GameContext& form) {
+    const auto& records = form.records;
+    if (records.Notice.empty()) return std::numeric_limits<uint32_t>::max();
+    if (records.NoticeMs <= 0 || records.NoticeMs > NoticeShowMs) return 0;
+    // It goes in the first frame that takes its time past NoticeShowMs.
+    return static_cast<uint32_t>(NoticeShowMs + 1 - records.NoticeMs);
 }
 
 }  // namespace velmar

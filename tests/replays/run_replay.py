@@ -2,7 +2,7 @@
 """Plays a replay (a whole session of driver steps) in a fresh copy of the game
 folder and compares what it left behind with the references kept beside it.
 
-usage: run_replay.py --drive BIN --game GAME_DIR --work WORK_DIR [--regenerate] REPLAY
+usage: run_replay.py --drive BIN --game GAME_DIR --work WORK_DIR [--regenerate] [--every-frame] REPLAY
 
 A replay is a velmar-drive script with three more lines the runner handles:
   seed N      the random seed of every game process of the replay (default 1)
@@ -13,7 +13,9 @@ A replay is a velmar-drive script with three more lines the runner handles:
 The digest is the last process's state dump reduced to what must not change,
 plus the saved files (velmar.cfg, puzzle<NN>.sav and resume.sav) by content hash. Without
 --regenerate a missing or different reference fails; with it the references
-are written. References are never written otherwise.
+are written. References are never written otherwise. With --every-frame the
+driver runs every frame, where the game would rest while nothing is due: the
+same references must hold, as the game plays the same either way.
 """
 import argparse
 import hashlib
@@ -69,7 +71,7 @@ def fresh_game_folder(game, work):
     os.remove(os.path.join(work, "cfg.stamp"))
 
 
-def run_segments(drive, work, seed, segments):
+def run_segments(drive, work, seed, segments, every_frame=False):
     dump = os.path.join(work, "replay-dump.json")
     for number, steps in enumerate(segments, 1):
         if os.path.exists(dump):
@@ -77,7 +79,8 @@ def run_segments(drive, work, seed, segments):
         script = os.path.join(work, f"replay-part{number}.txt")
         with open(script, "w", encoding="utf-8") as f:
             f.write("\n".join(steps + ["dump replay-dump.json"]) + "\n")
-        result = subprocess.run([drive, "--check-screen", "--seed", str(seed), work, script], cwd=work,
+        options = ["--check-screen", "--seed", str(seed)] + (["--every-frame"] if every_frame else [])
+        result = subprocess.run([drive] + options + [work, script], cwd=work,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             sys.exit(f"part {number} of the replay ended with status {result.returncode}:\n{result.stderr}")
@@ -178,6 +181,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--regenerate", action="store_true")
+    parser.add_argument("--every-frame", action="store_true")
     parser.add_argument("replay")
     args = parser.parse_args()
 
@@ -186,7 +190,9 @@ def main():
     work = os.path.abspath(args.work)
     seed, segments, shots = parse(args.replay)
     fresh_game_folder(os.path.abspath(args.game), work)
-    state = digest(work, run_segments(os.path.abspath(args.drive), work, seed, segments))
+    if args.regenerate and args.every_frame:
+        sys.exit("references are written from the game as it runs: without --every-frame")
+    state = digest(work, run_segments(os.path.abspath(args.drive), work, seed, segments, args.every_frame))
     text = json.dumps(state, indent=1, sort_keys=True) + "\n"
 
     digest_path = os.path.join(reference_dir, name + ".digest.json")

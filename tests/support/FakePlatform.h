@@ -54,6 +54,10 @@ public:
 
     uint32_t Milliseconds() override { return now; }
     bool PollEvent(PlatformEvent&) override { return false; }
+    bool WaitForEvent(uint32_t maxMs) override {
+        now += maxMs;
+        return false;
+    }
     bool OpenDisplay(int, int, bool fullScreen) override {
         ++openCount;
         lastFullScreen = fullScreen;

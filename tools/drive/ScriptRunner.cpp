@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -83,6 +84,14 @@ void ScriptRunner::AddStep(const std::string& name, StepHandler handler) {
 void ScriptRunner::Frames(int count) {
     for (int i = 0; i < count && !form_.Closed(); ++i) {
         platform_.Advance(frameMs_);
+        const std::optional<uint32_t> restUntil = form_.RestUntilMs();
+        const bool last = i + 1 == count;
+        if (!everyFrame_ && !last && restUntil && platform_.PendingEvents() == 0 &&
+            static_cast<int32_t>(*restUntil - platform_.Milliseconds()) > 0) {
+            ++framesRested_;
+            continue;
+        }
+        ++framesRun_;
         form_.RunOnce();
     }
 }

@@ -33,7 +33,15 @@ public:
     bool Step(const std::string& line, int lineNumber = 0);
     // Runs every line of a script until its end or the game's.
     void Run(std::istream& script);
+    // Runs count frames of virtual time. The frames the real loop would rest
+    // through (nothing due, no event pending) are not run: their time reaches
+    // the next frame run as its lag, as in the real loop. The last of the
+    // count always runs, so a step after it sees the game at that moment.
     void Frames(int count);
+    // Every frame is run, resting or not (to compare the two).
+    void SetEveryFrame(bool everyFrame) { everyFrame_ = everyFrame; }
+    int64_t FramesRun() const { return framesRun_; }
+    int64_t FramesRested() const { return framesRested_; }
 
     // Extra steps a caller can teach the runner (the solver adds "solve").
     using StepHandler = std::function<void(ScriptRunner&, const std::string& arguments)>;
@@ -52,6 +60,9 @@ private:
     std::string baseDir_;
     bool shift_ = false;
     bool ctrl_ = false;
+    bool everyFrame_ = false;
+    int64_t framesRun_ = 0;
+    int64_t framesRested_ = 0;
     std::vector<std::pair<std::string, StepHandler>> extraSteps_;
 };
 

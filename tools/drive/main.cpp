@@ -1,6 +1,7 @@
 // velmar-drive: runs the real game on the headless platform from a script.
 //
-//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT [-- GAME_ARGUMENTS...]
+//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] [--every-frame] GAME_DIR SCRIPT
+//                [-- GAME_ARGUMENTS...]
 //
 // GAME_DIR stands for the folder of the game's executable: a game folder is
 // played portably, the bin/ of an installed copy per user (HOME and the XDG
@@ -33,7 +34,7 @@ namespace {
 
 int Usage(const std::string& message) {
     std::cerr << "velmar-drive: " << message << "\n"
-              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] GAME_DIR SCRIPT"
+              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] [--every-frame] GAME_DIR SCRIPT"
                  " [-- GAME_ARGUMENTS...]\n";
     return 1;
 }
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     uint32_t frameMs = 16;
     bool checkScreen = false;
+    bool everyFrame = false;
     std::vector<std::string> positional;
     std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--check-screen") {
             checkScreen = true;
+        } else if (arg == "--every-frame") {
+            everyFrame = true;
         } else if (arg == "--seed" || arg == "--frame-ms") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             uint32_t value = 0;
@@ -148,6 +152,7 @@ int main(int argc, char** argv) {
         form.display->SetCheckUnchangedFrames(checkScreen);
         form.FormCreate();
         velmar::ScriptRunner runner(platform, form, frameMs);
+        runner.SetEveryFrame(everyFrame);
         velmar::RegisterPlaySteps(runner);
         runner.Run(*script);
         if (!form.FatalError().empty()) {

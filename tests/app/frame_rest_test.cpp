@@ -1,0 +1,176 @@
+// The frame loop rests while nothing is due. A game that rests must play
+// exactly as one that runs every frame: the time it did not run reaches the
+// next frame as its lag, and the frames it left out would have drawn the
+// picture already on the screen.
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "display/Sprite.h"
+#include "drive/ScriptRunner.h"
+#include "drive/SolveStep.h"
+#include "drive/StateDump.h"
+#include "play/PlayScreen.h"
+#include "play/PlaySprites.h"
+#include "support/PlayGame.h"
+
+namespace velmar::testing {
+namespace {
+
+// Everything a left-out frame could have changed: the dump, the counters
+// that are not in it, each sprite's hover marks and animation, and the
+// picture on the screen.
+std::string Fingerprint(PlayGame& game) {
+    TMainForm& form = game.Form();
+    std::string dump = DumpState(form).Text();
+    for (size_t at; (at = dump.find(game.dir.Str())) != std::string::npos;)
+        dump.replace(at, game.dir.Str().size(), "<dir>/");
+    std::ostringstream out;
+    out << dump << "\ncheck " << form.play.CompletionCheckMs << " kept " << form.keeping.GameKeptAtMs << " notice "
+        << form.records.NoticeMs << " click " << form.menu.ClickTimer << " finished " << form.play.FinishedTime << "\n";
+    TSpriteEngine& engine = form.playEngine->Engine();
+    for (int i = 0; i < engine.ChildCount(); ++i) {
+        if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i)))
+            out << sprite->X << ',' << sprite->Y << " hover " << sprite->HoverTicks << " frame " << sprite->FramePos
+                << "\n";
+    }
+    uint64_t hash = 1469598103934665603ull;
+    for (uint16_t pixel : game.game->platform.LastFrame()) hash = (hash ^ pixel) * 1099511628211ull;
+    out << "screen " << hash;
+    return out.str();
+}
+
+// When the picture on the screen changed, and to what: a game that rests
+// must show the player the same pictures at the same moments.
+struct ScreenChanges {
+    explicit ScreenChanges(HeadlessPlatform& platform) {
+        platform.SetPresentObserver([this, &platform](const uint16_t* pixels, int width, int height, int pitch) {
+            std::vector<uint16_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y)
+                std::copy_n(pixels + static_cast<size_t>(y) * pitch, width,
+                            frame.begin() + static_cast<long>(y) * width);
+            if (frame == last) return;
+            last = std::move(frame);
+            uint64_t hash = 1469598103934665603ull;
+            for (uint16_t pixel : last) hash = (hash ^ pixel) * 1099511628211ull;
+            log.push_back(std::to_string(platform.Milliseconds()) + " " + std::to_string(hash));
+        });
+    }
+    std::vector<uint16_t> last;
+    std::vector<std::string> log;
+};
+
+std::string Centre(PieceSprite* piece) {
+    return std::to_string(static_cast<int>(piece->X) + piece->Width / 2) + " " +
+           std::to_string(static_cast<int>(piece->Y) + piece->Height / 2);
+}
+
+// A point on the way from the piece's centre to its top side: the hint
+// flashes the neighbour on that side.
+std::string TowardsTop(PieceSprite* piece) {
+    return std::to_string(static_cast<int>(piece->X) + piece->Width / 2) + " " +
+           std::to_string(static_cast<int>(piece->Y) + piece->Height / 4);
+}
+
+TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
+    const PlayGameOptions options{2, true, 99, 480, 360};
+    PlayGame everyFrame(options), resting(options);
+    ScriptRunner every(everyFrame.game->platform, everyFrame.Form(), 16);
+    ScriptRunner rests(resting.game->platform, resting.Form(), 16);
+    every.SetEveryFrame(true);
+    ScreenChanges everyShows(everyFrame.game->platform), restingShows(resting.game->platform);
+    RegisterPlaySteps(every);
+    RegisterPlaySteps(rests);
+
+    const std::string first = Centre(resting.PieceAt(1, 1));
+    const std::string second = TowardsTop(resting.PieceAt(2, 3));
+    const std::vector<std::string> steps = {
+        "frames 3",
+        "wait 2637",  // still: the clock turns, completion checks come
+        "solve 1",    // a join keeps the game, at a time of its own
+        "wait 1234",       "move " + first,
+        "wait 1510",  // a piece under the pointer
+        "click " + first,  "move 300 260",
+        "wait 31000",  // carried, still, past the 30 s keeping of the game
+        "click 300 260",   "wait 777",
+        "key a",  // the hint: a piece flashes for a second
+        "click " + second, "wait 300",      "wait 1900",
+        "key F1",  // saved in slot 1: a notice comes
+        "frames 2",
+        "wait 3100",      // and goes
+        "click 670 580",  // the preview
+        "wait 1200",       "move 100 100",  "wait 650",  "solve 4", "wait 4321", "solve",
+        "wait 2000",  // the finish: sparkles at every frame
+        "wait 3000",
+    };
+    for (const std::string& step : steps) {
+        every.Step(step);
+        rests.Step(step);
+        ASSERT_EQ(Fingerprint(everyFrame), Fingerprint(resting)) << "after " << step;
+        ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
+        if (step == "frames 2") {
+            EXPECT_EQ(resting.Form().records.Notice, "Game saved in slot 1");
+        }
+    }
+    EXPECT_TRUE(resting.Form().play.PuzzleComplete || resting.Form().shell.CurrentScreen != Screen::Play);
+    EXPECT_EQ(every.FramesRested(), 0);
+    // The still stretches are most of the session: most of their frames rest.
+    EXPECT_GT(rests.FramesRested(), 2 * rests.FramesRun());
+    EXPECT_EQ(rests.FramesRested() + rests.FramesRun(), every.FramesRun());
+}
+
+// The real loop's contract, as the driver keeps it: while the player does
+// nothing, the loop runs a few frames a second and still shows every second
+// of the clock.
+TEST(FrameRest, AStillBoardRunsAFewFramesASecondAndShowsEverySecond) {
+    PlayGame game;
+    TMainForm& form = game.Form();
+    HeadlessPlatform& platform = game.game->platform;
+    game.game->Frames(3);
+    std::set<uint32_t> secondsShown;
+    int framesRun = 0;
+    const uint32_t start = platform.Milliseconds();
+    while (platform.Milliseconds() - start < 20000) {
+        platform.Advance(16);
+        const std::optional<uint32_t> until = form.RestUntilMs();
+        if (until && static_cast<int32_t>(*until - platform.Milliseconds()) > 0) continue;
+        form.RunOnce();
+        ++framesRun;
+        secondsShown.insert(form.play.PlayTimeMs / 1000);
+    }
+    EXPECT_EQ(secondsShown.size(), 21u);  // 0 to 20 s, none left out
+    EXPECT_LT(framesRun, 20 * 6);
+    EXPECT_GT(framesRun, 20);
+}
+
+TEST(FrameRest, InputAndMovementKeepEveryFrame) {
+    PlayGame game;
+    TMainForm& form = game.Form();
+    HeadlessPlatform& platform = game.game->platform;
+    game.game->Frames(5);
+    ASSERT_TRUE(form.RestUntilMs().has_value());
+
+    // The pass that handles an event and the one after it settle the hover
+    // marks: neither rests.
+    PlatformEvent move;
+    move.type = PlatformEvent::Type::MouseMove;
+    move.x = 400;
+    move.y = 300;
+    platform.Push(move);
+    game.game->Frame();
+    EXPECT_FALSE(form.RestUntilMs().has_value());
+    game.game->Frame();
+    EXPECT_FALSE(form.RestUntilMs().has_value());
+
+    // A flashing piece is drawn at every frame.
+    StartBlink(*game.PieceAt(1, 1));
+    for (int i = 0; i < 10; ++i) {
+        game.game->Frame();
+        EXPECT_FALSE(form.RestUntilMs().has_value()) << "frame " << i;
+    }
+}
+
+}  // namespace
+}  // namespace velmar::testing
