@@ -67,6 +67,11 @@ void CopyBytes(benchmark::State& state, uint64_t bytes) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// Every figure is the aggregate of a few repetitions, in the unit it reads best in.
+void Repeated(benchmark::internal::Benchmark* figure, benchmark::TimeUnit unit, int repetitions) {
+    figure->Unit(unit)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 // Coefficients a progressive JPEG's decoder holds for the whole picture.
@@ -135,89 +140,72 @@ Scenes::~Scenes() = default;
 
 void RegisterGameBenchmarks(Scenes& scenes) {
     auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("frame/play",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         scenes.group->Wobble();
-                                         scenes.play.Frame();
-                                     }
-                                     state.counters["bytes"] = static_cast<double>(scenes.playBytes);
-                                 })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("frame/play",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) {
+                                                  scenes.group->Wobble();
+                                                  scenes.play.Frame();
+                                              }
+                                              state.counters["bytes"] = static_cast<double>(scenes.playBytes);
+                                          }),
+             benchmark::kMicrosecond, 5);
     // The same screen left alone: the clock turns every second of its time,
     // and in between the frame is drawn as the one before.
-    benchmark::RegisterBenchmark("frame/play_still",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) scenes.play.Frame();
-                                 })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_play_memcpy",
-                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.playBytes); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("frame/play_still",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) scenes.play.Frame();
+                                          }),
+             benchmark::kMicrosecond, 5);
+    Repeated(benchmark::RegisterBenchmark("limit/frame_play_memcpy",
+                                          [&scenes](benchmark::State& state) { CopyBytes(state, scenes.playBytes); }),
+             benchmark::kMicrosecond, 5);
 
-    benchmark::RegisterBenchmark("frame/play_8x8_5120x2880",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         scenes.photoGroup->Wobble();
-                                         scenes.photoPlay.Frame();
-                                     }
-                                     state.counters["bytes"] = static_cast<double>(scenes.photoPlayBytes);
-                                 })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_play_5120x2880_memcpy",
-                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.photoPlayBytes); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("frame/play_8x8_5120x2880",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) {
+                                                  scenes.photoGroup->Wobble();
+                                                  scenes.photoPlay.Frame();
+                                              }
+                                              state.counters["bytes"] = static_cast<double>(scenes.photoPlayBytes);
+                                          }),
+             benchmark::kMicrosecond, 5);
+    Repeated(
+        benchmark::RegisterBenchmark("limit/frame_play_5120x2880_memcpy",
+                                     [&scenes](benchmark::State& state) { CopyBytes(state, scenes.photoPlayBytes); }),
+        benchmark::kMicrosecond, 5);
 
     // Play pressed to the first play frame: the picture's one decode (its
     // check hands it to the build), the cutting and the frame.
-    benchmark::RegisterBenchmark("play/first_frame_8x8_5120x2880",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         state.PauseTiming();
-                                         auto game = std::make_unique<RunningGame>(scenes.photo.Path());
-                                         state.ResumeTiming();
-                                         StartPuzzle(*game, scenes.photo.pictures[0]);
-                                         state.PauseTiming();
-                                         game.reset();
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/decode_5120x2880_at_eighth",
-                                 [&scenes](benchmark::State& state) {
-                                     std::vector<uint8_t> rgb;
-                                     for (auto _ : state)
-                                         benchmark::DoNotOptimize(DecodeOnly(scenes.photoJpeg, 8, rgb));
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("play/first_frame_8x8_5120x2880",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) {
+                                                  state.PauseTiming();
+                                                  auto game = std::make_unique<RunningGame>(scenes.photo.Path());
+                                                  state.ResumeTiming();
+                                                  StartPuzzle(*game, scenes.photo.pictures[0]);
+                                                  state.PauseTiming();
+                                                  game.reset();
+                                                  state.ResumeTiming();
+                                              }
+                                          }),
+             ms, 3);
+    Repeated(benchmark::RegisterBenchmark("limit/decode_5120x2880_at_eighth",
+                                          [&scenes](benchmark::State& state) {
+                                              std::vector<uint8_t> rgb;
+                                              for (auto _ : state)
+                                                  benchmark::DoNotOptimize(DecodeOnly(scenes.photoJpeg, 8, rgb));
+                                          }),
+             ms, 3);
 
-    benchmark::RegisterBenchmark("frame/menu",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) scenes.menu.Frame();
-                                     state.counters["bytes"] = static_cast<double>(scenes.menuBytes);
-                                 })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/frame_menu_memcpy",
-                                 [&scenes](benchmark::State& state) { CopyBytes(state, scenes.menuBytes); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("frame/menu",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) scenes.menu.Frame();
+                                              state.counters["bytes"] = static_cast<double>(scenes.menuBytes);
+                                          }),
+             benchmark::kMicrosecond, 5);
+    Repeated(benchmark::RegisterBenchmark("limit/frame_menu_memcpy",
+                                          [&scenes](benchmark::State& state) { CopyBytes(state, scenes.menuBytes); }),
+             benchmark::kMicrosecond, 5);
 
     struct BuildCase {
         const char* figure;
@@ -226,147 +214,128 @@ void RegisterGameBenchmarks(Scenes& scenes) {
     };
     for (const BuildCase c : {BuildCase{"build/8x8_640x480", "limit/decode_640x480", false},
                               BuildCase{"build/8x8_2560x1600", "limit/decode_2560x1600_at_quarter", true}}) {
-        benchmark::RegisterBenchmark(
-            c.figure,
-            [&scenes, c](benchmark::State& state) {
-                RunningGame game(c.large ? scenes.large.Path() : scenes.small.Path());
-                TMainForm& form = *game.form;
-                form.settings.GridSizeCode = 6;
-                form.settings.RotatePieces = false;
-                form.menu.PictureList = {c.large ? scenes.large.pictures[1] : scenes.small.pictures[0]};
-                form.menu.PictureIndex = 0;
-                for (auto _ : state) {
-                    state.PauseTiming();
-                    form.playEngine->Engine().FreeChildren();
-                    state.ResumeTiming();
-                    BuildPuzzle(form);
-                }
-            })
-            ->Unit(ms)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(c.limit,
-                                     [&scenes, c](benchmark::State& state) {
-                                         // A 2560 x 1600 photograph is decoded at a quarter: 640 x 400.
-                                         const auto& jpeg = c.large ? scenes.largeJpegs[1] : scenes.smallJpeg;
-                                         std::vector<uint8_t> rgb;
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(DecodeOnly(jpeg, c.large ? 4 : 1, rgb));
-                                     })
-            ->Unit(ms)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+        Repeated(benchmark::RegisterBenchmark(c.figure,
+                                              [&scenes, c](benchmark::State& state) {
+                                                  RunningGame game(c.large ? scenes.large.Path() : scenes.small.Path());
+                                                  TMainForm& form = *game.form;
+                                                  form.settings.GridSizeCode = 6;
+                                                  form.settings.RotatePieces = false;
+                                                  form.menu.PictureList = {c.large ? scenes.large.pictures[1]
+                                                                                   : scenes.small.pictures[0]};
+                                                  form.menu.PictureIndex = 0;
+                                                  for (auto _ : state) {
+                                                      state.PauseTiming();
+                                                      form.playEngine->Engine().FreeChildren();
+                                                      state.ResumeTiming();
+                                                      BuildPuzzle(form);
+                                                  }
+                                              }),
+                 ms, 3);
+        Repeated(benchmark::RegisterBenchmark(c.limit,
+                                              [&scenes, c](benchmark::State& state) {
+                                                  // A 2560 x 1600 photograph is decoded at a quarter: 640 x 400.
+                                                  const auto& jpeg = c.large ? scenes.largeJpegs[1] : scenes.smallJpeg;
+                                                  std::vector<uint8_t> rgb;
+                                                  for (auto _ : state)
+                                                      benchmark::DoNotOptimize(DecodeOnly(jpeg, c.large ? 4 : 1, rgb));
+                                              }),
+                 ms, 3);
     }
 
-    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600",
-                                 [&scenes](benchmark::State& state) {
-                                     RunningGame game(scenes.large.Path());
-                                     TMainForm& form = *game.form;
-                                     ScanPictures(form, 1);
-                                     WaitForThumbnails(form);
-                                     for (auto _ : state) {
-                                         form.menu.PageLoaded[1] = false;
-                                         form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
-                                         ScanPictures(form, 1);
-                                         WaitForThumbnails(form);
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("limit/decodes_15_at_eighth",
-                                 [&scenes](benchmark::State& state) {
-                                     std::vector<uint8_t> rgb;
-                                     for (auto _ : state)
-                                         for (const auto& jpeg : scenes.largeJpegs)
-                                             benchmark::DoNotOptimize(DecodeOnly(jpeg, 8, rgb));
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600",
+                                          [&scenes](benchmark::State& state) {
+                                              RunningGame game(scenes.large.Path());
+                                              TMainForm& form = *game.form;
+                                              ScanPictures(form, 1);
+                                              WaitForThumbnails(form);
+                                              for (auto _ : state) {
+                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
+                                                  ScanPictures(form, 1);
+                                                  WaitForThumbnails(form);
+                                              }
+                                          }),
+             ms, 3);
+    Repeated(benchmark::RegisterBenchmark("limit/decodes_15_at_eighth",
+                                          [&scenes](benchmark::State& state) {
+                                              std::vector<uint8_t> rgb;
+                                              for (auto _ : state)
+                                                  for (const auto& jpeg : scenes.largeJpegs)
+                                                      benchmark::DoNotOptimize(DecodeOnly(jpeg, 8, rgb));
+                                          }),
+             ms, 3);
     // The second visit of the page: every thumbnail from the shared cache.
-    benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600_cached",
-                                 [&scenes](benchmark::State& state) {
-                                     RunningGame game(scenes.large.Path());
-                                     TMainForm& form = *game.form;
-                                     form.shell.ThumbnailCacheFolder = scenes.cache;
-                                     ScanPictures(form, 1);
-                                     WaitForThumbnails(form);
-                                     for (auto _ : state) {
-                                         form.menu.PageLoaded[1] = false;
-                                         form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
-                                         ScanPictures(form, 1);
-                                         WaitForThumbnails(form);
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("thumbnails/page_of_15_2560x1600_cached",
+                                          [&scenes](benchmark::State& state) {
+                                              RunningGame game(scenes.large.Path());
+                                              TMainForm& form = *game.form;
+                                              form.shell.ThumbnailCacheFolder = scenes.cache;
+                                              ScanPictures(form, 1);
+                                              WaitForThumbnails(form);
+                                              for (auto _ : state) {
+                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
+                                                  ScanPictures(form, 1);
+                                                  WaitForThumbnails(form);
+                                              }
+                                          }),
+             ms, 3);
 
-    benchmark::RegisterBenchmark("startup/first_frame",
-                                 [&scenes](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         auto game = std::make_unique<RunningGame>(scenes.small.Path());
-                                         while (game->platform.PresentCount() == 0) game->Frame();
-                                         state.PauseTiming();
-                                         game.reset();
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(
-        "limit/read_archives",
-        [&scenes](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "velmar.dxg").data());
-                benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "sounds.dxg").data());
-            }
-        })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("startup/first_frame",
+                                          [&scenes](benchmark::State& state) {
+                                              for (auto _ : state) {
+                                                  auto game = std::make_unique<RunningGame>(scenes.small.Path());
+                                                  while (game->platform.PresentCount() == 0) game->Frame();
+                                                  state.PauseTiming();
+                                                  game.reset();
+                                                  state.ResumeTiming();
+                                              }
+                                          }),
+             ms, 3);
+    Repeated(benchmark::RegisterBenchmark(
+                 "limit/read_archives",
+                 [&scenes](benchmark::State& state) {
+                     for (auto _ : state) {
+                         benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "velmar.dxg").data());
+                         benchmark::DoNotOptimize(ReadWholeFile(scenes.small.Path() + "sounds.dxg").data());
+                     }
+                 }),
+             ms, 3);
 
     // Keeping the game in progress: what a frame pays (the 8x8 game captured
     // and handed to the writer's thread) and the whole write to the disk
     // that thread then makes, beside writing that many bytes on their own.
-    benchmark::RegisterBenchmark("keep/8x8_on_frame",
-                                 [&scenes](benchmark::State& state) {
-                                     TMainForm& form = *scenes.play.form;
-                                     for (auto _ : state) {
-                                         KeepGameInProgress(form);
-                                         state.PauseTiming();
-                                         form.writer->Flush();
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("keep/8x8_to_disk",
-                                 [&scenes](benchmark::State& state) {
-                                     TMainForm& form = *scenes.play.form;
-                                     for (auto _ : state) {
-                                         KeepGameInProgress(form);
-                                         form.writer->Flush();
-                                     }
-                                 })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(
-        "limit/write_file_8x8_resume",
-        [&scenes](benchmark::State& state) {
-            const std::string path = scenes.play.form->shell.Paths.saves + "limit.bin";
-            KeepGameInProgress(*scenes.play.form);
-            scenes.play.form->writer->Flush();
-            const std::string bytes(ReadWholeFile(scenes.play.form->shell.Paths.saves + ResumeFileName).size(), 'x');
-            for (auto _ : state) WriteFileAtomically(path, bytes);
-        })
-        ->Unit(ms)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark::RegisterBenchmark("keep/8x8_on_frame",
+                                          [&scenes](benchmark::State& state) {
+                                              TMainForm& form = *scenes.play.form;
+                                              for (auto _ : state) {
+                                                  KeepGameInProgress(form);
+                                                  state.PauseTiming();
+                                                  form.writer->Flush();
+                                                  state.ResumeTiming();
+                                              }
+                                          }),
+             ms, 3);
+    Repeated(benchmark::RegisterBenchmark("keep/8x8_to_disk",
+                                          [&scenes](benchmark::State& state) {
+                                              TMainForm& form = *scenes.play.form;
+                                              for (auto _ : state) {
+                                                  KeepGameInProgress(form);
+                                                  form.writer->Flush();
+                                              }
+                                          }),
+             ms, 3);
+    Repeated(benchmark::RegisterBenchmark(
+                 "limit/write_file_8x8_resume",
+                 [&scenes](benchmark::State& state) {
+                     const std::string path = scenes.play.form->shell.Paths.saves + "limit.bin";
+                     KeepGameInProgress(*scenes.play.form);
+                     scenes.play.form->writer->Flush();
+                     const std::string bytes(ReadWholeFile(scenes.play.form->shell.Paths.saves + ResumeFileName).size(),
+                                             'x');
+                     for (auto _ : state) WriteFileAtomically(path, bytes);
+                 }),
+             ms, 3);
 
     // Each in a fresh process: the game with the 640 x 480 sample is the
     // limit the photographs' peaks are measured against.
