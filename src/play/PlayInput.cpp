@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Screen.h"
 #include "display/Sprite.h"
 #include "play/PlayScreen.h"
 #include "ui/Audio.h"
@@ -111,8 +112,11 @@ void PlayLeftClick(GameContext& form) {
 
 void PlayLeftRelease(GameContext& form) {
     auto& input = form.input;
-    const bool drop =
-        input.PressPickedUp && input.Dragged && input.HoldingPiece && input.TargetSprite && input.TargetSprite->Held;
+    // Only on the board the drag began on: a drag carried off the play
+    // screen (Escape with the button held) is put down on its return.
+    const bool onBoard = form.shell.CurrentScreen == Screen::Play && !form.play.PuzzleComplete;
+    const bool drop = onBoard && input.PressPickedUp && input.Dragged && input.HoldingPiece && input.TargetSprite &&
+                      input.TargetSprite->Held;
     input.PressPickedUp = false;
     input.Dragged = false;
     if (drop) PickUpOrPutDown(form, *input.TargetSprite);

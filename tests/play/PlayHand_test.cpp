@@ -31,17 +31,20 @@ struct Point {
     int x, y;
 };
 
-// A 3x3 puzzle with its pieces laid apart on a grid, none touching another,
-// and the pointer resting in an empty corner.
+// A 3x3 puzzle with its pieces laid out on a grid, the middle of each cell
+// beyond the reach of every other piece's outline and knobs, and the
+// pointer resting in an empty corner.
 struct Board : ::testing::Test {
     PlayGame play;
     TestGame& game = *play.game;
     TMainForm& form = play.Form();
 
     void SetUp() override {
+        const auto& p = form.puzzle;
+        const int stepX = p.CellWidth / 2 + p.MarginX + 4, stepY = p.CellHeight / 2 + p.MarginY + 4;
         for (PieceSprite* piece : play.Pieces()) {
-            piece->X = 10 + (piece->Column - 1) * 265;
-            piece->Y = 10 + (piece->Row - 1) * 185;
+            piece->X = 10 + (piece->Column - 1) * stepX;
+            piece->Y = 10 + (piece->Row - 1) * stepY;
         }
         game.platform.Push(Move(795, 5));
         game.Frames(2);
