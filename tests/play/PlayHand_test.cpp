@@ -89,6 +89,7 @@ TEST_F(Board, APutDownLandsUnderThePointerOfThePress) {
     PieceSprite* piece = play.PieceAt(2, 2);
     const Point p = Middle(*piece);
     Push(Move(p.x, p.y));
+    game.Frame();
     Push(Down);
     Push(Up);
     game.Frame();
