@@ -62,7 +62,7 @@ void dxdrawMouseUp(TMainForm& form, MouseButton button) {
 
 namespace {
 
-bool KeyCodeKept(int key) { return key > 0 && key < static_cast<int>(InputState{}.KeysDown.size()); }
+bool KeyCodeKept(int key) { return key > 0 && key < KeyCodeCount; }
 
 // Characters of keys pressed before the name entry opened, or of a key held
 // since then (its repeats), belong to what came before: the finish's tool

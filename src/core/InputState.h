@@ -10,6 +10,9 @@ namespace velmar {
 
 class PlayImageSprite;
 
+// Virtual-key codes the game keeps track of are below this.
+constexpr int KeyCodeCount = 256;
+
 struct InputState {
     int32_t MouseX = 0;
     int32_t MouseY = 0;
@@ -30,8 +33,8 @@ struct InputState {
     bool Dragged = false;
     // Keys down now (virtual-key codes), and those that were already down
     // when a name entry opened: their characters are not typed into it.
-    std::bitset<256> KeysDown;
-    std::bitset<256> KeysDownBeforeName;
+    std::bitset<KeyCodeCount> KeysDown;
+    std::bitset<KeyCodeCount> KeysDownBeforeName;
     // The moment (platform clock) the name entry opened; characters typed
     // before it belong to the finish, not to the name.
     uint32_t NameOpenedAtMs = 0;
