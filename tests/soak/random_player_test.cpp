@@ -240,6 +240,7 @@ private:
                 Do("key Escape");
                 ++finishesLeft_;
             }
+            if (roll == 2) return HoldAKeyIntoTheNameEntry();
             Frames(Roll(90));
             return;
         }
@@ -281,6 +282,23 @@ private:
             Frames(20);
             return;  // the whole picture and back
         }
+    }
+
+    // A tool key held down as the finish gives way to the name entry: its
+    // repeats must not reach the name.
+    void HoldAKeyIntoTheNameEntry() {
+        Do("keydown z");
+        Frames(Roll(250));
+        auto& records = form_->records;
+        const bool open = CurrentScreen() == Screen::Finished && records.EnteringName;
+        const std::string before = open ? records.HighScores[static_cast<size_t>(records.NewEntryRank)].PlayerName : "";
+        Do("type zzz");  // the held key repeats
+        Frames(1);
+        if (open && records.EnteringName &&
+            records.HighScores[static_cast<size_t>(records.NewEntryRank)].PlayerName != before)
+            Fail("a key held since the finish typed into the name");
+        Do("keyup z");
+        Frames(1);
     }
 
     PieceSprite* RandomPiece() {
