@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(image_archive sound_archive dib jpeg picture config slot_file resume_file)
+[ ${#names[@]} -eq 0 ] && names=(image_archive sound_archive dib jpeg picture config slot_file resume_file settings_file)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMAR_FUZZ=ON -DVELMAR_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j2 --target velmar_fuzz_all

@@ -38,6 +38,7 @@ void DXDrawMouseMove(TMainForm& form, int x, int y) {
     form.input.MouseX = x;
     form.input.MouseY = y;
     if (form.play.GameInProgress && (x <= 665 || y <= 573 || x >= 691)) PlayPointerMoved(form);
+    if (form.input.PressPickedUp) PlayPointerDragged(form);
 }
 
 void DXDrawMouseDown(TMainForm& form, MouseButton button) {
@@ -54,9 +55,27 @@ void DXDrawMouseDown(TMainForm& form, MouseButton button) {
     }
 }
 
-void dxdrawMouseUp(TMainForm& form) { form.input.LeftButtonDown = false; }
+void dxdrawMouseUp(TMainForm& form, MouseButton button) {
+    form.input.LeftButtonDown = false;
+    if (button == MouseButton::Left && form.input.PressPickedUp) PlayLeftRelease(form);
+}
+
+namespace {
+
+bool KeyCodeKept(int key) { return key > 0 && key < KeyCodeCount; }
+
+// Characters of keys pressed before the name entry opened, or of a key held
+// since then (its repeats), belong to what came before: the finish's tool
+// keys and P are not the player's name.
+bool TypedIntoName(const InputState& input, uint32_t typedAtMs) {
+    if (static_cast<int32_t>(typedAtMs - input.NameOpenedAtMs) < 0) return false;
+    return input.KeysDownBeforeName.none();
+}
+
+}  // namespace
 
 void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
+    if (KeyCodeKept(key)) form.input.KeysDown.set(static_cast<size_t>(key));
     if (shift.shift) {
         form.input.ModifierTool = true;
         form.input.CurrentTool = Tool::TurnLeft;
@@ -78,13 +97,13 @@ void dxdrawKeyDown(TMainForm& form, int key) {
     if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
 }
 
-void FormKeyPress(TMainForm& form, unsigned char c) {
+void FormKeyPress(TMainForm& form, unsigned char c, uint32_t typedAtMs) {
     auto& records = form.records;
     if (records.EditingSlotName) {
         if (records.SelectedSlot >= 1 && records.SelectedSlot <= 8)
             EditName(records.SlotNames[records.SelectedSlot], c, records.EditingSlotName);
     } else if (records.EnteringName) {
-        if (records.NewEntryRank >= 1 && records.NewEntryRank <= 10)
+        if (records.NewEntryRank >= 1 && records.NewEntryRank <= 10 && TypedIntoName(form.input, typedAtMs))
             EditName(records.HighScores[records.NewEntryRank].PlayerName, c, records.EnteringName);
     } else {
         switch (c) {
@@ -107,7 +126,11 @@ void FormKeyPress(TMainForm& form, unsigned char c) {
     form.input.KeyTyped = true;
 }
 
-void FormKeyUp(TMainForm& form, ShiftState shift) {
+void FormKeyUp(TMainForm& form, int key, ShiftState shift) {
+    if (KeyCodeKept(key)) {
+        form.input.KeysDown.reset(static_cast<size_t>(key));
+        form.input.KeysDownBeforeName.reset(static_cast<size_t>(key));
+    }
     if (!shift.shift && !shift.ctrl && form.input.ModifierTool) {
         form.input.CurrentTool = Tool::PickUp;
         form.input.ModifierTool = false;
@@ -124,17 +147,17 @@ void TMainForm::DispatchEvent(const PlatformEvent& event) {
         DXDrawMouseDown(*this, event.button);
         break;
     case Type::MouseUp:
-        dxdrawMouseUp(*this);
+        dxdrawMouseUp(*this, event.button);
         break;
     case Type::KeyDown:
         FormKeyDown(*this, event.key, event.shift);
         dxdrawKeyDown(*this, event.key);
         break;
     case Type::KeyUp:
-        FormKeyUp(*this, event.shift);
+        FormKeyUp(*this, event.key, event.shift);
         break;
     case Type::KeyPress:
-        FormKeyPress(*this, event.ch);
+        FormKeyPress(*this, event.ch, event.time);
         break;
     case Type::Activate:
         frameTimer.AppActivate();

@@ -10,10 +10,11 @@ class TMainForm;
 
 void DXDrawMouseMove(TMainForm& form, int x, int y);
 void DXDrawMouseDown(TMainForm& form, MouseButton button);
-void dxdrawMouseUp(TMainForm& form);
+void dxdrawMouseUp(TMainForm& form, MouseButton button);
 void FormKeyDown(TMainForm& form, int key, ShiftState shift);
 void dxdrawKeyDown(TMainForm& form, int key);
-void FormKeyPress(TMainForm& form, unsigned char c);
-void FormKeyUp(TMainForm& form, ShiftState shift);
+// typedAtMs: when the character was typed, on the platform's clock.
+void FormKeyPress(TMainForm& form, unsigned char c, uint32_t typedAtMs);
+void FormKeyUp(TMainForm& form, int key, ShiftState shift);
 
 }  // namespace velmar

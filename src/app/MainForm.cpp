@@ -11,6 +11,7 @@
 #include "menus/Config.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureOffer.h"
+#include "menus/SettingsFile.h"
 #include "platform/Platform.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
@@ -41,6 +42,8 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     // 6. The configuration may replace the settings, volumes included.
     writer = std::make_unique<BackgroundWriter>();
     LoadConfig(*this);
+    LoadSettingsFile(*this);
+    KeepSettingsFile(*this);
     // 7. The window and its components; the display opens at once.
     frameTimer.SetInterval(0);
     frameTimer.ActiveOnly = false;

@@ -8,6 +8,7 @@
 #include "core/KeepingState.h"
 #include "core/MenuState.h"
 #include "core/PlayState.h"
+#include "core/Preferences.h"
 #include "core/PuzzleState.h"
 #include "core/Random.h"
 #include "core/RecordsState.h"
@@ -21,6 +22,7 @@ struct GameState {
     ShellState shell;
     InputState input;
     Settings settings;
+    Preferences preferences;  // settings.ini
     AudioState audio;
     MenuState menu;
     RecordsState records;

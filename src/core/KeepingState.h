@@ -16,6 +16,10 @@ constexpr uint32_t KeepGameEveryMs = 30000;
 struct KeepingState {
     // velmar.cfg's bytes as last handed over (or read at start).
     std::string ConfigKept;
+    // settings.ini's lines as read (what the game does not know is written
+    // back as it was) and its bytes as last handed over or read.
+    std::vector<std::string> SettingsLines;
+    std::string SettingsKept;
     // resume.sav's bytes as last handed over, play time and check sum
     // zeroed; empty while no game is kept.
     std::vector<uint8_t> GameKept;

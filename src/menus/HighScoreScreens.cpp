@@ -4,6 +4,7 @@
 #include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
 #include "menus/Scores.h"
+#include "platform/Platform.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 
@@ -77,6 +78,12 @@ FrameFn EnterFinishedScreen(GameContext& form) {
     InsertHighScore(records, entry, rank);
     records.NewEntryRank = rank;
     records.EnteringName = true;
+    // What was typed or held before the entry opened is not the name.
+    auto& input = form.input;
+    input.NameOpenedAtMs = form.platform.Milliseconds();
+    input.KeysDownBeforeName.reset();
+    for (size_t key = 0; key < input.KeysDown.size(); ++key)
+        if (input.KeysDown[key] && vk::TypesText(static_cast<int>(key))) input.KeysDownBeforeName.set(key);
     return NameEntryFrame;
 }
 

@@ -44,7 +44,13 @@ public:
     // --- what tests and the driver control -----------------------------------
     void Advance(uint32_t ms) { now_ += ms; }
     void SetTime(uint32_t ms) { now_ = ms; }
-    void Push(const PlatformEvent& event) { events_.push_back(event); }
+    // The event happens now (its time is the clock's), or at `time`: one
+    // that happened during a frame and is handled after it.
+    void Push(const PlatformEvent& event) { Push(event, now_); }
+    void Push(PlatformEvent event, uint32_t time) {
+        event.time = time;
+        events_.push_back(std::move(event));
+    }
     // UTF-8 text typed as the window's text input types it.
     void TypeText(const std::string& utf8) {
         for (const PlatformEvent& typed : TypedTextEvents(utf8)) Push(typed);

@@ -26,6 +26,12 @@ constexpr int Escape = 27;
 constexpr int Up = 38;
 constexpr int F1 = 112;
 constexpr int F2 = 113;
+// Keys whose press types a character into a name: Backspace, Enter, the
+// space bar, digits, letters, the keypad and the punctuation keys.
+constexpr bool TypesText(int key) {
+    return key == Back || key == Return || key == 32 || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') ||
+           (key >= 96 && key <= 111) || (key >= 186 && key <= 223);
+}
 }  // namespace vk
 
 enum class MouseButton { Left, Right, Middle };
@@ -56,6 +62,7 @@ struct PlatformEvent {
     ShiftState shift;
     unsigned char ch = 0;
     std::string path;
+    uint32_t time = 0;  // when it happened, on the platform's clock (Milliseconds)
 };
 
 // A rendered line of text: one coverage byte (0..255) per pixel.

@@ -283,7 +283,11 @@ bool SdlPlatform::PollEvent(PlatformEvent& event) {
         return true;
     }
     SDL_Event sdlEvent;
-    while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) Translate(sdlEvent);
+    while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) {
+        Translate(sdlEvent);
+        // SDL stamps its events with the clock Milliseconds reads.
+        for (PlatformEvent& translated : pending_) translated.time = sdlEvent.common.timestamp;
+    }
     if (pending_.empty()) return false;
     event = pending_.front();
     pending_.pop_front();

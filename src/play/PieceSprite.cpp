@@ -46,6 +46,17 @@ void PieceSprite::Advance(int32_t elapsed) {
     }
 }
 
+void PieceSprite::FollowPointer(bool firstPass) {
+    X = context_.input.MouseX - GrabX;
+    Y = context_.input.MouseY - GrabY;
+    if (firstPass) SearchSnap();
+    const PlayState& play = context_.play;
+    if (play.SnapMoved) {
+        X -= play.SnapDX;
+        Y -= play.SnapDY;
+    }
+}
+
 void PieceSprite::SearchSnap() {
     if (!Root()) return;
     const PuzzleState& puzzle = context_.puzzle;

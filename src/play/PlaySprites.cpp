@@ -42,8 +42,23 @@ void PointerSprite::Advance(int32_t elapsed) {
 }
 
 void PointerSprite::HandleHit(TSprite* other, bool& stop) {
-    if (auto* image = dynamic_cast<PlayImageSprite*>(other)) image->MarkHovered();
+    if (auto* image = dynamic_cast<PlayImageSprite*>(other)) {
+        if (found_)
+            found_->push_back(image);
+        else
+            image->MarkHovered();
+    }
     stop = false;
+}
+
+std::vector<PlayImageSprite*> PointerSprite::SpritesUnderPointer() {
+    X = context_.input.MouseX;
+    Y = context_.input.MouseY;
+    std::vector<PlayImageSprite*> found;
+    found_ = &found;
+    CheckHits();
+    found_ = nullptr;
+    return found;
 }
 
 void Sparkle::Advance(int32_t elapsed) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Directions.h"
 #include "display/Sprite.h"
@@ -63,6 +64,9 @@ public:
     void ToggleHeld() override;
     // A quarter turn of the image; the piece comes to the front.
     void Rotate(QuarterTurn turn);
+    // A carried piece's move in one move pass of a frame: to the pointer,
+    // looking for a snap in the first pass, shifted by the frame's snap.
+    void FollowPointer(bool firstPass);
 
     uint8_t Rotation = 0;
     bool Visiting = false;
@@ -83,9 +87,13 @@ public:
     PointerSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
     void Advance(int32_t elapsed) override;
     void HandleHit(TSprite* other, bool& stop) override;
+    // The image sprites under the pointer now, found as a frame would mark
+    // them but marking none: the probe is put where the pointer is.
+    std::vector<PlayImageSprite*> SpritesUnderPointer();
 
 private:
     PlayContext context_;
+    std::vector<PlayImageSprite*>* found_ = nullptr;  // while SpritesUnderPointer asks
 };
 
 // A sparkle over the finished picture; it removes itself after frame 18.

@@ -169,7 +169,13 @@ void StopMusic(GameContext& form) {
 }
 
 void MusicNotified(GameContext& form) {
-    if (form.audio.MusicNotifyState != 2) return;
+    if (form.audio.MusicNotifyState != 2) {
+        // Otherwise the track has played to its end: it stays silent unless
+        // the player asked for the music to repeat.
+        if (form.preferences.RepeatMusic && form.settings.MusicOn && form.audio.CurrentTrack > 0)
+            form.musicPlayer->Play();
+        return;
+    }
     form.musicPlayer->Wait = false;
     form.musicPlayer->Notify = true;
     form.musicPlayer->Play();

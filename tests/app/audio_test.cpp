@@ -125,5 +125,32 @@ TEST_F(AudioFixture, TracksPlayOnceAndAreNotRestarted) {
     EXPECT_EQ(opens(), 2u);
 }
 
+// With the repeat setting on, a track that has played to its end starts
+// again from its beginning, and keeps doing so; off (the default), it ends.
+TEST_F(AudioFixture, RepeatMusicStartsAnEndedTrackAgain) {
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeat on" : "repeat off");
+        TestGame game(dir.Str());
+        TMainForm& form = *game.form;
+        EXPECT_FALSE(form.preferences.RepeatMusic) << "off unless the player turns it on";
+        form.preferences.RepeatMusic = repeat;
+        form.settings.MusicOn = true;
+        StopMusic(form);
+        PlayTrack(form, 2);
+        game.Frame();
+        ASSERT_TRUE(game.platform.MusicPlaying());
+        const auto& log = game.platform.MusicLog();
+        for (int end = 0; end < 2; ++end) {
+            const size_t before = log.size();
+            game.platform.FinishMusic();
+            game.Frame();
+            EXPECT_EQ(game.platform.MusicPlaying(), repeat);
+            EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(before), log.end()),
+                      repeat ? std::vector<std::string>{"play"} : std::vector<std::string>{});
+        }
+        EXPECT_TRUE(game.platform.MusicFile().ends_with("Music/stage1.mid")) << "the same track";
+    }
+}
+
 }  // namespace
 }  // namespace velmar

@@ -19,6 +19,7 @@
 #include "display/WaveCollection.h"
 #include "menus/Config.h"
 #include "menus/ResumeFile.h"
+#include "menus/SettingsFile.h"
 #include "menus/SlotFile.h"
 
 namespace velmar {
@@ -51,6 +52,14 @@ TEST(FuzzCorpus, EveryFileGivesAValueOrAClearError) {
          }},
         {"slot_file", [](const Bytes& b) { (void)EncodeSavedGame(DecodeSavedGame(b)); }},
         {"resume_file", [](const Bytes& b) { (void)EncodeResumedGame(DecodeResumedGame(b)); }},
+        {"settings_file",
+         [](const Bytes& b) {
+             const SettingsRead read = ReadSettings(std::string(b.begin(), b.end()));
+             const std::string bytes = SettingsBytes(read.values, read.lines);
+             const SettingsRead again = ReadSettings(bytes);
+             EXPECT_EQ(again.values.RepeatMusic, read.values.RepeatMusic);
+             EXPECT_EQ(SettingsBytes(again.values, again.lines), bytes);
+         }},
     };
     const fs::path corpus = fs::path(VELMAR_TEST_DATA_DIR).parent_path() / "fuzz" / "corpus";
     for (const auto& [name, read] : readers) {

@@ -280,5 +280,43 @@ TEST(PlayCompletion, EscapeInTheFinishsLastFrameStillReachesTheNameEntry) {
     EXPECT_EQ(form.input.CurrentTool, Tool::PickUp);
 }
 
+// Keys of the finish are not the player's name: a tool key held as the
+// entry opens repeats into nothing, and a key typed during the frame that
+// opened it (handled after that frame) is left out; what is typed once the
+// entry is open goes in.
+TEST(PlayCompletion, KeysOfTheFinishAreNotTypedIntoTheName) {
+    PlayGame play;
+    TestGame& game = *play.game;
+    TMainForm& form = play.Form();
+    JoinEverything(form);
+    for (int i = 0; i < 10 && !form.play.PuzzleComplete; ++i) game.Frame(100);
+    ASSERT_TRUE(form.play.PuzzleComplete);
+    while (form.play.FinishedTime + 100 < 4000) game.Frame(100);
+    PlatformEvent zDown;
+    zDown.type = PlatformEvent::Type::KeyDown;
+    zDown.key = 'Z';
+    game.platform.Push(zDown);
+    game.platform.Push(Typed('z'));
+    const uint32_t lastFrameStart = game.platform.Milliseconds();
+    game.Frame(100);
+    ASSERT_EQ(form.shell.CurrentScreen, Screen::Finished);
+    ASSERT_TRUE(form.records.EnteringName);
+    const std::string& name = form.records.HighScores[1].PlayerName;
+
+    game.platform.Push(Typed('p'), lastFrameStart + 50);
+    game.platform.Push(Typed('z'));  // the held key repeats
+    game.Frame();
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(form.input.FinishPaused) << "nor does it reach the tools";
+
+    PlatformEvent zUp = zDown;
+    zUp.type = PlatformEvent::Type::KeyUp;
+    game.platform.Push(zUp);
+    game.platform.Push(Typed('z'));
+    game.platform.Push(Typed('b'));
+    game.Frame();
+    EXPECT_EQ(name, "zb");
+}
+
 }  // namespace
 }  // namespace velmar::testing

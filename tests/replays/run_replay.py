@@ -65,7 +65,8 @@ def fresh_game_folder(game, work):
     # The built folder may hold a player's own settings and saved games: the
     # replay starts from the first installed configuration and no saves.
     shutil.copytree(game, work, ignore=lambda d, names: [
-        n for n in names if d == game and (n == "velmar.cfg" or n.endswith(".sav") or n.endswith(".damaged"))])
+        n for n in names if d == game and (n in ("velmar.cfg", "settings.ini") or n.endswith(".sav")
+                                           or n.endswith(".damaged"))])
     subprocess.run([sys.executable, FIRST_CONFIG, os.path.join(work, "velmar.cfg"),
                     os.path.join(work, "cfg.stamp")], check=True, stdout=subprocess.DEVNULL)
     os.remove(os.path.join(work, "cfg.stamp"))

@@ -85,7 +85,7 @@ public:
         std::ostringstream out;
         out << "random player: " << playedMs_ / 60000.0 << " virtual minutes, " << actions_ << " actions, " << starts_
             << " game starts, " << solved_ << " puzzles solved, " << finishesLeft_ << " finishes left with Escape, "
-            << saves_ << " saves, " << loads_ << " loads";
+            << saves_ << " saves, " << loads_ << " loads, " << drags_ << " drags";
         return out.str();
     }
 
@@ -240,14 +240,18 @@ private:
                 Do("key Escape");
                 ++finishesLeft_;
             }
+            if (roll == 2) return HoldAKeyIntoTheNameEntry();
             Frames(Roll(90));
             return;
         }
-        switch (Roll(12)) {
+        switch (Roll(14)) {
         case 0:
         case 1:
         case 2:
             return CarryPiece();
+        case 12:
+        case 13:
+            return DragPiece();
         case 3:
             return TurnPiece();
         case 4:
@@ -278,6 +282,23 @@ private:
             Frames(20);
             return;  // the whole picture and back
         }
+    }
+
+    // A tool key held down as the finish gives way to the name entry: its
+    // repeats must not reach the name.
+    void HoldAKeyIntoTheNameEntry() {
+        Do("keydown z");
+        Frames(Roll(250));
+        auto& records = form_->records;
+        const bool open = CurrentScreen() == Screen::Finished && records.EnteringName;
+        const std::string before = open ? records.HighScores[static_cast<size_t>(records.NewEntryRank)].PlayerName : "";
+        Do("type zzz");  // the held key repeats
+        Frames(1);
+        if (open && records.EnteringName &&
+            records.HighScores[static_cast<size_t>(records.NewEntryRank)].PlayerName != before)
+            Fail("a key held since the finish typed into the name");
+        Do("keyup z");
+        Frames(1);
     }
 
     PieceSprite* RandomPiece() {
@@ -311,6 +332,46 @@ private:
             }
         }
         Click(Roll(780) + 10, Roll(540) + 10);
+    }
+
+    // Pressed on a piece, moved with the button held (sometimes with no
+    // frame between the steps), released: beyond a few pixels the piece is
+    // put down where the button is released, within them it stays carried.
+    void DragPiece() {
+        PieceSprite* piece = RandomPiece();
+        if (!piece) return;
+        Do("key z");
+        const int x = std::clamp(static_cast<int>(piece->X) + piece->Width / 2, 1, 798);
+        const int y = std::clamp(static_cast<int>(piece->Y) + piece->Height / 2, 1, 560);
+        Do("move " + std::to_string(x) + " " + std::to_string(y));
+        if (Roll(2)) Frames(1);
+        const bool carrying = form_->input.HoldingPiece;
+        Do("down left");
+        Frames(Roll(3));
+        int farthest = 0;
+        for (int i = Roll(4); i >= 0; --i) {
+            const bool small = Roll(4) == 0;
+            const int mx = small ? x + Roll(9) - 4 : Roll(800), my = small ? y + Roll(9) - 4 : Roll(560);
+            farthest = std::max({farthest, std::abs(mx - x), std::abs(my - y)});
+            Do("move " + std::to_string(mx) + " " + std::to_string(my));
+            Frames(Roll(3));
+            if (Roll(12) == 0) {
+                Do("key Escape");  // leaves play with the button held
+                Frames(2);
+                Do("up");
+                Frames(2);
+                return;
+            }
+        }
+        Do("up");
+        Frames(2);
+        ++drags_;
+        if (CurrentScreen() != Screen::Play || form_->play.PuzzleComplete) return;
+        // A press that put a carried piece down starts no drag; one that
+        // picked a piece up and was dragged puts it down at the release.
+        if (carrying && form_->input.HoldingPiece) Fail("the press on a carried piece did not put it down");
+        if (!carrying && farthest > DragSlop && form_->input.HoldingPiece)
+            Fail("a dragged piece stays on the pointer after the release");
     }
 
     void TurnPiece() {
@@ -522,7 +583,7 @@ private:
     std::deque<std::string> log_;
     std::map<std::tuple<int, int, int>, Offset> offsets_;
     velmar::Screen lastScreen_ = velmar::Screen::Intro;
-    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0;
+    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0;
 };
 
 #ifndef VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES

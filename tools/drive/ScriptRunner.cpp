@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "display/Png.h"
 #include "drive/StateDump.h"
+#include "menus/SettingsFile.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace velmar {
@@ -246,6 +247,17 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(0);
             platform_.SetActive(true);
             platform_.SetDisplayLost(false);
+        } else if (verb == "setting") {
+            // One of settings.ini's settings changed as the player would
+            // change it in the file; the file is kept at once.
+            need(2);
+            if (!SetSetting(form_.preferences, words[0], words[1]))
+                throw ScriptError("no setting '" + words[0] + "' takes the value '" + words[1] + "'");
+            KeepSettingsFile(form_);
+        } else if (verb == "musicend") {
+            // The track playing comes to its end.
+            need(0);
+            platform_.FinishMusic();
         } else if (verb == "expect") {
             if (words.size() < 2) throw ScriptError("'expect' takes a name and a value");
             const std::string expected = Trim(rest.substr(rest.find(words[0]) + words[0].size()));

@@ -95,6 +95,7 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("JoinFlags", JoinFlagTable(form.puzzle));
     o.emplace_back("Pieces", PieceTable(form));
     o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
+    o.emplace_back("RepeatMusic", form.preferences.RepeatMusic);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
     return o;
 }
