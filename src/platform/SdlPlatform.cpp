@@ -186,7 +186,18 @@ void SdlPlatform::PassFrame() {
     WaitForNextRefresh();
 }
 
+void SdlPlatform::Repaint() {
+    if (repaintDue_ && texture_ != nullptr && textureFilled_) ShowTexture();
+}
+
 void SdlPlatform::ShowTexture() {
+    // No more pictures than the display shows: where the present does not
+    // wait for the vertical blank (a virtual or software display), frames
+    // that come faster (a pass for each pointer move) wait for the display's
+    // pace here. A little short of a whole period, so that a present that
+    // does wait is never pushed past its blank.
+    const auto earliest = lastRefresh_ + refreshPeriod_ - std::chrono::milliseconds(2);
+    if (std::chrono::steady_clock::now() < earliest) std::this_thread::sleep_until(earliest);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

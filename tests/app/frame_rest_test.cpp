@@ -108,6 +108,10 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
     for (const std::string& step : steps) {
         every.Step(step);
         rests.Step(step);
+        // Read at the step's end: the frame of the time up to it runs first
+        // (which the rest promises changes nothing), so every input of this
+        // session meets a game that has just run a frame.
+        rests.UpToNow();
         ASSERT_EQ(Fingerprint(everyFrame), Fingerprint(resting)) << "after " << step;
         ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
         if (step == "frames 2") {
@@ -119,6 +123,80 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
     // The still stretches are most of the session: most of their frames rest.
     EXPECT_GT(rests.FramesRested(), 2 * rests.FramesRun());
     EXPECT_EQ(rests.FramesRested() + rests.FramesRun(), every.FramesRun());
+}
+
+// Inputs that arrive in the middle of a rest, as a player's do: the loop wakes,
+// runs the frame of the time up to the input, then handles it. Each case ends
+// with a timed effect the input starts; the pictures shown, and when, and the
+// game at the end must be those of a game that ran every frame.
+TEST(FrameRest, AnInputInTheMiddleOfARestMeetsTheGameAtItsMoment) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases = {
+        {"the hint flashes for its whole second",
+         {"frames 3", "wait 777", "key a", "wait 611", "click <top>", "wait 1500"}},
+        {"a toolbar tap, press and release together, after a rest of 600 ms",
+         {"frames 3", "move 524 582", "wait 600", "down left", "up", "wait 700"}},
+        {"a tap on the preview after a rest of 450 ms",
+         {"frames 3", "move 675 582", "wait 450", "down left", "up", "wait 1300"}},
+        {"the notice stays its whole time", {"frames 3", "wait 901", "key F1", "wait 1000", "wait 2700"}},
+        {"a press on a piece after a long rest",
+         {"frames 3", "move <piece>", "wait 1333", "down left", "wait 200", "up", "move 300 260", "wait 500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayGameOptions options{2, true, 99, 480, 360};
+        PlayGame everyFrame(options), resting(options);
+        ScriptRunner every(everyFrame.game->platform, everyFrame.Form(), 16);
+        ScriptRunner rests(resting.game->platform, resting.Form(), 16);
+        every.SetEveryFrame(true);
+        ScreenChanges everyShows(everyFrame.game->platform), restingShows(resting.game->platform);
+        for (std::string step : c.steps) {
+            for (const auto& [mark, point] : {std::pair<std::string, std::string>{"<top>", TowardsTop(resting.PieceAt(2, 3))},
+                                              {"<piece>", Centre(resting.PieceAt(1, 1))}}) {
+                if (const auto at = step.find(mark); at != std::string::npos) step.replace(at, mark.size(), point);
+            }
+            every.Step(step);
+            rests.Step(step);
+            ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
+        }
+        rests.UpToNow();
+        EXPECT_EQ(Fingerprint(everyFrame), Fingerprint(resting));
+        // The inputs did come in the middle of rests.
+        EXPECT_GT(rests.Wakes(), 0);
+        EXPECT_GT(rests.FramesRested(), rests.FramesRun());
+    }
+}
+
+// In a window, losing the focus pauses the game as its title says: no frame
+// runs and no game time passes, the play clock included, until it comes back.
+TEST(FrameRest, AnUnfocusedGameIsPaused) {
+    for (const bool everyFrame : {false, true}) {
+        SCOPED_TRACE(everyFrame ? "every frame" : "resting");
+        PlayGame game;
+        TMainForm& form = game.Form();
+        HeadlessPlatform& platform = game.game->platform;
+        ScriptRunner runner(platform, form, 16);
+        runner.SetEveryFrame(everyFrame);
+        runner.Step("wait 2000");
+        runner.UpToNow();
+        const uint32_t before = form.play.PlayTimeMs;
+        const int shown = platform.PresentCount();
+        runner.Step("unfocus");
+        runner.Step("wait 23000");
+        runner.UpToNow();
+        EXPECT_EQ(form.shell.Caption, "Velmar 4000 [Pause]");
+        EXPECT_EQ(form.play.PlayTimeMs, before);
+        EXPECT_EQ(platform.PresentCount(), shown);
+        if (!everyFrame) EXPECT_TRUE(form.Paused());
+        runner.Step("focus");
+        runner.Step("wait 1000");
+        runner.UpToNow();
+        EXPECT_EQ(form.shell.Caption, "Velmar 4000");
+        EXPECT_NEAR(static_cast<double>(form.play.PlayTimeMs), before + 1000.0, 20.0);
+    }
 }
 
 // The real loop's contract, as the driver keeps it: while the player does
