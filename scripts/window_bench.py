@@ -50,51 +50,46 @@ FIGURES = [
     ("main menu (its pieces drift), full screen 1920x1080", (1920, 1080), True, False, "menu", "a third of before"),
 ]
 
-# Frames shown are counted, and the longest gap between two found, with a
-# probe on SDL_RenderPresent (perf, as root); without it only the CPU share is
-# measured.
-SDL_LIBRARY = "/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0"
-PROBE = "probe_libSDL2:SDL_RenderPresent"
+# Frames shown are counted, and the longest gap between two found, from the
+# game's writes to the X server (strace, writev only): each picture shown is
+# one burst of them. Without strace only the CPU share is measured.
 
 
 class PresentProbe:
-    """Records the moments the game process presents a frame."""
+    """Records the moments the game process sends a picture to the X server."""
 
     def __init__(self):
-        self.usable = (os.geteuid() == 0 and shutil.which("perf") is not None and os.path.exists(SDL_LIBRARY) and
-                       subprocess.run(["perf", "probe", "-q", "-x", SDL_LIBRARY, "SDL_RenderPresent"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode in (0, 254)
-                       and "SDL_RenderPresent" in subprocess.run(["perf", "probe", "-l"], stdout=subprocess.PIPE,
-                                                                 stderr=subprocess.DEVNULL, text=True).stdout)
+        self.usable = shutil.which("strace") is not None
         self.proc = None
-        self.data = None
+        self.log = None
 
     def start(self, pid):
         if not self.usable:
             return
-        self.data = tempfile.mktemp(prefix="velmar-presents-")
-        self.proc = subprocess.Popen(["perf", "record", "-q", "-e", PROBE, "-p", str(pid), "-o", self.data],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log = tempfile.mktemp(prefix="velmar-presents-")
+        self.proc = subprocess.Popen(["strace", "-q", "-f", "--seccomp-bpf", "-ttt", "-e", "trace=writev", "-o",
+                                      self.log, "-p", str(pid)], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
         time.sleep(0.3)
 
     def stop(self):
-        """(frames a second, longest gap in ms), or None."""
+        """(pictures a second, longest gap in ms), or None."""
         if self.proc is None:
             return None
         self.proc.send_signal(2)
         self.proc.wait()
-        out = subprocess.run(["perf", "script", "-F", "time", "-i", self.data], stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True).stdout
-        os.remove(self.data)
-        times = [float(t.strip().rstrip(":")) for t in out.split() if t.strip().rstrip(":").replace(".", "").isdigit()]
-        if len(times) < 2:
+        times = []
+        with open(self.log) as f:
+            for line in f:
+                words = line.split()
+                if len(words) > 2 and words[2].startswith("writev("):
+                    times.append(float(words[1]))
+        os.remove(self.log)
+        bursts = [t for i, t in enumerate(times) if i == 0 or t - times[i - 1] > 0.004]
+        if len(bursts) < 2:
             return None
-        gaps = [b - a for a, b in zip(times, times[1:])]
-        return len(times) / (times[-1] - times[0]), 1000 * max(gaps)
-
-    def remove(self):
-        if self.usable:
-            subprocess.run(["perf", "probe", "-q", "-d", PROBE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        gaps = [b - a for a, b in zip(bursts, bursts[1:])]
+        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps)
 
 
 def cpu_ticks(pid):
@@ -319,7 +314,6 @@ def main():
             text = "n/a" if share is None else f"{share:.1f}%"
             print(f"{figure[0]} [{label}]: {text} {note}".rstrip(), flush=True)
         rows.append((figure, shares))
-    probe.remove()
     print()
     header = "| Figure | This build |" + (" Compared build |" if args.compare else "") + " Target |"
     print(header)

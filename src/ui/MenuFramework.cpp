@@ -16,9 +16,9 @@ namespace {
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 // The drift's pieces move at most 18 px a second and turn to their next
-// animation frame ten times a second: frames 50 ms apart still show every
+// animation frame ten times a second: frames 48 ms apart still show every
 // pixel of the drift and every animation frame, one at a time.
-constexpr uint32_t kDriftPaceMs = 50;
+constexpr uint32_t kDriftPaceMs = 48;
 
 // True when nothing but the drift moves on the screen: its title and
 // buttons have come to rest and no click is running. Only the main menu and

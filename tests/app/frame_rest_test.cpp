@@ -2,6 +2,7 @@
 // exactly as one that runs every frame: the time it did not run reaches the
 // next frame as its lag, and the frames it left out would have drawn the
 // picture already on the screen.
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
@@ -15,6 +16,7 @@
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "support/PlayGame.h"
+#include "support/TestGame.h"
 
 namespace velmar::testing {
 namespace {
@@ -197,6 +199,54 @@ TEST(FrameRest, AnUnfocusedGameIsPaused) {
         EXPECT_EQ(form.shell.Caption, "Velmar 4000");
         EXPECT_NEAR(static_cast<double>(form.play.PlayTimeMs), before + 1000.0, 20.0);
     }
+}
+
+// Once nothing but the drift moves on the main menu, its frames come at the
+// drift's own pace, far fewer than sixty a second, yet no drifting piece
+// moves more than a pixel from one frame shown to the next; any input brings
+// every frame back.
+TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
+    TempDir dir;
+    WriteShellArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");  // the title drops in, the buttons slide in
+    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+    TSpriteEngine& engine = game.form->menuEngine->Engine();
+    const auto places = [&engine] {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < engine.ChildCount(); ++i)
+            if (auto* piece = dynamic_cast<MenuPieceSprite*>(engine.Child(i)))
+                out.emplace_back(static_cast<int>(std::trunc(piece->X)), static_cast<int>(std::trunc(piece->Y)));
+        return out;
+    };
+    runner.UpToNow();
+    std::vector<std::pair<int, int>> last = places();
+    ASSERT_EQ(last.size(), 20u);
+    const int64_t runBefore = runner.FramesRun();
+    int moves = 0;
+    for (int i = 0; i < 625; ++i) {  // 10 s
+        const int64_t run = runner.FramesRun();
+        runner.Step("frames 1");
+        if (runner.FramesRun() == run) continue;
+        const std::vector<std::pair<int, int>> now = places();
+        for (size_t p = 0; p < now.size(); ++p) {
+            EXPECT_LE(std::abs(now[p].first - last[p].first), 1) << "piece " << p;
+            EXPECT_LE(std::abs(now[p].second - last[p].second), 1) << "piece " << p;
+            moves += now[p] != last[p];
+        }
+        last = now;
+    }
+    const int64_t framesRun = runner.FramesRun() - runBefore;
+    EXPECT_LE(framesRun, 10 * 21);  // 48 ms apart
+    EXPECT_GE(framesRun, 10 * 20);
+    EXPECT_GT(moves, 500);  // the drift did move
+    // The pointer moves: every frame runs again.
+    const int64_t run = runner.FramesRun();
+    runner.Step("move 100 100");
+    runner.Step("frames 3");
+    EXPECT_EQ(runner.FramesRun() - run, 3);
 }
 
 // The real loop's contract, as the driver keeps it: while the player does
