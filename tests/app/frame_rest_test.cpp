@@ -16,6 +16,7 @@
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "support/PlayGame.h"
+#include "support/MenuTestGame.h"
 #include "support/TestGame.h"
 
 namespace velmar::testing {
@@ -192,7 +193,9 @@ TEST(FrameRest, AnUnfocusedGameIsPaused) {
         EXPECT_EQ(form.shell.Caption, "Velmar 4000 [Pause]");
         EXPECT_EQ(form.play.PlayTimeMs, before);
         EXPECT_EQ(platform.PresentCount(), shown);
-        if (!everyFrame) EXPECT_TRUE(form.Paused());
+        if (!everyFrame) {
+            EXPECT_TRUE(form.Paused());
+        }
         runner.Step("focus");
         runner.Step("wait 1000");
         runner.UpToNow();
@@ -207,7 +210,7 @@ TEST(FrameRest, AnUnfocusedGameIsPaused) {
 // every frame back.
 TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
     TempDir dir;
-    WriteShellArchives(dir.Str());
+    WriteMenuArchives(dir.Str());
     TestGame game(dir.Str());
     ScriptRunner runner(game.platform, *game.form, 16);
     runner.Step("key x");
@@ -242,11 +245,13 @@ TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
     EXPECT_LE(framesRun, 10 * 21);  // 48 ms apart
     EXPECT_GE(framesRun, 10 * 20);
     EXPECT_GT(moves, 500);  // the drift did move
-    // The pointer moves: every frame runs again.
-    const int64_t run = runner.FramesRun();
-    runner.Step("move 100 100");
-    runner.Step("frames 3");
-    EXPECT_EQ(runner.FramesRun() - run, 3);
+    // While the pointer moves, every frame runs again.
+    for (int i = 0; i < 10; ++i) {
+        const int64_t run = runner.FramesRun();
+        runner.Step("move " + std::to_string(100 + 7 * i) + " 100");
+        runner.Step("frames 1");
+        EXPECT_EQ(runner.FramesRun() - run, 1) << "move " << i;
+    }
 }
 
 // The real loop's contract, as the driver keeps it: while the player does
