@@ -188,9 +188,7 @@ void TMainForm::CatchUp() {
     KeepWhatChanged(*this);
 }
 
-bool TMainForm::Paused() {
-    return !shell.Closed && (frameTimer.Paused() || platform.DisplayLost());
-}
+bool TMainForm::Paused() { return !shell.Closed && (frameTimer.Paused() || platform.DisplayLost()); }
 
 bool TMainForm::Resting() { return !shell.Closed && (restUntil_.has_value() || Paused()); }
 

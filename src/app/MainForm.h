@@ -109,7 +109,7 @@ private:
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
     bool releaseAwaitsFrame_ = false;  // no frame has seen the deferred release's press yet
-    FrameFn frame_ = nullptr;  // the current screen's frame
+    FrameFn frame_ = nullptr;          // the current screen's frame
     // Passes in a row that handled no event: a frame after input settles the
     // pointer's hover marks, the one after it draws what stays.
     int passesWithoutInput_ = 0;

@@ -15,8 +15,8 @@
 #include "drive/StateDump.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
-#include "support/PlayGame.h"
 #include "support/MenuTestGame.h"
+#include "support/PlayGame.h"
 #include "support/TestGame.h"
 
 namespace velmar::testing {
@@ -157,13 +157,15 @@ TEST(FrameRest, AnInputInTheMiddleOfARestMeetsTheGameAtItsMoment) {
         every.SetEveryFrame(true);
         ScreenChanges everyShows(everyFrame.game->platform), restingShows(resting.game->platform);
         for (std::string step : c.steps) {
-            for (const auto& [mark, point] : {std::pair<std::string, std::string>{"<top>", TowardsTop(resting.PieceAt(2, 3))},
-                                              {"<piece>", Centre(resting.PieceAt(1, 1))}}) {
+            for (const auto& [mark, point] :
+                 {std::pair<std::string, std::string>{"<top>", TowardsTop(resting.PieceAt(2, 3))},
+                  {"<piece>", Centre(resting.PieceAt(1, 1))}}) {
                 if (const auto at = step.find(mark); at != std::string::npos) step.replace(at, mark.size(), point);
             }
             every.Step(step);
             rests.Step(step);
-            ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
+            EXPECT_EQ(everyShows.log, restingShows.log) << "after " << step;
+            if (everyShows.log != restingShows.log) break;
         }
         rests.UpToNow();
         EXPECT_EQ(Fingerprint(everyFrame), Fingerprint(resting));
