@@ -42,9 +42,54 @@ FIGURES = [
     # name, screen size, window manager, window mode, what is measured, target
     ("play screen, nothing moving, 800x600 window", (800, 600), False, True, "still", "under 3%"),
     ("play screen, nothing moving, full screen 1920x1080", (1920, 1080), True, False, "still", "under 5%"),
-    ("carrying a piece in circles, 800x600 window", (800, 600), False, True, "carry", "no more than today"),
-    ("main menu (its pieces drift), 800x600 window", (800, 600), False, True, "menu", "report"),
+    ("carrying a piece in circles, 800x600 window", (800, 600), False, True, "carry",
+     "at most half of before, no gap over 50 ms"),
+    ("main menu (its pieces drift), 800x600 window", (800, 600), False, True, "menu", "a third of before"),
+    ("main menu (its pieces drift), window on a 1920x1080 screen", (1920, 1080), True, True, "menu",
+     "a third of before"),
+    ("main menu (its pieces drift), full screen 1920x1080", (1920, 1080), True, False, "menu", "a third of before"),
 ]
+
+# Frames shown are counted, and the longest gap between two found, from the
+# game's writes to the X server (strace, writev only): each picture shown is
+# one burst of them. Without strace only the CPU share is measured.
+
+
+class PresentProbe:
+    """Records the moments the game process sends a picture to the X server."""
+
+    def __init__(self):
+        self.usable = shutil.which("strace") is not None
+        self.proc = None
+        self.log = None
+
+    def start(self, pid):
+        if not self.usable:
+            return
+        self.log = tempfile.mktemp(prefix="velmar-presents-")
+        self.proc = subprocess.Popen(["strace", "-q", "-f", "--seccomp-bpf", "-ttt", "-e", "trace=writev", "-o",
+                                      self.log, "-p", str(pid)], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+
+    def stop(self):
+        """(pictures a second, longest gap in ms), or None."""
+        if self.proc is None:
+            return None
+        self.proc.send_signal(2)
+        self.proc.wait()
+        times = []
+        with open(self.log) as f:
+            for line in f:
+                words = line.split()
+                if len(words) > 2 and words[2].startswith("writev("):
+                    times.append(float(words[1]))
+        os.remove(self.log)
+        bursts = [t for i, t in enumerate(times) if i == 0 or t - times[i - 1] > 0.004]
+        if len(bursts) < 2:
+            return None
+        gaps = [b - a for a, b in zip(bursts, bursts[1:])]
+        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps)
 
 
 def cpu_ticks(pid):
@@ -140,16 +185,20 @@ class Session:
     def rest_pointer(self):
         self.xdotool(*self.move(*RESTING_POINTER))
 
-    def cpu_share(self, seconds, during=None):
+    def cpu_share(self, seconds, during=None, probe=None):
+        if probe:
+            probe.start(self.game.pid)
         before, start = cpu_ticks(self.game.pid), time.monotonic()
         if during:
             during(seconds)
         else:
             time.sleep(seconds)
         used, elapsed = cpu_ticks(self.game.pid) - before, time.monotonic() - start
+        shown = probe.stop() if probe else None
         if self.game.poll() is not None:
             raise SystemExit(f"the game ended with status {self.game.returncode} while measured")
-        return 100.0 * used / TICKS / elapsed
+        note = f"{shown[0]:.0f} frames/s shown, longest gap {shown[1]:.0f} ms" if shown else ""
+        return 100.0 * used / TICKS / elapsed, note
 
     def grab(self):
         from PIL import ImageGrab
@@ -194,7 +243,7 @@ def circles(session, seconds):
     session.xdotool(*commands)
 
 
-def measure(game, figure, seconds, number, shot):
+def measure(game, figure, seconds, number, shot, probe):
     name, size, window_manager, window, what, _ = figure
     session = Session(game, size, number, window_manager)
     try:
@@ -210,7 +259,7 @@ def measure(game, figure, seconds, number, shot):
         if what == "menu":
             time.sleep(1.0)
             session.save_shot(shot)
-            return session.cpu_share(seconds), ""
+            return session.cpu_share(seconds, probe=probe)
         session.click(*NEW_GAME, 3.0)
         session.click(*SECOND_ROW_PICTURE, 0.7)
         session.click(*PLAY, 4.0)
@@ -218,7 +267,7 @@ def measure(game, figure, seconds, number, shot):
         time.sleep(1.5)
         if what == "still":
             session.save_shot(shot)
-            return session.cpu_share(seconds), ""
+            return session.cpu_share(seconds, probe=probe)
         piece = take_piece(session)
         if piece is None:
             return None, "no piece found to carry"
@@ -228,7 +277,8 @@ def measure(game, figure, seconds, number, shot):
             session.save_shot(shot)  # mid-way: the piece on the pointer
             circles(session, s / 2)
 
-        return session.cpu_share(seconds, carry), f"piece taken at {piece}"
+        share, note = session.cpu_share(seconds, carry, probe)
+        return share, f"piece taken at {piece}; {note}"
     finally:
         session.close()
 
@@ -251,13 +301,14 @@ def main():
     number = 140 + os.getpid() % 100
     os.makedirs(args.shots, exist_ok=True)
     rows = []
+    probe = PresentProbe()
     for figure in FIGURES:
         if args.only not in figure[0]:
             continue
         shares = []
         for index, (label, game) in enumerate(games):
             shot = os.path.join(args.shots, f"{FIGURES.index(figure) + 1}-{'this' if index == 0 else 'compared'}.png")
-            share, note = measure(game, figure, args.seconds, number, shot)
+            share, note = measure(game, figure, args.seconds, number, shot, probe)
             number += 1
             shares.append((share, note))
             text = "n/a" if share is None else f"{share:.1f}%"
@@ -268,7 +319,8 @@ def main():
     print(header)
     print("|" + "---|" * (header.count("|") - 1))
     for figure, shares in rows:
-        cells = ["n/a" if s is None else f"{s:.1f}% of a core" for s, _ in shares]
+        cells = ["n/a" if s is None else f"{s:.1f}% of a core" + (f" ({n.split('; ')[-1]})" if "frames/s" in n else "")
+                 for s, n in shares]
         print(f"| {figure[0]} | " + " | ".join(cells) + f" | {figure[5]} |")
 
 

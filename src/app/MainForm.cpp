@@ -46,7 +46,9 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     KeepSettingsFile(*this);
     // 7. The window and its components; the display opens at once.
     frameTimer.SetInterval(0);
-    frameTimer.ActiveOnly = false;
+    // Unfocused, the game is paused as its title says: no frame runs and no
+    // game time passes until the focus comes back.
+    frameTimer.ActiveOnly = true;
     frameTimer.OnTimer = [this](int32_t lag) { DXTimerTimer(lag); };
     frameTimer.OnActivate = [this] { DXTimerActivate(); };
     frameTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
@@ -123,21 +125,40 @@ void TMainForm::ApplyStartValues() {
     records.EditingSlotName = false;
 }
 
-void TMainForm::RunOnce() {
+void TMainForm::RunOnce() { Pass(false); }
+
+void TMainForm::Wake() { Pass(true); }
+
+void TMainForm::Pass(bool woken) {
     if (shell.Closed) return;
     restUntil_.reset();
     try {
         bool handledInput = false;
-        // A release held back from the last pass comes first.
-        if (deferredRelease_) {
+        // A release held back from the last pass comes first, once a frame
+        // has seen the press; until then, so does every event after it.
+        bool eventsWait = false;
+        if (deferredRelease_ && releaseAwaitsFrame_) {
+            releaseAwaitsFrame_ = false;
+            eventsWait = true;
+        } else if (deferredRelease_) {
             const PlatformEvent release = *deferredRelease_;
             deferredRelease_.reset();
             DispatchEvent(release);
             handledInput = true;
         }
         bool pressedThisPass = false;
+        bool caughtUp = false;
         PlatformEvent event;
-        while (!shell.Closed && platform.PollEvent(event)) {
+        while (!eventsWait && !shell.Closed && platform.PollEvent(event)) {
+            if (woken && !caughtUp) {
+                // The frames rested through would have run before the event:
+                // their time runs first, as one frame, and the event meets the
+                // game as it stands at its own moment. The frame after it
+                // comes with the next pass.
+                caughtUp = true;
+                CatchUp();
+                if (shell.Closed) break;
+            }
             // A tap on a touchpad presses and releases between two frames; the
             // screens read the held button, so the release waits for one frame
             // to have seen the press.
@@ -150,7 +171,10 @@ void TMainForm::RunOnce() {
             handledInput = true;
         }
         frameFlipped_ = false;
-        if (!shell.Closed) frameTimer.Tick();
+        if (!shell.Closed && !caughtUp) frameTimer.Tick();
+        // A woken pass runs no frame after its events: a press in it is seen
+        // by the next pass's frame, and its release comes after that.
+        if (caughtUp && deferredRelease_) releaseAwaitsFrame_ = true;
         KeepWhatChanged(*this);
         passesWithoutInput_ = handledInput ? 0 : passesWithoutInput_ + 1;
         restUntil_ = NothingDueUntil();
@@ -159,36 +183,66 @@ void TMainForm::RunOnce() {
     }
 }
 
+void TMainForm::CatchUp() {
+    // A frame run at the moment of the last one would only add a millisecond
+    // (a frame's lag is at least 1): the game already stands at this moment.
+    if (platform.Milliseconds() == frameTimer.LastTickMs()) return;
+    frameTimer.Tick();
+    KeepWhatChanged(*this);
+}
+
+bool TMainForm::Paused() { return !shell.Closed && (frameTimer.Paused() || platform.DisplayLost()); }
+
+bool TMainForm::Resting() { return !shell.Closed && (restUntil_.has_value() || Paused()); }
+
 std::optional<uint32_t> TMainForm::NothingDueUntil() const {
-    // Only a frame that drew the picture of the one before, on a screen that
-    // has settled after the last input, says what is due next.
+    // Only a frame on a screen that has settled after the last input says
+    // what is due next: one that drew the picture of the one before, or one
+    // whose picture moves at a pace of its own.
     if (shell.Closed || !frameFlipped_ || deferredRelease_ || passesWithoutInput_ < 2) return std::nullopt;
-    if (!display->LastFrameRepeated()) return std::nullopt;
-    const uint32_t ms = std::min({shell.NothingDueMs, NoticeNothingDueMs(*this), KeepingNothingDueMs(*this)});
+    const uint32_t others = std::min(NoticeNothingDueMs(*this), KeepingNothingDueMs(*this));
+    uint32_t ms = display->LastFrameRepeated() ? std::min(shell.NothingDueMs, others) : 0;
+    if (shell.FramePaceMs != 0 && others != 0) ms = std::min(ms == 0 ? others : ms, shell.FramePaceMs);
     if (ms == 0) return std::nullopt;
     return frameTimer.LastTickMs() + ms;
 }
 
-void TMainForm::Rest(uint32_t untilMs) {
+bool TMainForm::Rest(std::optional<uint32_t> untilMs) {
     // In slices: a signal to leave interrupts no wait, so it is heard at the
-    // end of a slice at the latest.
+    // end of a slice at the latest. Paused, the loop waits for an event alone.
     constexpr uint32_t kSliceMs = 250;
     while (!shell.Closed) {
-        const auto remaining = static_cast<int32_t>(untilMs - platform.Milliseconds());
-        if (remaining <= 0) return;
-        if (platform.WaitForEvent(std::min<uint32_t>(static_cast<uint32_t>(remaining), kSliceMs))) return;
+        uint32_t slice = kSliceMs;
+        if (untilMs) {
+            const auto remaining = static_cast<int32_t>(*untilMs - platform.Milliseconds());
+            if (remaining <= 0) return false;
+            slice = std::min<uint32_t>(static_cast<uint32_t>(remaining), kSliceMs);
+        }
+        if (platform.WaitForEvent(slice)) return true;
+        if (!untilMs) {
+            // An unfocused window the desktop uncovered gets its picture back.
+            platform.Repaint();
+            return false;
+        }
     }
+    return false;
 }
 
 void TMainForm::Run() {
+    bool woken = false;
     while (!shell.Closed) {
-        RunOnce();
+        if (woken)
+            Wake();
+        else
+            RunOnce();
+        woken = false;
         if (shell.Closed) break;
-        // While the display is away no frame runs: sleep until something happens.
-        if (platform.DisplayLost())
-            platform.WaitForEvent(50);
-        else if (restUntil_)
-            Rest(*restUntil_);
+        if (restUntil_)
+            woken = Rest(restUntil_);
+        else if (Paused())
+            // Unfocused, minimised or without its display, no game time
+            // passes and no frame runs: the loop sleeps until something happens.
+            woken = Rest(std::nullopt);
     }
 }
 
@@ -225,6 +279,7 @@ void TMainForm::DXTimerDeactivate() {
 void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!display->CanDraw()) return;
     shell.NothingDueMs = 0;
+    shell.FramePaceMs = 0;
     ScreenFrame(lagCount);
     if (shell.Closed || !display->Initialized()) return;
     DrawNotice(*this, lagCount);

@@ -48,8 +48,14 @@ public:
     // Handles every pending platform event, then gives the frame timer one
     // tick. Any exception ends the run through AppException.
     void RunOnce();
+    // The pass of a loop that an event woke from a rest (Resting): the frame
+    // of the time up to the event runs first, then the events are handled;
+    // the frame after them is the next pass's. So an event meets the game as
+    // it would have had every frame run, and a timed effect it starts gets
+    // all of its time.
+    void Wake();
     // Loops RunOnce until the window is closed, resting between passes while
-    // nothing is due.
+    // nothing is due or the game is paused.
     void Run();
     // After a pass: the clock reading (platform milliseconds) before which
     // another pass would only count time and draw the same picture, unless an
@@ -57,6 +63,17 @@ public:
     // than its frame would have been gives the same game as all the frames:
     // the time not run reaches the next frame as its lag.
     std::optional<uint32_t> RestUntilMs() const { return restUntil_; }
+    // True when the loop, after the last pass, may wait for a moment or an
+    // event (RestUntilMs), or for an event alone while the game is paused; an
+    // event that ends the wait is handled by Wake.
+    bool Resting();
+    // No game time passes: the window is unfocused, minimised or without its
+    // display.
+    bool Paused();
+    // Runs the frame of the time since the last frame, unless no time has
+    // passed: what a pass ending a rest does before its events.
+    void CatchUp();
+
     bool Closed() const { return shell.Closed; }
     // The message of the error that ended the run, if one did.
     const std::string& FatalError() const { return fatalError_; }
@@ -83,12 +100,16 @@ public:
 private:
     void ApplyStartValues();
     std::optional<uint32_t> NothingDueUntil() const;
-    void Rest(uint32_t untilMs);
+    void Pass(bool woken);
+    // Waits until untilMs (or, without it, for an event alone); true when an
+    // event ended the wait.
+    bool Rest(std::optional<uint32_t> untilMs);
     std::optional<uint32_t> seed_;
     std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
-    FrameFn frame_ = nullptr;  // the current screen's frame
+    bool releaseAwaitsFrame_ = false;  // no frame has seen the deferred release's press yet
+    FrameFn frame_ = nullptr;          // the current screen's frame
     // Passes in a row that handled no event: a frame after input settles the
     // pointer's hover marks, the one after it draws what stays.
     int passesWithoutInput_ = 0;

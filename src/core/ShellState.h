@@ -28,6 +28,11 @@ struct ShellState {
     // the screen has nothing due but counting time, so frames in between would
     // draw the same picture. 0 (each frame starts with it): the next frame is due.
     uint32_t NothingDueMs = 0;
+    // Set by the current screen's frame when all that moves on it moves so
+    // slowly that frames this many milliseconds apart still show each of its
+    // steps (the menus' drift): the next frame is due then, whether or not
+    // this one changed the picture. 0 (each frame starts with it): no such pace.
+    uint32_t FramePaceMs = 0;
 };
 
 }  // namespace velmar

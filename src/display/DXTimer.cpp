@@ -15,8 +15,13 @@ void TDXTimer::SetInterval(uint32_t interval) {
 
 void TDXTimer::Tick() {
     if (!enabled_) return;
-    if (ActiveOnly && !active_) return;
     const uint32_t now = clock_();
+    if (Paused()) {
+        // The time the application is inactive is dropped, as a frame that
+        // cannot draw drops its own: it never reaches a frame.
+        previous_ = now;
+        return;
+    }
     const uint32_t elapsed = now - previous_;  // wraps safely after 49 days
     if (elapsed < interval_) return;
     int64_t lag = elapsed / divisor_;

@@ -1,6 +1,6 @@
 // The frame timer. It owns no thread and no system timer: while enabled, the
-// main loop calls Tick from its idle processing as often as it can, so frames
-// are paced only by the page flip.
+// main loop calls Tick at each pass, and the lag it passes on is the time
+// since the last frame fired, however long the loop rested in between.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,10 @@ public:
     void SetEnabled(bool enabled);
 
     void SetInterval(uint32_t interval);
-    bool ActiveOnly = false;  // this game keeps ticking while inactive
+    // With ActiveOnly set, no frame fires while the application is inactive,
+    // and the time it was inactive never reaches a frame.
+    bool ActiveOnly = false;
+    bool Paused() const { return ActiveOnly && !active_; }
 
     // One pass of idle processing; fires OnTimer with the lag (at least 1).
     void Tick();

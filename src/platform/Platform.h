@@ -121,6 +121,9 @@ public:
     // A frame passes without a picture (the window is not active): the real
     // window waits for the display's next refresh as a present would.
     virtual void PassFrame() {}
+    // No frame runs (the game is paused): a window the desktop uncovered
+    // meanwhile gets its last picture back, and nothing else happens.
+    virtual void Repaint() {}
     virtual bool WindowActive() = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void ShowCursor(bool visible) = 0;

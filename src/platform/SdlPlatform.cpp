@@ -186,9 +186,30 @@ void SdlPlatform::PassFrame() {
     WaitForNextRefresh();
 }
 
+void SdlPlatform::Repaint() {
+    if (repaintDue_ && texture_ != nullptr && textureFilled_) ShowTexture();
+}
+
 void SdlPlatform::ShowTexture() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // No more pictures than the display shows: where the present does not
+    // wait for the vertical blank (a virtual or software display), frames
+    // that come faster (a pass for each pointer move) wait for the display's
+    // pace here. A little short of a whole period, so that a present that
+    // does wait is never pushed past its blank.
+    const auto earliest = lastRefresh_ + refreshPeriod_ - std::chrono::milliseconds(2);
+    if (std::chrono::steady_clock::now() < earliest) std::this_thread::sleep_until(earliest);
+    // The black bars around a picture that does not fill the window; a
+    // window of the picture's own proportions has none, and the copy covers
+    // every pixel of it (with a software renderer, a clear is a pass over
+    // the whole window).
+    int outputWidth = 0, outputHeight = 0;
+    const bool bars =
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 ||
+        static_cast<int64_t>(outputWidth) * logicalHeight_ != static_cast<int64_t>(outputHeight) * logicalWidth_;
+    if (bars) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);  // waits for the vertical blank (or SDL's stand-in for it)
     repaintDue_ = false;

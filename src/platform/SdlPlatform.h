@@ -38,6 +38,7 @@ public:
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PassFrame() override;
+    void Repaint() override;
     bool WindowActive() override;
     void SetCaption(const std::string& caption) override;
     void ShowCursor(bool visible) override;

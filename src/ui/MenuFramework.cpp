@@ -14,6 +14,27 @@ namespace velmar {
 
 namespace {
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The drift's pieces move at most 18 px a second and turn to their next
+// animation frame ten times a second: frames 48 ms apart still show every
+// pixel of the drift and every animation frame, one at a time.
+constexpr uint32_t kDriftPaceMs = 48;
+
+// True when nothing but the drift moves on the screen: its title and
+// buttons have come to rest and no click is running. Only the main menu and
+// the credits are known here; the other screens keep every frame.
+bool OnlyTheDriftMoves(const GameContext& form) {
+    const auto& menu = form.menu;
+    if (menu.ClickTimer != 0 || menu.PageTimer != 0) return false;
+    switch (form.shell.CurrentScreen) {
+    case Screen::MainMenu:
+        return form.shell.TitleY >= 10 && menu.RightSlideX == 300 && menu.LeftSlideX == 300;
+    case Screen::Credits:
+        return menu.BackButtonX == BackRestX;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
 bool PointInRect(const GameContext& form, int left, int top, int width, int height) {
@@ -84,6 +105,7 @@ void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
+    if (OnlyTheDriftMoves(form)) form.shell.FramePaceMs = kDriftPaceMs;
 }
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {

@@ -2,6 +2,7 @@
 // exactly as one that runs every frame: the time it did not run reaches the
 // next frame as its lag, and the frames it left out would have drawn the
 // picture already on the screen.
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
@@ -14,7 +15,9 @@
 #include "drive/StateDump.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
+#include "support/MenuTestGame.h"
 #include "support/PlayGame.h"
+#include "support/TestGame.h"
 
 namespace velmar::testing {
 namespace {
@@ -108,6 +111,10 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
     for (const std::string& step : steps) {
         every.Step(step);
         rests.Step(step);
+        // Read at the step's end: the frame of the time up to it runs first
+        // (which the rest promises changes nothing), so every input of this
+        // session meets a game that has just run a frame.
+        rests.UpToNow();
         ASSERT_EQ(Fingerprint(everyFrame), Fingerprint(resting)) << "after " << step;
         ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
         if (step == "frames 2") {
@@ -119,6 +126,134 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
     // The still stretches are most of the session: most of their frames rest.
     EXPECT_GT(rests.FramesRested(), 2 * rests.FramesRun());
     EXPECT_EQ(rests.FramesRested() + rests.FramesRun(), every.FramesRun());
+}
+
+// Inputs that arrive in the middle of a rest, as a player's do: the loop wakes,
+// runs the frame of the time up to the input, then handles it. Each case ends
+// with a timed effect the input starts; the pictures shown, and when, and the
+// game at the end must be those of a game that ran every frame.
+TEST(FrameRest, AnInputInTheMiddleOfARestMeetsTheGameAtItsMoment) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases = {
+        {"the hint flashes for its whole second",
+         {"frames 3", "wait 777", "key a", "wait 611", "click <top>", "wait 1500"}},
+        {"a toolbar tap, press and release together, after a rest of 600 ms",
+         {"frames 3", "move 524 582", "wait 600", "down left", "up", "wait 700"}},
+        {"a tap on the preview after a rest of 450 ms",
+         {"frames 3", "move 675 582", "wait 450", "down left", "up", "wait 1300"}},
+        {"the notice stays its whole time", {"frames 3", "wait 901", "key F1", "wait 1000", "wait 2700"}},
+        {"a press on a piece after a long rest",
+         {"frames 3", "move <piece>", "wait 1333", "down left", "wait 200", "up", "move 300 260", "wait 500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayGameOptions options{2, true, 99, 480, 360};
+        PlayGame everyFrame(options), resting(options);
+        ScriptRunner every(everyFrame.game->platform, everyFrame.Form(), 16);
+        ScriptRunner rests(resting.game->platform, resting.Form(), 16);
+        every.SetEveryFrame(true);
+        ScreenChanges everyShows(everyFrame.game->platform), restingShows(resting.game->platform);
+        for (std::string step : c.steps) {
+            for (const auto& [mark, point] :
+                 {std::pair<std::string, std::string>{"<top>", TowardsTop(resting.PieceAt(2, 3))},
+                  {"<piece>", Centre(resting.PieceAt(1, 1))}}) {
+                if (const auto at = step.find(mark); at != std::string::npos) step.replace(at, mark.size(), point);
+            }
+            every.Step(step);
+            rests.Step(step);
+            EXPECT_EQ(everyShows.log, restingShows.log) << "after " << step;
+            if (everyShows.log != restingShows.log) break;
+        }
+        rests.UpToNow();
+        EXPECT_EQ(Fingerprint(everyFrame), Fingerprint(resting));
+        // The inputs did come in the middle of rests.
+        EXPECT_GT(rests.Wakes(), 0);
+        EXPECT_GT(rests.FramesRested(), rests.FramesRun());
+    }
+}
+
+// In a window, losing the focus pauses the game as its title says: no frame
+// runs and no game time passes, the play clock included, until it comes back.
+TEST(FrameRest, AnUnfocusedGameIsPaused) {
+    for (const bool everyFrame : {false, true}) {
+        SCOPED_TRACE(everyFrame ? "every frame" : "resting");
+        PlayGame game;
+        TMainForm& form = game.Form();
+        HeadlessPlatform& platform = game.game->platform;
+        ScriptRunner runner(platform, form, 16);
+        runner.SetEveryFrame(everyFrame);
+        runner.Step("wait 2000");
+        runner.UpToNow();
+        const uint32_t before = form.play.PlayTimeMs;
+        const int shown = platform.PresentCount();
+        runner.Step("unfocus");
+        runner.Step("wait 23000");
+        runner.UpToNow();
+        EXPECT_EQ(form.shell.Caption, "Velmar 4000 [Pause]");
+        EXPECT_EQ(form.play.PlayTimeMs, before);
+        EXPECT_EQ(platform.PresentCount(), shown);
+        if (!everyFrame) {
+            EXPECT_TRUE(form.Paused());
+        }
+        runner.Step("focus");
+        runner.Step("wait 1000");
+        runner.UpToNow();
+        EXPECT_EQ(form.shell.Caption, "Velmar 4000");
+        EXPECT_NEAR(static_cast<double>(form.play.PlayTimeMs), before + 1000.0, 20.0);
+    }
+}
+
+// Once nothing but the drift moves on the main menu, its frames come at the
+// drift's own pace, far fewer than sixty a second, yet no drifting piece
+// moves more than a pixel from one frame shown to the next; any input brings
+// every frame back.
+TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
+    TempDir dir;
+    WriteMenuArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");  // the title drops in, the buttons slide in
+    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+    TSpriteEngine& engine = game.form->menuEngine->Engine();
+    const auto places = [&engine] {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < engine.ChildCount(); ++i)
+            if (auto* piece = dynamic_cast<MenuPieceSprite*>(engine.Child(i)))
+                out.emplace_back(static_cast<int>(std::trunc(piece->X)), static_cast<int>(std::trunc(piece->Y)));
+        return out;
+    };
+    runner.UpToNow();
+    std::vector<std::pair<int, int>> last = places();
+    ASSERT_EQ(last.size(), 20u);
+    const int64_t runBefore = runner.FramesRun();
+    int moves = 0;
+    for (int i = 0; i < 625; ++i) {  // 10 s
+        const int64_t run = runner.FramesRun();
+        runner.Step("frames 1");
+        if (runner.FramesRun() == run) continue;
+        const std::vector<std::pair<int, int>> now = places();
+        for (size_t p = 0; p < now.size(); ++p) {
+            EXPECT_LE(std::abs(now[p].first - last[p].first), 1) << "piece " << p;
+            EXPECT_LE(std::abs(now[p].second - last[p].second), 1) << "piece " << p;
+            moves += now[p] != last[p];
+        }
+        last = now;
+    }
+    const int64_t framesRun = runner.FramesRun() - runBefore;
+    EXPECT_LE(framesRun, 10 * 21);  // 48 ms apart
+    EXPECT_GE(framesRun, 10 * 20);
+    EXPECT_GT(moves, 500);  // the drift did move
+    // While the pointer moves, every frame runs again.
+    for (int i = 0; i < 10; ++i) {
+        const int64_t run = runner.FramesRun();
+        runner.Step("move " + std::to_string(100 + 7 * i) + " 100");
+        runner.Step("frames 1");
+        EXPECT_EQ(runner.FramesRun() - run, 1) << "move " << i;
+    }
 }
 
 // The real loop's contract, as the driver keeps it: while the player does

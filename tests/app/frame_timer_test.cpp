@@ -66,5 +66,25 @@ TEST_F(TimerFixture, KeepsTickingWhileInactive) {
     EXPECT_EQ(deactivations, 1);
 }
 
+// The game's own setting: while the application is inactive no frame fires,
+// and each tick drops the time away (the loop ticks before it handles the
+// activation), so it never reaches the first frame after it.
+TEST_F(TimerFixture, ActiveOnlyDropsTheTimeAway) {
+    timer.ActiveOnly = true;
+    timer.SetEnabled(true);
+    now += 10;
+    timer.Tick();
+    timer.AppDeactivate();
+    EXPECT_TRUE(timer.Paused());
+    now += 23000;
+    timer.Tick();
+    now += 5000;
+    timer.Tick();
+    timer.AppActivate();
+    now += 16;
+    timer.Tick();
+    EXPECT_EQ(lags, (std::vector<int32_t>{10, 16}));
+}
+
 }  // namespace
 }  // namespace velmar

@@ -85,7 +85,8 @@ public:
         std::ostringstream out;
         out << "random player: " << playedMs_ / 60000.0 << " virtual minutes, " << actions_ << " actions, " << starts_
             << " game starts, " << solved_ << " puzzles solved, " << finishesLeft_ << " finishes left with Escape, "
-            << saves_ << " saves, " << loads_ << " loads, " << drags_ << " drags";
+            << saves_ << " saves, " << loads_ << " loads, " << drags_ << " drags, " << unfocused_
+            << " pauses unfocused";
         return out.str();
     }
 
@@ -202,6 +203,21 @@ private:
         }
     }
 
+    // The window loses the focus for a while: the game is paused, its clock
+    // included, until it comes back.
+    void Unfocused() {
+        ++unfocused_;
+        Do("unfocus");
+        Frames(1);
+        runner_->UpToNow();
+        const uint32_t before = form_->play.PlayTimeMs;
+        Frames(Roll(600));
+        runner_->UpToNow();
+        if (form_->play.PlayTimeMs != before) Fail("the play clock ran while the window was unfocused");
+        Do("focus");
+        Frames(2);
+    }
+
     void QuickKey() {
         const bool f1 = Roll(2);
         const uint32_t before = form_->play.PlayTimeMs;
@@ -275,6 +291,7 @@ private:
             ClickAPiece();
             return;
         case 10:
+            if (Roll(3) == 0) return Unfocused();
             Frames(Roll(600));
             return;
         default:
@@ -583,7 +600,8 @@ private:
     std::deque<std::string> log_;
     std::map<std::tuple<int, int, int>, Offset> offsets_;
     velmar::Screen lastScreen_ = velmar::Screen::Intro;
-    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0;
+    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0,
+         unfocused_ = 0;
 };
 
 #ifndef VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES

@@ -83,18 +83,29 @@ void ScriptRunner::AddStep(const std::string& name, StepHandler handler) {
 }
 
 void ScriptRunner::Frames(int count) {
+    if (count <= 0 || form_.Closed()) return;
+    // Input given since the last frame wakes a resting loop at once: the
+    // frame of the time up to it runs, then it is handled, at this moment.
+    if (!everyFrame_ && platform_.PendingEvents() > 0 && form_.Resting()) {
+        ++wakes_;
+        form_.Wake();
+    }
     for (int i = 0; i < count && !form_.Closed(); ++i) {
         platform_.Advance(frameMs_);
-        const std::optional<uint32_t> restUntil = form_.RestUntilMs();
-        const bool last = i + 1 == count;
-        if (!everyFrame_ && !last && restUntil && platform_.PendingEvents() == 0 &&
-            static_cast<int32_t>(*restUntil - platform_.Milliseconds()) > 0) {
-            ++framesRested_;
-            continue;
+        if (!everyFrame_ && platform_.PendingEvents() == 0 && form_.Resting()) {
+            const std::optional<uint32_t> restUntil = form_.RestUntilMs();
+            if (!restUntil || static_cast<int32_t>(*restUntil - platform_.Milliseconds()) > 0) {
+                ++framesRested_;
+                continue;
+            }
         }
         ++framesRun_;
         form_.RunOnce();
     }
+}
+
+void ScriptRunner::UpToNow() {
+    if (!everyFrame_ && !form_.Closed() && form_.Resting()) form_.CatchUp();
 }
 
 void ScriptRunner::Key(const std::string& name, bool down, bool up) {
@@ -208,6 +219,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
                      FrameToPicture(platform_.LastFrame(), platform_.FrameWidth(), platform_.FrameHeight()));
         } else if (verb == "dump") {
             need(1);
+            UpToNow();
             std::ofstream out(PathOf(words[0]), std::ios::binary);
             if (!out) throw ScriptError("cannot write " + words[0]);
             out << DumpState(form_).Text() << "\n";
@@ -243,6 +255,9 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             need(0);
             platform_.SetDisplayLost(true);
             platform_.SetActive(false);
+        } else if (verb == "unfocus" || verb == "focus") {
+            need(0);
+            platform_.SetActive(verb == "focus");
         } else if (verb == "regain") {
             need(0);
             platform_.SetActive(true);
@@ -261,6 +276,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
         } else if (verb == "expect") {
             if (words.size() < 2) throw ScriptError("'expect' takes a name and a value");
             const std::string expected = Trim(rest.substr(rest.find(words[0]) + words[0].size()));
+            UpToNow();
             const JsonValue dump = DumpState(form_);
             const JsonValue* value = dump.Member(words[0]);
             if (!value) throw ScriptError("no value named '" + words[0] + "' in the dump");
@@ -271,6 +287,7 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
             bool handled = false;
             for (auto& [name, handler] : extraSteps_) {
                 if (name == verb) {
+                    UpToNow();
                     handler(*this, rest);
                     handled = true;
                     break;

@@ -33,15 +33,23 @@ public:
     bool Step(const std::string& line, int lineNumber = 0);
     // Runs every line of a script until its end or the game's.
     void Run(std::istream& script);
-    // Runs count frames of virtual time. The frames the real loop would rest
-    // through (nothing due, no event pending) are not run: their time reaches
-    // the next frame run as its lag, as in the real loop. The last of the
-    // count always runs, so a step after it sees the game at that moment.
+    // Runs count frames of virtual time, as the real loop would: the frames
+    // it rests through (nothing due, no event pending, or the game paused)
+    // are not run, and their time reaches the next frame run as its lag.
+    // Input given while the game rests wakes it at that moment: the frame of
+    // the time up to the input runs, the input is handled, and the count
+    // goes on from there. Nothing forces a frame at the end of the count.
     void Frames(int count);
-    // Every frame is run, resting or not (to compare the two).
+    // Every frame is run, resting or not (to compare the two), and each
+    // event is handled before its pass's frame, as in a loop that never rests.
     void SetEveryFrame(bool everyFrame) { everyFrame_ = everyFrame; }
+    // Brings a resting game up to this moment (the frame of the time since
+    // its last frame), for a step that reads or changes the game directly.
+    void UpToNow();
     int64_t FramesRun() const { return framesRun_; }
     int64_t FramesRested() const { return framesRested_; }
+    // Passes that an input woke the resting game with.
+    int64_t Wakes() const { return wakes_; }
 
     // Extra steps a caller can teach the runner (the solver adds "solve").
     using StepHandler = std::function<void(ScriptRunner&, const std::string& arguments)>;
@@ -63,6 +71,7 @@ private:
     bool everyFrame_ = false;
     int64_t framesRun_ = 0;
     int64_t framesRested_ = 0;
+    int64_t wakes_ = 0;
     std::vector<std::pair<std::string, StepHandler>> extraSteps_;
 };
 
