@@ -88,9 +88,9 @@ void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
     if (form.records.EditingSlotName && key == vk::Up) form.records.EditingSlotName = false;
     if (key == vk::Escape) form.input.EscapePressed = true;
     // F1 works on every screen, also while a slot name is typed: the player
-    // is told whenever it writes the slot.
+    // is told whenever it writes the slot, and F2 whenever it loads it.
     if (key == vk::F1 && SaveGame(form, 1)) ShowNotice(form, "Game saved in slot 1");
-    if (key == vk::F2) LoadGame(form, 1);
+    if (key == vk::F2 && LoadGame(form, 1)) ShowNotice(form, "Game loaded from slot 1");
 }
 
 void dxdrawKeyDown(TMainForm& form, int key) {

@@ -7,6 +7,7 @@
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/FileUtil.h"
+#include "core/Screen.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
@@ -123,8 +124,35 @@ void LoadConfig(GameContext& form) {
                               DamagedConfigSuffix + ".");
 }
 
+std::string ConfirmedConfigBytes(const GameContext& form) {
+    Settings settings = form.settings;
+    const RecordsState* records = &form.records;
+    RecordsState named;
+    switch (form.shell.CurrentScreen) {
+    case Screen::Options: {
+        // Only OK makes the options the player tries the options kept.
+        const SettingsBackup& kept = form.menu.Backup;
+        settings.RotatePieces = kept.RotatePieces;
+        settings.MusicOn = kept.MusicOn;
+        settings.SoundsOn = kept.SoundsOn;
+        settings.MusicVolume = kept.MusicVolume;
+        settings.SoundsVolume = kept.SoundsVolume;
+        break;
+    }
+    case Screen::SaveGame:
+        // A name being typed is kept once its save is made, not before.
+        named = form.records;
+        named.SlotNames = form.records.SlotNamesOnEntry;
+        records = &named;
+        break;
+    default:
+        break;
+    }
+    return ConfigBytes(settings, *records);
+}
+
 void KeepConfig(GameContext& form) {
-    std::string bytes = ConfigBytes(form.settings, form.records);
+    std::string bytes = ConfirmedConfigBytes(form);
     if (!form.shell.KeepsFiles || bytes == form.keeping.ConfigKept) return;
     form.keeping.ConfigKept = bytes;
     form.writer->Write(form.shell.Paths.config + ConfigFileName, std::move(bytes));

@@ -7,7 +7,8 @@
 // strings, Pieces (1 byte), TimeMs (4 bytes), Score (2 bytes).
 //
 // The file is written (through the form's BackgroundWriter) as soon as a
-// setting, a slot name or a score changes, not only when the game is left.
+// setting, a slot name or a score changes, not only when the game is left,
+// and then holds only what the player confirmed (ConfirmedConfigBytes).
 //
 // Fallbacks: a missing file gives the first-installed settings (every slot
 // "Empty Slot", empty scores, the mixer's volumes); the file is written at
@@ -42,6 +43,11 @@ bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& record
 constexpr size_t MaxConfigBytes = size_t{1} << 20;
 // The file's bytes for these values.
 std::string ConfigBytes(const Settings& settings, const RecordsState& records);
+
+// The file's bytes for what the player has confirmed: on the options screen
+// the options as they were when it opened, on the save screen the slot
+// names as they stand with the saves made there (no name half typed).
+std::string ConfirmedConfigBytes(const GameContext& form);
 
 void LoadConfig(GameContext& form);
 // Hands the file to the writer when its bytes differ from those last handed

@@ -10,6 +10,7 @@
 #include "core/Screen.h"
 #include "display/Sprite.h"
 #include "menus/Config.h"
+#include "menus/PictureScan.h"
 #include "menus/ResumeFile.h"
 #include "menus/SavedGames.h"
 #include "play/BuildPuzzle.h"
@@ -107,13 +108,7 @@ void TellTroubleOnce(GameContext& form) {
 void Restore(GameContext& form, const ResumedGame& game, const std::string& picture, int pictureWidth) {
     const SavedGame& slot = game.Slot;
     form.settings.GridSizeCode = slot.GridSizeCode;
-    auto& menu = form.menu;
-    menu.PictureIndex = slot.PictureIndex;
-    if (menu.PictureList.size() <= static_cast<size_t>(slot.PictureIndex))
-        menu.PictureList.resize(static_cast<size_t>(slot.PictureIndex) + 1);
-    menu.PictureList[static_cast<size_t>(slot.PictureIndex)] = picture;
-    menu.GamePicturePath = picture;
-    menu.GamePictureIndex = slot.PictureIndex;
+    ChooseGamePicture(form, picture, slot.PictureIndex);
     form.play.PlayTimeMs = slot.PlayTimeMs;
 
     auto& puzzle = form.puzzle;
@@ -188,7 +183,7 @@ void EndGameInProgress(GameContext& form) {
 
 void KeepWhatChanged(GameContext& form) {
     if (form.shell.Closed) return;
-    if (form.shell.CurrentScreen != Screen::Options) KeepConfig(form);
+    KeepConfig(form);
     const auto& play = form.play;
     if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == Screen::Play) {
         if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept))

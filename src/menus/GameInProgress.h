@@ -21,9 +21,8 @@ void KeepGameInProgress(GameContext& form);
 void EndGameInProgress(GameContext& form);
 
 // Called after every pass of the frame loop: hands over the settings when
-// they changed (not while the options screen, which can still undo them, is
-// open), the game after a join or 30 s of play with a change, and tells the
-// player once when a file cannot be written.
+// what the player confirmed of them changed (ConfirmedConfigBytes), the game after a join or 30 s of play with a
+// change, and tells the player once when a file cannot be written.
 void KeepWhatChanged(GameContext& form);
 // How many milliseconds of play may pass before KeepWhatChanged next looks
 // at the game over time (as long as can be when it does not).

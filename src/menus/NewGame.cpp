@@ -91,6 +91,8 @@ bool Slide(GameContext& form, double dt) {
         form.SetScreen(Screen::MainMenu);
         return true;
     }
+    // No action left to carry out: the buttons come back.
+    menu.ClickTimer = 0;
     return false;
 }
 
@@ -116,8 +118,11 @@ void Clicks(GameContext& form) {
     auto& menu = form.menu;
     if (PointInRect(form, OkButtonRect)) MenuClick(form, MenuAction::Ok);
     if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
-    if (PointInRect(form, kNextRect)) PageClick(form, MenuAction::NextPage);
-    if (PointInRect(form, kPrevRect)) PageClick(form, MenuAction::PreviousPage);
+    // While Play or Back is under way the page stays: a page click would
+    // take the place of their action.
+    const bool leaving = menu.ClickTimer > 0;
+    if (!leaving && PointInRect(form, kNextRect)) PageClick(form, MenuAction::NextPage);
+    if (!leaving && PointInRect(form, kPrevRect)) PageClick(form, MenuAction::PreviousPage);
     if (PointInRect(form, kRotationRect)) {
         form.settings.RotatePieces = !form.settings.RotatePieces;
         Choose(form, "pickup");

@@ -15,8 +15,6 @@ namespace velmar {
 
 namespace {
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // The picture as the game keeps it: a copy in the player's pictures, or the
 // file itself when no copy can be made.
 std::string Adopt(GameContext& form, const std::string& path) {
@@ -54,25 +52,8 @@ void ShowChosenPicture(GameContext& form) {
 bool ChoosePicture(GameContext& form, const std::string& path) {
     auto& menu = form.menu;
     if (!menu.PageLoaded[0]) ScanPictures(form, 0);
-    auto& list = menu.PictureList;
-    auto found = std::find(list.begin(), list.end(), path);
-    if (found == list.end()) {
-        if (list.size() >= MaxPictures) return false;
-        const std::string name = FileNameOf(path);
-        found = std::upper_bound(list.begin(), list.end(), name,
-                                 [](const std::string& n, const std::string& entry) { return n < FileNameOf(entry); });
-        const size_t at = static_cast<size_t>(found - list.begin());
-        found = list.insert(found, path);
-        menu.Thumbnails.insert(menu.Thumbnails.begin() + static_cast<std::ptrdiff_t>(at), -1);
-        const int32_t count = static_cast<int32_t>(list.size());
-        menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
-        // Pages from the new picture's on show other pictures now; their
-        // thumbnails already made are kept and only the new one is made.
-        menu.PageLoaded.resize(static_cast<size_t>(menu.PageCount) + 1, false);
-        for (size_t page = at / PicturesPerPage + 1; page < menu.PageLoaded.size(); ++page)
-            menu.PageLoaded[page] = false;
-    }
-    const auto index = found - list.begin();
+    const int32_t index = PlacePicture(form, path, false);
+    if (index < 0) return false;
     menu.PictureIndex = static_cast<int16_t>(index);
     menu.CurrentPage = static_cast<int32_t>(index / PicturesPerPage) + 1;
     return true;

@@ -173,12 +173,22 @@ void ScanPictures(GameContext& form, int32_t page) {
     auto& menu = form.menu;
     auto& images = form.artImages->Items();
     if (!menu.PageLoaded[0]) {
+        // A game loaded before the listing left its picture at its saved
+        // index; the listing gives it its place among today's pictures.
+        std::string chosen;
+        if (menu.PictureIndex >= 0 && static_cast<size_t>(menu.PictureIndex) < menu.PictureList.size())
+            chosen = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
         menu.PictureList = ListPictures(form.shell.Paths.pictureFolders);
         const int32_t count = static_cast<int32_t>(menu.PictureList.size());
         menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
         menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);
         menu.PageLoaded[0] = true;
         menu.Thumbnails.assign(menu.PictureList.size(), -1);
+        if (!chosen.empty()) {
+            const int32_t index = PlacePicture(form, chosen, true);
+            if (menu.GamePicturePath == chosen) menu.GamePictureIndex = static_cast<int16_t>(index);
+            menu.PictureIndex = static_cast<int16_t>(index);
+        }
     }
     if (page < 1 || page > menu.PageCount || menu.PageLoaded[static_cast<size_t>(page)]) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
@@ -218,6 +228,50 @@ void ScanPictures(GameContext& form, int32_t page) {
     for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(images, thumbnails[i]);
     menu.PageLoaded[static_cast<size_t>(page)] = true;
     CollectThumbnails(form);
+}
+
+int32_t PlacePicture(GameContext& form, const std::string& path, bool makeRoom) {
+    auto& menu = form.menu;
+    auto& list = menu.PictureList;
+    auto& thumbs = menu.Thumbnails;
+    thumbs.resize(list.size(), -1);  // one entry for each picture, always
+    auto found = std::find(list.begin(), list.end(), path);
+    if (found != list.end()) return static_cast<int32_t>(found - list.begin());
+    if (list.size() >= MaxPictures) {
+        if (!makeRoom) return -1;
+        list.pop_back();
+        thumbs.pop_back();
+    }
+    const auto fileName = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
+    const std::string name = fileName(path);
+    found = std::upper_bound(list.begin(), list.end(), name,
+                             [&](const std::string& n, const std::string& entry) { return n < fileName(entry); });
+    const size_t at = static_cast<size_t>(found - list.begin());
+    list.insert(found, path);
+    thumbs.insert(thumbs.begin() + static_cast<std::ptrdiff_t>(at), -1);
+    const int32_t count = static_cast<int32_t>(list.size());
+    menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
+    // Pages from the new picture's on show other pictures now; their
+    // thumbnails already made are kept and only the new one is made.
+    menu.PageLoaded.resize(static_cast<size_t>(menu.PageCount) + 1, false);
+    for (size_t page = at / PicturesPerPage + 1; page < menu.PageLoaded.size(); ++page) menu.PageLoaded[page] = false;
+    return static_cast<int32_t>(at);
+}
+
+void ChooseGamePicture(GameContext& form, const std::string& path, int16_t savedIndex) {
+    auto& menu = form.menu;
+    int32_t index = savedIndex;
+    if (menu.PageLoaded[0]) {
+        index = PlacePicture(form, path, true);
+    } else {
+        // The build reads PictureList[PictureIndex]; nothing listed stands there yet.
+        auto& list = menu.PictureList;
+        if (list.size() <= static_cast<size_t>(savedIndex)) list.resize(static_cast<size_t>(savedIndex) + 1);
+        list[static_cast<size_t>(savedIndex)] = path;
+    }
+    menu.PictureIndex = static_cast<int16_t>(index);
+    menu.GamePicturePath = path;
+    menu.GamePictureIndex = static_cast<int16_t>(index);
 }
 
 bool CollectThumbnails(GameContext& form) {

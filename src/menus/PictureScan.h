@@ -55,6 +55,17 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
 // order however many there are.
 std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder);
 
+// The picture's place in the listed pictures: found by its path, or put in
+// its file-name place, the thumbnail table and the pages moving with it. A
+// full list gives -1, or with makeRoom loses its last picture to it.
+int32_t PlacePicture(GameContext& form, const std::string& path, bool makeRoom);
+
+// A loaded or resumed game's picture becomes the chosen one, and the game's
+// own. In a folder already listed it takes its place there (never another
+// picture's); before the listing it stands at the saved index, and the
+// listing finds it its place.
+void ChooseGamePicture(GameContext& form, const std::string& path, int16_t savedIndex);
+
 // Puts the thumbnails finished away from the frame loop into the image list
 // (called every frame of the new-game screen). True while some are still
 // being made.

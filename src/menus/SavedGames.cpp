@@ -193,12 +193,7 @@ void Load(GameContext& form, int32_t slot) {
     const int pictureWidth = picture.width;
 
     form.settings.GridSizeCode = game.GridSizeCode;
-    form.menu.PictureIndex = game.PictureIndex;
-    auto& list = form.menu.PictureList;
-    if (list.size() <= static_cast<size_t>(game.PictureIndex)) list.resize(static_cast<size_t>(game.PictureIndex) + 1);
-    list[static_cast<size_t>(game.PictureIndex)] = game.PicturePath;
-    form.menu.GamePicturePath = game.PicturePath;
-    form.menu.GamePictureIndex = game.PictureIndex;
+    ChooseGamePicture(form, game.PicturePath, game.PictureIndex);
     form.play.PlayTimeMs = game.PlayTimeMs;
     MergeEdges(form.puzzle, game, pictureWidth);
     form.puzzle.JoinFlags = game.JoinFlags;

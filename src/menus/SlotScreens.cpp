@@ -32,6 +32,12 @@ void DrawSlots(GameContext& form) {
     DrawImage(form, "sageata02", 665, arrowY);
 }
 
+// A save was made on this visit: "Game saved" is up, or the screen is
+// leaving after it. Its name stands, and no click or Escape is taken.
+bool SaveMade(const GameContext& form) {
+    return form.records.SavedNoticeShown || form.menu.PendingAction == MenuAction::Ok;
+}
+
 bool PointInSlot(const GameContext& form, int slot) { return PointInRect(form, 138, SlotTop(slot), 523, 33); }
 
 // Selecting a slot to name it: an emptied "Empty Slot" gets its name back
@@ -72,6 +78,8 @@ void SaveIntoSelectedSlot(GameContext& form) {
         return;
     }
     records.SlotNamesOnEntry[static_cast<size_t>(slot)] = name;
+    // Nothing may give the slot its old name back now.
+    records.SlotNameBackup.clear();
     records.SavedNoticeShown = true;
     form.menu.ClickTimer = 1000;
 }
@@ -139,14 +147,17 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
             }
         }
     }
-    if (form.input.LeftButtonDown && !records.SavedNoticeShown) {
+    if (form.input.LeftButtonDown && !SaveMade(form)) {
         for (int i = 1; i <= kSlotCount; ++i)
             if (PointInSlot(form, i)) SelectSlotForNaming(form, i);
         if (PointInRect(form, OkButtonRect)) SaveIntoSelectedSlot(form);
         if (PointInRect(form, BackButtonRect)) MenuClick(form, MenuAction::Back);
     }
     FallMenuTimers(form, dt);
-    EscapeAsBack(form, MenuAction::Back);
+    if (SaveMade(form))
+        form.input.EscapePressed = false;  // the screen is leaving with the save made
+    else
+        EscapeAsBack(form, MenuAction::Back);
 
     DrawMenuBackdrop(form, dt);
     DrawSmallLogo(form);

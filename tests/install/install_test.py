@@ -167,7 +167,7 @@ wait 1500
 key F2               # slot 1 loaded, its picture found in the installed samples
 wait 500
 expect GameInProgress true
-expect Notice ""
+expect Notice Game loaded from slot 1
 """, env2, work, "load")
 
     # --- A photograph on the command line ------------------------------------------------

@@ -14,6 +14,7 @@
 #include "play/PlayScreen.h"
 #include "support/JpegWriter.h"
 #include "support/MenuTestGame.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 namespace {
@@ -171,6 +172,32 @@ TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_NE(form->records.Notice.find("no pictures"), std::string::npos);
     EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
+}
+
+// Play or Back, then a page button before they have acted: the first
+// action is carried out, and a screen that stays has its buttons back.
+TEST_F(NewGameFixture, APageClickWhilePlayOrBackIsUnderWayLeavesNoScreenWithoutButtons) {
+    struct Case {
+        int pictures;
+        int x, y;  // Play or Back
+        Screen after;
+    };
+    // In this order: the second case adds its pictures to the same folder.
+    for (const Case c : {Case{0, 640, 555, Screen::NewGame}, Case{16, 100, 560, Screen::MainMenu}}) {
+        SCOPED_TRACE(c.x == 100 ? "Back, then Next" : "Play without pictures, then Next");
+        game.reset();
+        Start(c.pictures);
+        Press(c.x, c.y);
+        Press(640, 505);  // Next, within 250 ms
+        for (int i = 0; i < 150 && form->shell.CurrentScreen == Screen::NewGame; ++i) RunFrame(*form, 10);
+        EXPECT_EQ(form->shell.CurrentScreen, c.after);
+        if (c.after != Screen::NewGame) continue;
+        EXPECT_EQ(form->menu.OkButtonX, OkRestX);
+        EXPECT_EQ(form->menu.BackButtonX, BackRestX);
+        EXPECT_EQ(form->menu.GridButtonsY, 519);
+        Press(640, 505);  // and the page buttons work again
+        EXPECT_EQ(form->menu.PendingAction, MenuAction::NextPage);
+    }
 }
 
 }  // namespace

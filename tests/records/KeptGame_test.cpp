@@ -253,7 +253,7 @@ TEST_F(KeptGameFixture, AMovedGameFolderTakesItsSlotsAndItsGameInProgressAlong) 
     fs::rename(game, moved);
 
     ASSERT_EQ(Run(std::string(kToMainMenu) + "expect GameInProgress true\nexpect Notice \"\"\ndump " +
-                      DumpPath("resumed.json") + "\nkey F2\nframes 2\nexpect Notice \"\"\ndump " +
+                      DumpPath("resumed.json") + "\nkey F2\nframes 2\nexpect Notice Game loaded from slot 1\ndump " +
                       DumpPath("loaded.json") + "\n",
                   moved),
               0)

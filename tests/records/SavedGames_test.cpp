@@ -292,6 +292,23 @@ TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
     EXPECT_EQ(f.records.SlotNames[3], "ab");
 }
 
+// F2 says so when it loads, as F1 does when it saves; a slot that cannot be
+// loaded says why instead.
+TEST_F(SavedGamesFixture, AQuickLoadSaysSoWhenItLoads) {
+    RecordsGame game(dir.Str());
+    TMainForm& f = *game.form;
+    game.Key(vk::F2);
+    game.Frame(16);
+    EXPECT_EQ(f.records.Notice, "There is no saved game in this slot");
+    game.StartPuzzle(1, false);
+    game.Key(vk::F1);
+    game.Frame(16);
+    ASSERT_EQ(f.records.Notice, "Game saved in slot 1");
+    game.Key(vk::F2);
+    game.Frame(16);
+    EXPECT_EQ(f.records.Notice, "Game loaded from slot 1");
+}
+
 // F1 into the empty slot whose name is being typed: leaving the save screen
 // with Back must not name a slot that now holds a game "Empty Slot".
 TEST_F(SavedGamesFixture, AQuickSaveIntoTheSlotBeingNamedKeepsItNamed) {

@@ -2,7 +2,10 @@
 // size with and without turns, carrying, turning, solving, Escape at any
 // moment (also during the finish), Resume, F1 and F2, saving and loading
 // through the screens, options, the score table, names typed in any script,
-// and leaving and starting again on the same folder. After every action the
+// and leaving and starting again on the same folder, also by closing the
+// window or a kill in the middle of a name or of the options, with pictures
+// added to and taken from the folder between runs (so that loaded games
+// name pictures that moved in the list). After every action the
 // game's own rules are checked; the sanitizer build adds its checks of
 // memory and undefined behaviour to every frame.
 //
@@ -29,12 +32,15 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "menus/MenuScreens.h"
+#include "menus/PictureScan.h"
 #include "menus/SlotFile.h"
 #include "platform/HeadlessPlatform.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "support/TestGame.h"
+#include "ui/BackgroundWriter.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 namespace {
@@ -86,7 +92,7 @@ public:
         out << "random player: " << playedMs_ / 60000.0 << " virtual minutes, " << actions_ << " actions, " << starts_
             << " game starts, " << solved_ << " puzzles solved, " << finishesLeft_ << " finishes left with Escape, "
             << saves_ << " saves, " << loads_ << " loads, " << drags_ << " drags, " << unfocused_
-            << " pauses unfocused";
+            << " pauses unfocused, " << kills_ << " kills, " << picturesAdded_ << " pictures added";
         return out.str();
     }
 
@@ -115,7 +121,36 @@ private:
         runner_.reset();
         form_.reset();
         platform_.reset();
+        if (Roll(3) == 0) ChangePictures();
         Start();
+    }
+
+    // The process killed: what the writer had handed to the disk stays, and
+    // nothing else is written.
+    void Kill() {
+        log_.push_back("(killed)");
+        form_->writer->Flush();
+        ++kills_;
+        Restart();
+    }
+
+    // Between runs the player adds a picture whose name sorts first, or
+    // deletes one (perhaps one a saved game names).
+    void ChangePictures() {
+        const fs::path images = dir_.Path() / "Images";
+        std::vector<fs::path> pictures;
+        for (const auto& entry : fs::directory_iterator(images)) pictures.push_back(entry.path());
+        std::sort(pictures.begin(), pictures.end());
+        if (pictures.empty()) return;
+        const fs::path& some = pictures[static_cast<size_t>(Roll(static_cast<int>(pictures.size())))];
+        if (pictures.size() > 4 && Roll(2)) {
+            fs::remove(some);
+            log_.push_back("(removed " + some.filename().string() + ")");
+        } else {
+            const fs::path added = images / ("0 added " + std::to_string(++picturesAdded_) + ".jpg");
+            fs::copy_file(some, added);
+            log_.push_back("(added " + added.filename().string() + ")");
+        }
     }
 
     double Elapsed() const { return platform_->Milliseconds() - startMs_; }
@@ -228,6 +263,10 @@ private:
             ++saves_;
             CheckSlotHoldsTheGame(1, before);
         }
+        if (!f1 && form_->records.Notice == "Game loaded from slot 1") {
+            ++loads_;
+            CheckLoadedPicture();
+        }
     }
 
     void NewGame() {
@@ -243,7 +282,13 @@ private:
         Click(kGridX[(code - 1) % 3], code <= 3 ? 533 : 560);
         if (Roll(2)) Click(425, 561);  // turns on or off
         Click(700, 560);
+        if (Roll(6) == 0) Click(640, 505);  // Next, while Play is under way
         Until([&] { return CurrentScreen() == Screen::Play; }, 300);
+        if (CurrentScreen() != Screen::NewGame) return;
+        // Play refused the picture: the screen stays, with its buttons.
+        Frames(60);
+        if (form_->menu.OkButtonX != OkRestX || form_->menu.BackButtonX != BackRestX)
+            Fail("the new-game screen stayed without its buttons");
     }
 
     void ActOnPlay() {
@@ -419,6 +464,15 @@ private:
         const int slot = 1 + Roll(8);
         if (Roll(4)) Click(200, slot * 38 + 185);
         if (Roll(2)) Do(std::string("type ") + kNames[Roll(6)]);
+        if (Roll(6) == 0) {
+            // Gone with the name half typed: it is not kept (checked in the
+            // next run, where every named slot must hold a game).
+            if (Roll(2))
+                Do("close");
+            else
+                Kill();
+            return;
+        }
         if (Roll(5) == 0) Do("key F1");
         const bool ok = Roll(4) != 0;
         form_->records.Notice.clear();
@@ -443,7 +497,19 @@ private:
         Click(200, (1 + Roll(8)) * 38 + 185);
         Click(Roll(4) ? 700 : 100, 560);
         Until([&] { return CurrentScreen() != Screen::LoadGame; }, 300);
-        if (CurrentScreen() == Screen::Play) ++loads_;
+        if (CurrentScreen() == Screen::Play) {
+            ++loads_;
+            CheckLoadedPicture();
+        }
+    }
+
+    // The loaded game's picture is the chosen one, where the list has it.
+    void CheckLoadedPicture() {
+        const auto& menu = form_->menu;
+        const auto index = static_cast<size_t>(menu.PictureIndex);
+        if (menu.PictureIndex < 0 || index >= menu.PictureList.size() ||
+            menu.PictureList[index] != menu.GamePicturePath)
+            Fail("the loaded game's picture is not the chosen one");
     }
 
     void Options() {
@@ -453,6 +519,24 @@ private:
         for (int i = Roll(4); i > 0; --i) {
             const auto& spot = kSpots[Roll(6)];
             Click(spot[0], spot[1]);
+        }
+        if (Roll(8) == 0) {
+            // Gone from the options screen: the next run has the options as
+            // they were before it opened.
+            const Settings before = form_->settings;
+            const SettingsBackup confirmed = form_->menu.Backup;
+            if (Roll(2)) {
+                Do("close");
+                Restart();
+            } else {
+                Kill();
+            }
+            const Settings& now = form_->settings;
+            if (now.RotatePieces != confirmed.RotatePieces || now.MusicVolume != confirmed.MusicVolume ||
+                now.SoundsVolume != confirmed.SoundsVolume)
+                Fail("options not confirmed were kept (rotate " + std::to_string(before.RotatePieces) + ", volumes " +
+                     std::to_string(before.MusicVolume) + "/" + std::to_string(before.SoundsVolume) + ")");
+            return;
         }
         Click(Roll(2) ? 700 : 100, 560);
         Until([&] { return CurrentScreen() != Screen::Options; }, 200);
@@ -505,6 +589,22 @@ private:
             Fail("a score's name is open away from the name entry");
         if (f.records.EditingSlotName && screen != Screen::SaveGame)
             Fail("a slot name is open away from the save screen");
+
+        // Once listed, each picture is in the list once, in file-name order,
+        // with one thumbnail entry.
+        const auto& menu = f.menu;
+        if (menu.PageLoaded[0]) {
+            if (menu.Thumbnails.size() != menu.PictureList.size())
+                Fail("the thumbnail table has " + std::to_string(menu.Thumbnails.size()) + " entries for " +
+                     std::to_string(menu.PictureList.size()) + " pictures");
+            const auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+            for (size_t i = 1; i < menu.PictureList.size(); ++i)
+                if (name(menu.PictureList[i]) < name(menu.PictureList[i - 1]))
+                    Fail("the picture list is out of order at " + menu.PictureList[i]);
+            std::vector<std::string> paths = menu.PictureList;
+            std::sort(paths.begin(), paths.end());
+            if (std::adjacent_find(paths.begin(), paths.end()) != paths.end()) Fail("a picture is in the list twice");
+        }
 
         // The table stays in order.
         for (int i = 1; i < 8; ++i)
@@ -601,7 +701,8 @@ private:
     std::map<std::tuple<int, int, int>, Offset> offsets_;
     velmar::Screen lastScreen_ = velmar::Screen::Intro;
     long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0,
-         unfocused_ = 0;
+         unfocused_ = 0, kills_ = 0;
+    int picturesAdded_ = 0;
 };
 
 #ifndef VELMAR_RANDOM_PLAYER_DEFAULT_MINUTES
