@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
+#include "core/FileUtil.h"
 #include "platform/PlatformMath.h"
 
 namespace velmar {
@@ -184,7 +188,14 @@ void SdlMixer::ReleaseChannel(int channel, uint64_t owner) {
 bool SdlMixer::OpenMusic(const std::string& path) {
     CloseMusic();  // opening replaces whatever the player had open
     if (!EnsureDevice()) return false;
-    music_ = Mix_LoadMUS(path.c_str());
+    // The mixer is handed a file already opened and found regular, never a
+    // name: a named pipe there would hold its open, and the game, for good.
+    const int fd = OpenRegularFileForReading(path);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && file == nullptr) ::close(fd);
+    SDL_RWops* source = file != nullptr ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (file != nullptr && source == nullptr) std::fclose(file);
+    music_ = source != nullptr ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (music_ == nullptr) {
         CloseDeviceIfUnused();
         return false;

@@ -1,9 +1,15 @@
 #include "support/TestGame.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 #include <atomic>
 
+#include "core/FileUtil.h"
 #include "display/ImageList.h"
 #include "display/WaveCollection.h"
 
@@ -20,6 +26,34 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (IsTemporaryFileName(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+int RunWithin(unsigned seconds, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGALRM, SIG_DFL);
+        alarm(seconds);
+        int result = 255;
+        try {
+            result = body();
+        } catch (...) {
+        }
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/MainForm.h"
+#include "core/FileUtil.h"
 #include "display/Png.h"
 #include "drive/StateDump.h"
 #include "platform/HeadlessPlatform.h"
@@ -207,9 +208,11 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
                      FrameToPicture(platform_.LastFrame(), platform_.FrameWidth(), platform_.FrameHeight()));
         } else if (verb == "dump") {
             need(1);
-            std::ofstream out(PathOf(words[0]), std::ios::binary);
-            if (!out) throw ScriptError("cannot write " + words[0]);
-            out << DumpState(form_).Text() << "\n";
+            try {
+                WriteFileAtomically(PathOf(words[0]), DumpState(form_).Text() + "\n");
+            } catch (const InOutError&) {
+                throw ScriptError("cannot write " + words[0]);
+            }
         } else if (verb == "close") {
             need(0);
             PlatformEvent e;
