@@ -3,13 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 
-#include "core/FileUtil.h"
 #include "platform/PlatformMath.h"
+#include "platform/RegularFileSource.h"
 
 namespace velmar {
 
@@ -188,13 +185,7 @@ void SdlMixer::ReleaseChannel(int channel, uint64_t owner) {
 bool SdlMixer::OpenMusic(const std::string& path) {
     CloseMusic();  // opening replaces whatever the player had open
     if (!EnsureDevice()) return false;
-    // The mixer is handed a file already opened and found regular, never a
-    // name: a named pipe there would hold its open, and the game, for good.
-    const int fd = OpenRegularFileForReading(path);
-    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-    if (fd >= 0 && file == nullptr) ::close(fd);
-    SDL_RWops* source = file != nullptr ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
-    if (file != nullptr && source == nullptr) std::fclose(file);
+    SDL_RWops* source = OpenRegularFileSource(path);
     music_ = source != nullptr ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (music_ == nullptr) {
         CloseDeviceIfUnused();

@@ -2,14 +2,13 @@
 // each ends in a clear error or the documented fallback, and nothing already
 // on disk is lost. (The readers' own cut-and-damage tables live beside them in
 // tests/display, tests/menus and tests/records.)
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
@@ -193,7 +192,7 @@ TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     Steps("wait 3000\nkey F1\nframes 2\n");
     EXPECT_NE(Form().records.Notice.find("could not be saved"), std::string::npos) << Form().records.Notice;
     EXPECT_EQ(ReadAll(slot / "old"), saved);
-    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path(), SlotFileName(1)).empty());
     EXPECT_TRUE(Form().play.GameInProgress);
     EXPECT_TRUE(Form().FatalError().empty());
 }

@@ -1,13 +1,13 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <iterator>
 
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
@@ -192,8 +192,8 @@ TEST(Files, DamagedCopiesAreKeptBesideEarlierOnesUpToTen) {
     const std::string path = dir.Str() + "velmar.cfg";
     for (int i = 0; i < MaxDamagedCopies + 2; ++i) {
         std::ofstream(path) << "damage " << i;
-        const std::string expected = i == 0 ? "velmar.cfg.damaged"
-                                            : "velmar.cfg.damaged." + std::to_string(std::min(i, MaxDamagedCopies - 1));
+        const std::string expected =
+            i == 0 ? "velmar.cfg.damaged" : "velmar.cfg.damaged." + std::to_string(std::min(i, MaxDamagedCopies - 1));
         EXPECT_EQ(SetAsideDamaged(path, ".damaged"), expected);
         EXPECT_FALSE(fs::exists(path));
     }
@@ -215,9 +215,9 @@ TEST(Files, OnlyTheGamesOwnStaleTemporaryFilesAreRemoved) {
     fs::create_directory(dir.Path() / "game");
     const fs::path game = dir.Path() / "game";
     const std::string mark(TemporaryFileMark);
-    for (const std::string name : {"velmar.cfg" + mark + "a1B2c3", "velmar.cfg", "velmar.cfg.tmp",
-                                   "velmar.cfg" + mark + "a1B2c", "velmar.cfg" + mark + "a1B2c3d",
-                                   "velmar.cfg" + mark + "a1-2c3", mark + "a1B2c3", "notes.txt"})
+    for (const std::string& name : std::vector<std::string>{
+             "velmar.cfg" + mark + "a1B2c3", "velmar.cfg", "velmar.cfg.tmp", "velmar.cfg" + mark + "a1B2c",
+             "velmar.cfg" + mark + "a1B2c3d", "velmar.cfg" + mark + "a1-2c3", mark + "a1B2c3", "notes.txt"})
         std::ofstream(game / name) << "x";
     fs::create_symlink(dir.Path() / "outside", game / ("resume.sav" + mark + "QQQQQQ"));
     fs::create_directory(game / ("folder" + mark + "abcdef"));
@@ -225,14 +225,15 @@ TEST(Files, OnlyTheGamesOwnStaleTemporaryFilesAreRemoved) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(game)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    const std::vector<std::string> expected = {mark + "a1B2c3",
-                                               "folder" + mark + "abcdef",
-                                               "notes.txt",
-                                               "velmar.cfg",
-                                               "velmar.cfg" + mark + "a1-2c3",
-                                               "velmar.cfg" + mark + "a1B2c",
-                                               "velmar.cfg" + mark + "a1B2c3d",
-                                               "velmar.cfg.tmp"};
+    std::vector<std::string> expected = {mark + "a1B2c3",
+                                         "folder" + mark + "abcdef",
+                                         "notes.txt",
+                                         "velmar.cfg",
+                                         "velmar.cfg.tmp",
+                                         "velmar.cfg" + mark + "a1-2c3",
+                                         "velmar.cfg" + mark + "a1B2c",
+                                         "velmar.cfg" + mark + "a1B2c3d"};
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
     EXPECT_EQ(Contents(dir.Path() / "outside"), "precious");
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Str() + "missing"), 0u);

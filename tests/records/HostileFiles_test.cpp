@@ -5,8 +5,6 @@
 // case instead of hanging the tests.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -55,8 +55,8 @@ struct HostileFilesFixture : ::testing::Test {
         fs::create_directories(outside);
         for (const auto& entry : fs::directory_iterator(VELMAR_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") || name.find(".damaged") != std::string::npos ||
-                IsTemporaryFileName(name))
+            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") ||
+                name.find(".damaged") != std::string::npos || IsTemporaryFileName(name))
                 continue;
             fs::copy(entry.path(), game / name, fs::copy_options::recursive);
         }
@@ -125,14 +125,18 @@ TEST_F(HostileFilesFixture, APipeWhereTheGameReadsNeverHoldsItUp) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"settings", {game / "velmar.cfg"},
-         "frames 2\nexpect Notice The settings file was damaged; defaults are used.\n", 0},
+        {"settings",
+         {game / "velmar.cfg"},
+         "frames 2\nexpect Notice The settings file was damaged; defaults are used.\n",
+         0},
         {"game in progress", {game / "resume.sav"}, "frames 2\nexpect Notice Resume: it cannot be read\n", 0},
         {"image archive", {game / "velmar.dxg"}, "frames 2\n", 2},
         {"sound archive", {game / "sounds.dxg"}, "frames 2\n", 2},
         {"music", {game / "Music" / "menu.mid"}, std::string(kToMainMenu) + "expect CurrentScreen 1\n", 0},
-        {"slot at F2", {game / "puzzle01.sav"},
-         std::string(kToMainMenu) + "key F2\nframes 2\nexpect CurrentScreen 1\nexpect GameInProgress false\n", 0},
+        {"slot at F2",
+         {game / "puzzle01.sav"},
+         std::string(kToMainMenu) + "key F2\nframes 2\nexpect CurrentScreen 1\nexpect GameInProgress false\n",
+         0},
         // The worker reading the cache is waited for when the game ends.
         {"thumbnail cache", thumbnails, std::string(kToNewGame) + "sleep 1500\nframes 3\n", 0},
     };
@@ -213,7 +217,8 @@ TEST_F(HostileFilesFixture, LinksInACraftedFolderNeverLetTheGameWriteOutside) {
 TEST_F(HostileFilesFixture, TemporaryFilesLeftByAKilledRunAreRemovedAtStart) {
     const std::vector<fs::path> thumbnails = FillThumbnailCache();
     const std::string mark(TemporaryFileMark);
-    const std::vector<fs::path> stale = {game / ("velmar.cfg" + mark + "Ab12Cd"), game / ("resume.sav" + mark + "000000"),
+    const std::vector<fs::path> stale = {game / ("velmar.cfg" + mark + "Ab12Cd"),
+                                         game / ("resume.sav" + mark + "000000"),
                                          thumbnails.front().string() + mark + "zzzzzz"};
     for (const fs::path& path : stale) WriteAll(path, "half written");
     WriteAll(game / "notes.tmp", "the player's own");

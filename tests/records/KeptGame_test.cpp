@@ -105,8 +105,8 @@ struct KeptGameFixture : ::testing::Test {
         fs::create_directories(to);
         for (const auto& entry : fs::directory_iterator(VELMAR_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") || name.find(".damaged") != std::string::npos ||
-                IsTemporaryFileName(name))
+            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") ||
+                name.find(".damaged") != std::string::npos || IsTemporaryFileName(name))
                 continue;
             fs::copy(entry.path(), to / name, fs::copy_options::recursive);
         }
@@ -321,16 +321,16 @@ TEST_F(KeptGameFixture, ADamagedOrPicturelessGameInProgressIsSetAsideWithANotice
 
 TEST_F(KeptGameFixture, AFolderThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
     // Even root cannot put a file where a folder with something in it
-    // stands: the settings and the game in progress cannot be written. Both
-    // are told as unreadable at start, then that nothing can be kept; joins
+    // stands: the settings and the game in progress cannot be written. The
+    // settings are told as damaged at start, then that nothing can be kept; joins
     // and a changed grid size fail the same way later, without another
     // notice.
     for (const char* name : {"velmar.cfg", "resume.sav"}) {
         fs::remove(game / name);
         fs::create_directories(game / name / "inside");
     }
-    ASSERT_EQ(Run("frames 3\nsleep 1000\nframes 2\ndump " + DumpPath("first.json") + "\n" + kToMainMenu +
-                  "wait 5500\ndump " + DumpPath("told.json") + "\n" +
+    ASSERT_EQ(Run("frames 1\ndump " + DumpPath("first.json") + "\nframes 2\nsleep 1000\nframes 2\ndump " +
+                  DumpPath("told.json") + "\n" + kToMainMenu +
                   "click 400 240\nwait 2500\nclick 237 533\nwait 300\nclick 630 250\nwait 300\nclick 670 560\n"
                   "wait 2500\nexpect GridN 4\nsolve 3\nframes 5\nexpect Notice \"\"\nexpect CurrentScreen 3\nclose\n"),
               0)

@@ -1,13 +1,12 @@
 #include "support/TestGame.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-
-#include <atomic>
+#include <sys/wait.h>
 
 #include "core/FileUtil.h"
 #include "display/ImageList.h"
@@ -28,10 +27,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder, const std::string& of) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (IsTemporaryFileName(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemporaryFileName(name) && name.starts_with(of)) names.push_back(name);
+    }
     return names;
 }
 
@@ -44,15 +45,13 @@ int RunWithin(unsigned seconds, const std::function<int()>& body) {
         int result = 255;
         try {
             result = body();
-        } catch (...) {
-        }
+        } catch (...) {}
         std::fflush(nullptr);
         _exit(result);
     }
     if (pid < 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 

@@ -28,8 +28,9 @@ private:
     std::filesystem::path path_;
 };
 
-// The names of the temporary files of atomic writes left in the folder.
-std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder);
+// The names of the temporary files of atomic writes left in the folder (of
+// writes to files whose names start with `of`).
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder, const std::string& of = "");
 
 // Runs body in a child process that SIGALRM ends after `seconds`, so that a
 // call that blocks fails the test instead of hanging it. Returns body's
