@@ -23,12 +23,16 @@ int OpenRegularFileForReading(const std::string& path, FileRead* why, uint64_t* 
         if (why != nullptr) *why = reason;
         return -1;
     };
-    // O_NONBLOCK: opening a pipe with no writer returns at once instead of
-    // waiting for one; the file's kind is then known from the descriptor,
-    // so nothing can be swapped in between a look and the open.
+    // A device is not even opened when a look shows it (an open can act on
+    // some of them).
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return refuse(FileRead::CannotOpen);
+    if (!S_ISREG(info.st_mode)) return refuse(FileRead::CannotRead);
+    // O_NONBLOCK: a pipe put there since the look does not hold the open
+    // waiting for a writer; the kind is then known from the descriptor, so
+    // nothing swapped in between a look and the open gets through.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return refuse(FileRead::CannotOpen);
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return refuse(FileRead::CannotRead);
