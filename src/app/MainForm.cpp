@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Input.h"
+#include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
@@ -33,6 +34,11 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     if (!folderTrouble.empty()) {
         shell.KeepsFiles = false;
         ShowNotice(*this, folderTrouble);
+    } else {
+        // What a killed run left of its writes: only the game's own
+        // temporary files, before this run makes any.
+        RemoveStaleTemporaryFiles(shell.Paths.config);
+        if (shell.Paths.saves != shell.Paths.config) RemoveStaleTemporaryFiles(shell.Paths.saves);
     }
     // 3-5. The mixer volumes in effect before the run, kept to be put back.
     volumeControl = std::make_unique<TVolumeControl>(platform);
@@ -83,6 +89,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
     try {
+        if (!shell.ThumbnailCacheFolder.empty()) RemoveStaleTemporaryFiles(shell.ThumbnailCacheFolder);
         audio.MusicFiles = {};
         audio.MusicFiles[1] = "Music/menu.mid";
         for (int i = 1; i <= 5; ++i) audio.MusicFiles[1 + i] = "Music/stage" + std::to_string(i) + ".mid";

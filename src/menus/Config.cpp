@@ -1,7 +1,6 @@
 #include "menus/Config.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "core/ByteReader.h"
@@ -23,10 +22,11 @@ namespace {
 
 [[noreturn]] void ConfigEnded() { throw InOutError("Read beyond end of file"); }
 
-// The whole file as text; empty with false when it cannot be read at all.
+// The file's layout as text (what follows it is left unread); empty with
+// false when it cannot be read at all.
 bool ReadConfigFile(const std::string& path, FileRead& result, std::string& bytes) {
     std::vector<uint8_t> raw;
-    result = ReadFileBytes(path, MaxConfigBytes, raw);
+    result = ReadFileStart(path, MaxConfigBytes, raw);
     bytes.assign(raw.begin(), raw.end());
     return result == FileRead::Done;
 }
@@ -116,12 +116,11 @@ void LoadConfig(GameContext& form) {
         form.keeping.ConfigKept = ConfigBytes(form.settings, form.records);
         return;
     }
-    // Keep the damaged file so that no high score is lost with it.
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + DamagedConfigSuffix, std::filesystem::copy_options::overwrite_existing, ec);
-    ShowNotice(form, ec ? std::string("The settings file was damaged; defaults are used.")
-                        : std::string("The settings file was damaged; a copy is kept as ") + ConfigFileName +
-                              DamagedConfigSuffix + ".");
+    // Keep the damaged file so that no high score is lost with it; the
+    // writes that follow make a new one.
+    const std::string kept = SetAsideDamaged(path, DamagedConfigSuffix);
+    ShowNotice(form, kept.empty() ? std::string("The settings file was damaged; defaults are used.")
+                                  : "The settings file was damaged; a copy is kept as " + kept + ".");
 }
 
 std::string ConfirmedConfigBytes(const GameContext& form) {

@@ -14,9 +14,11 @@
 // "Empty Slot", empty scores, the mixer's volumes); the file is written at
 // once. A file that ends early keeps what was read in full (a high-score
 // record counts only when complete) and the first-installed values for the
-// rest; it is copied aside as velmar.cfg.damaged and the player is told with
-// a notice. A grid-size code outside 1..6 is brought into range. Magic
-// and version are not checked.
+// rest; it is renamed aside as velmar.cfg.damaged (velmar.cfg.damaged.1 and
+// on when earlier ones are there) and the player is told with a notice.
+// Bytes after the layout are not read. A file that is not a regular file (a
+// named pipe, a folder) is refused unread, as damaged. A grid-size code
+// outside 1..6 is brought into range. Magic and version are not checked.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +40,8 @@ void SetFirstInstalledRecords(RecordsState& records);
 
 // Reads the layout into the values; false when the data ended early.
 bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& records);
-// No configuration file comes near this (about 7 KB at most): a larger one
-// is taken as damaged.
+// No configuration layout comes near this (about 7 KB at most): only this
+// much of a file is read, and whatever follows the layout is ignored.
 constexpr size_t MaxConfigBytes = size_t{1} << 20;
 // The file's bytes for these values.
 std::string ConfigBytes(const Settings& settings, const RecordsState& records);

@@ -158,10 +158,9 @@ void Restore(GameContext& form, const ResumedGame& game, const std::string& pict
 // A kept game that cannot come back is moved out of the way, so the next
 // leave does not overwrite it and the player is told only this once.
 void SetAside(GameContext& form, const std::string& why) {
-    const std::string path = ResumePath(form);
-    const std::string aside = path + DamagedResumeSuffix;
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        ShowNotice(form, "Resume: " + why + " (kept as " + ResumeFileName + DamagedResumeSuffix + ")");
+    const std::string kept = SetAsideDamaged(ResumePath(form), DamagedResumeSuffix);
+    if (!kept.empty())
+        ShowNotice(form, "Resume: " + why + " (kept as " + kept + ")");
     else
         ShowNotice(form, "Resume: " + why);
 }

@@ -34,8 +34,9 @@ void KeepEverythingOnLeave(GameContext& form);
 
 // At start: a kept game that checks out (as a slot does, picture present)
 // becomes the game in progress, shown with Save and Resume on the main menu.
-// A damaged one, or one whose picture is gone, is set aside as
-// resume.sav.damaged with a notice, and the game starts without it.
+// A damaged one, or one whose picture is gone, is renamed aside as
+// resume.sav.damaged (.damaged.1 and on beside earlier ones) with a notice,
+// and the game starts without it.
 void BringBackGameInProgress(GameContext& form);
 
 }  // namespace velmar

@@ -176,10 +176,9 @@ void LoadSettingsFile(GameContext& form) {
         return;  // made at once by KeepSettingsFile
     }
     if (result != FileRead::Done) {
-        // Unreadable or far too large: kept aside, and a fresh one is made.
-        std::error_code ec;
-        std::filesystem::copy_file(path, path + DamagedSettingsSuffix,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        // Unreadable or far too large: moved aside (beside earlier copies,
+        // never through a link), and a fresh one is made.
+        SetAsideDamaged(path, DamagedSettingsSuffix);
         form.preferences = ReadSettings("").values;
         ShowNotice(form, std::string("The file ") + SettingsFileName + " could not be read; defaults are used.");
         return;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/ByteReader.h"
+#include "core/FileUtil.h"
 #include "platform/LeaveSignals.h"
 
 namespace velmar {
@@ -233,8 +234,8 @@ bool HeadlessPlatform::MusicOpen(const std::string& path) {
     // Opening replaces whatever the player still had open.
     musicFile_.clear();
     musicPlaying_ = false;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    // As the mixer's open: only a regular file is taken, without waiting.
+    if (!FileExistsReadable(path)) {
         musicLog_.push_back("open-failed " + path);
         return false;
     }

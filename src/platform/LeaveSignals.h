@@ -8,9 +8,16 @@
 // object: it lives in LeaveSignals.cpp, only the handler sets it, and the
 // platforms' event polls read it and hand the game one Quit event, which the
 // frame loop turns into the leave. Nothing is written from the handler.
+//
+// A game held up where it cannot see the flag still leaves: a second of
+// these signals, or LeaveGraceSeconds after the first without the game
+// having ended, ends the process at once by that signal (SIGALRM measures
+// the time).
 #pragma once
 
 namespace velmar {
+
+constexpr unsigned LeaveGraceSeconds = 5;
 
 // Installs the handler; called once by each program's entry (the game, the
 // driver), never by tests that share a process.

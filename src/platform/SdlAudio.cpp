@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/PlatformMath.h"
+#include "platform/RegularFileSource.h"
 
 namespace velmar {
 
@@ -184,7 +185,8 @@ void SdlMixer::ReleaseChannel(int channel, uint64_t owner) {
 bool SdlMixer::OpenMusic(const std::string& path) {
     CloseMusic();  // opening replaces whatever the player had open
     if (!EnsureDevice()) return false;
-    music_ = Mix_LoadMUS(path.c_str());
+    SDL_RWops* source = OpenRegularFileSource(path);
+    music_ = source != nullptr ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (music_ == nullptr) {
         CloseDeviceIfUnused();
         return false;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/RegularFileSource.h"
 #include "platform/SystemFonts.h"
 #include "platform/TextEncoding.h"
 
@@ -140,7 +141,9 @@ private:
 };
 
 TtfHandle OpenFace(const std::string& path, int points) {
-    TTF_Font* font = TTF_OpenFontDPI(path.c_str(), std::max(points, 1), kScreenDpi, kScreenDpi);
+    SDL_RWops* source = OpenRegularFileSource(path);
+    TTF_Font* font =
+        source != nullptr ? TTF_OpenFontDPIRW(source, 1, std::max(points, 1), kScreenDpi, kScreenDpi) : nullptr;
     // The game's text was laid out without pair kerning; keep widths as it measured them.
     if (font != nullptr) TTF_SetFontKerning(font, 0);
     return TtfHandle(font);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
@@ -169,8 +170,16 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
     EXPECT_TRUE(Form().FatalError().empty());
 }
 
-// Writing is made to fail where even root cannot write: the temporary file
-// each save goes through is a directory.
+// Root ignores file modes: writing is made to fail where even root cannot
+// write, a folder with something in it standing at the file's name (here it
+// holds the old file).
+void PutInAFolderOfItsOwnName(const fs::path& file) {
+    const fs::path aside = file.string() + ".aside";
+    fs::rename(file, aside);
+    fs::create_directory(file);
+    fs::rename(aside, file / "old");
+}
+
 TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     Start();
     ToNewGame();
@@ -179,18 +188,19 @@ TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     const fs::path slot = dir.Path() / SlotFileName(1);
     const std::string saved = ReadAll(slot);
     ASSERT_FALSE(saved.empty());
-    fs::create_directory(dir.Path() / (SlotFileName(1) + ".tmp"));
+    PutInAFolderOfItsOwnName(slot);
     Steps("wait 3000\nkey F1\nframes 2\n");
     EXPECT_NE(Form().records.Notice.find("could not be saved"), std::string::npos) << Form().records.Notice;
-    EXPECT_EQ(ReadAll(slot), saved);
+    EXPECT_EQ(ReadAll(slot / "old"), saved);
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path(), SlotFileName(1)).empty());
     EXPECT_TRUE(Form().play.GameInProgress);
     EXPECT_TRUE(Form().FatalError().empty());
 }
 
 TEST_F(BadFilesFixture, AnUnwritableFolderIsToldOnceAndTheGameGoesOn) {
     const std::string config = ReadAll(dir.Path() / "velmar.cfg");
-    fs::create_directory(dir.Path() / "velmar.cfg.tmp");
     Start();
+    PutInAFolderOfItsOwnName(dir.Path() / "velmar.cfg");
     // Options: rotation switched, OK: the changed settings cannot be written.
     Steps("key Escape\nwait 1500\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");
     Form().writer->Flush();  // the failed write is told on the next pass
@@ -203,7 +213,31 @@ TEST_F(BadFilesFixture, AnUnwritableFolderIsToldOnceAndTheGameGoesOn) {
     Steps("click 400 456\nwait 3000\n");
     EXPECT_TRUE(Form().Closed());
     EXPECT_TRUE(Form().FatalError().empty()) << Form().FatalError();
-    EXPECT_EQ(ReadAll(dir.Path() / "velmar.cfg"), config);
+    EXPECT_EQ(ReadAll(dir.Path() / "velmar.cfg" / "old"), config);
+}
+
+// A listed picture swapped for a named pipe before Play: refused with the
+// notice of a picture that cannot be read, in a child process that an alarm
+// ends if the game waits on the pipe.
+TEST_F(BadFilesFixture, APictureSwappedForAPipeBeforePlayIsRefusedWithANotice) {
+    const int result = testing::RunWithin(60, [&] {
+        Start();
+        ToNewGame();
+        const auto& list = Form().menu.PictureList;
+        size_t index = 0;
+        while (index < list.size() && fs::path(list[index]).filename() != "Balloons.jpg") ++index;
+        if (index == list.size()) return 10;
+        ClickPicture(index);
+        fs::remove(list[index]);
+        if (mkfifo(list[index].c_str(), 0644) != 0) return 11;
+        Form().records.Notice.clear();
+        Steps("click 670 560\nwait 2500\n");
+        if (Form().shell.CurrentScreen != Screen::NewGame) return 12;
+        if (Form().play.GameInProgress) return 13;
+        if (Form().records.Notice != "This picture cannot be opened.") return 14;
+        return Form().FatalError().empty() ? 0 : 15;
+    });
+    EXPECT_EQ(result, 0) << "10-15: a check in the child failed; a negative number: the signal that ended it";
 }
 
 }  // namespace

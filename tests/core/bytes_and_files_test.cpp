@@ -1,7 +1,11 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -79,25 +83,57 @@ TEST(Bytes, LongStringsAreCutToTheirLengthByteAndSizesArePatchedIn) {
     EXPECT_THROW(out.PatchU32(out.Size() - 3, 1), std::out_of_range);
 }
 
-TEST(Files, ReadingAWholeFileTellsWhyItFailed) {
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each read runs in a child process that an alarm ends, so a read that
+// waits on a pipe fails the case instead of hanging the tests.
+TEST(Files, ReadingAWholeFileTellsWhyItFailedAndNeverWaitsOnAPipe) {
     TempDir dir;
     std::ofstream(dir.Path() / "four", std::ios::binary) << "abcd";
     std::ofstream(dir.Path() / "empty", std::ios::binary);
     fs::create_directory(dir.Path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.Str() + "pipe").c_str(), 0644), 0);
+    fs::create_symlink(dir.Path() / "four", dir.Path() / "link to four");
+    fs::create_symlink(dir.Path() / "pipe", dir.Path() / "link to pipe");
+    using Read = FileRead (*)(const std::string&, size_t, std::vector<uint8_t>&);
     const struct {
         const char* name;
+        Read read;
         size_t limit;
         FileRead result;
-        size_t size;
+        const char* bytes;
     } cases[] = {
-        {"four", 4, FileRead::Done, 4},          {"four", 3, FileRead::TooLarge, 0},
-        {"empty", 0, FileRead::Done, 0},         {"missing", 10, FileRead::CannotOpen, 0},
-        {"folder", 10, FileRead::CannotRead, 0},
+        {"four", ReadFileBytes, 4, FileRead::Done, "abcd"},
+        {"four", ReadFileBytes, 3, FileRead::TooLarge, ""},
+        {"four", ReadFileStart, 3, FileRead::Done, "abc"},
+        {"four", ReadFileStart, 9, FileRead::Done, "abcd"},
+        {"empty", ReadFileBytes, 0, FileRead::Done, ""},
+        {"missing", ReadFileBytes, 10, FileRead::CannotOpen, ""},
+        {"folder", ReadFileBytes, 10, FileRead::CannotRead, ""},
+        {"folder", ReadFileStart, 10, FileRead::CannotRead, ""},
+        {"pipe", ReadFileBytes, 10, FileRead::CannotRead, ""},
+        {"pipe", ReadFileStart, 10, FileRead::CannotRead, ""},
+        {"link to four", ReadFileBytes, 10, FileRead::Done, "abcd"},
+        {"link to pipe", ReadFileBytes, 10, FileRead::CannotRead, ""},
+        {"/dev/zero", ReadFileStart, 10, FileRead::CannotRead, ""},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> bytes{9};
-        EXPECT_EQ(ReadFileBytes(dir.Str() + c.name, c.limit, bytes), c.result) << c.name << " " << c.limit;
-        EXPECT_EQ(bytes.size(), c.size) << c.name << " " << c.limit;
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : dir.Str() + c.name;
+        // The child's answer: the result, whether the bytes matched, and
+        // whether the file counts as readable.
+        const int got = testing::RunWithin(5, [&] {
+            std::vector<uint8_t> bytes{9};
+            const FileRead result = c.read(path, c.limit, bytes);
+            const bool same = std::string(bytes.begin(), bytes.end()) == c.bytes;
+            return static_cast<int>(result) * 4 + (same ? 2 : 0) + (FileExistsReadable(path) ? 1 : 0);
+        });
+        const bool readable = c.result == FileRead::Done || c.result == FileRead::TooLarge;
+        EXPECT_EQ(got, static_cast<int>(c.result) * 4 + 2 + (readable ? 1 : 0))
+            << "(a negative number is the signal that ended a wait)";
     }
     // A file larger than one read block comes back whole.
     std::vector<uint8_t> big(200000);
@@ -106,6 +142,101 @@ TEST(Files, ReadingAWholeFileTellsWhyItFailed) {
     std::vector<uint8_t> read;
     EXPECT_EQ(ReadFileBytes(dir.Str() + "big", big.size(), read), FileRead::Done);
     EXPECT_EQ(read, big);
+    EXPECT_EQ(ReadFileStart(dir.Str() + "big", 70000, read), FileRead::Done);
+    EXPECT_EQ(read, std::vector<uint8_t>(big.begin(), big.begin() + 70000));
+}
+
+// A crafted folder holds links to a file outside; no write of the game may
+// change it, whatever name the link takes.
+TEST(Files, NoWriteOrSettingAsideGoesThroughALink) {
+    TempDir dir;
+    const fs::path outside = dir.Path() / "outside";
+    fs::create_directory(outside);
+    fs::create_directory(dir.Path() / "game");
+    const std::string game = dir.Str() + "game/";
+    struct Case {
+        const char* what;
+        std::string linkName;  // in the game folder, to outside/<linkName>
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"at the old fixed temporary name", "velmar.cfg.tmp",
+         [&] { WriteFileAtomically(game + "velmar.cfg", std::string("written")); }},
+        {"at the process's old temporary name", "cache.png." + std::to_string(::getpid()) + ".tmp",
+         [&] { WriteFileAtomically(game + "cache.png", std::string("written"), FileSharing::Private); }},
+        {"at the target", "puzzle01.sav", [&] { WriteFileAtomically(game + "puzzle01.sav", std::string("written")); }},
+        {"at the damaged copy's name", "resume.sav.damaged",
+         [&] {
+             std::ofstream(game + "resume.sav") << "damaged";
+             EXPECT_EQ(SetAsideDamaged(game + "resume.sav", ".damaged"), "resume.sav.damaged.1");
+             EXPECT_EQ(Contents(game + "resume.sav.damaged.1"), "damaged");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(outside / c.linkName) << "precious";
+        fs::create_symlink(outside / c.linkName, game + c.linkName);
+        c.act();
+        EXPECT_EQ(Contents(outside / c.linkName), "precious");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outside / c.linkName)));
+        EXPECT_TRUE(testing::TemporaryFilesIn(game).empty());
+    }
+    // The written files are the game's own, the link at the target replaced.
+    EXPECT_EQ(Contents(game + "velmar.cfg"), "written");
+    EXPECT_FALSE(fs::is_symlink(game + "puzzle01.sav"));
+    EXPECT_EQ(Contents(game + "puzzle01.sav"), "written");
+}
+
+TEST(Files, DamagedCopiesAreKeptBesideEarlierOnesUpToTen) {
+    TempDir dir;
+    const std::string path = dir.Str() + "velmar.cfg";
+    for (int i = 0; i < MaxDamagedCopies + 2; ++i) {
+        std::ofstream(path) << "damage " << i;
+        const std::string expected =
+            i == 0 ? "velmar.cfg.damaged" : "velmar.cfg.damaged." + std::to_string(std::min(i, MaxDamagedCopies - 1));
+        EXPECT_EQ(SetAsideDamaged(path, ".damaged"), expected);
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(Contents(path + ".damaged"), "damage 0");
+    EXPECT_EQ(Contents(path + ".damaged.8"), "damage 8");
+    // The newest takes the last name; the ones before stay as they were.
+    EXPECT_EQ(Contents(path + ".damaged.9"), "damage 11");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), MaxDamagedCopies);
+    // Nothing that is not a file is moved.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(SetAsideDamaged(path, ".other"), "");
+    EXPECT_EQ(SetAsideDamaged(dir.Str() + "missing", ".damaged"), "");
+    EXPECT_TRUE(fs::is_fifo(path));
+}
+
+TEST(Files, OnlyTheGamesOwnStaleTemporaryFilesAreRemoved) {
+    TempDir dir;
+    std::ofstream(dir.Path() / "outside") << "precious";
+    fs::create_directory(dir.Path() / "game");
+    const fs::path game = dir.Path() / "game";
+    const std::string mark(TemporaryFileMark);
+    for (const std::string& name : std::vector<std::string>{
+             "velmar.cfg" + mark + "a1B2c3", "velmar.cfg", "velmar.cfg.tmp", "velmar.cfg" + mark + "a1B2c",
+             "velmar.cfg" + mark + "a1B2c3d", "velmar.cfg" + mark + "a1-2c3", mark + "a1B2c3", "notes.txt"})
+        std::ofstream(game / name) << "x";
+    fs::create_symlink(dir.Path() / "outside", game / ("resume.sav" + mark + "QQQQQQ"));
+    fs::create_directory(game / ("folder" + mark + "abcdef"));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(game.string()), 2u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(game)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {mark + "a1B2c3",
+                                         "folder" + mark + "abcdef",
+                                         "notes.txt",
+                                         "velmar.cfg",
+                                         "velmar.cfg.tmp",
+                                         "velmar.cfg" + mark + "a1-2c3",
+                                         "velmar.cfg" + mark + "a1B2c",
+                                         "velmar.cfg" + mark + "a1B2c3d"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Contents(dir.Path() / "outside"), "precious");
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Str() + "missing"), 0u);
 }
 
 TEST(Files, AnAtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
@@ -125,6 +256,11 @@ TEST(Files, AnAtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 
     EXPECT_THROW(WriteFileAtomically(dir.Str() + "missing/kept.bin", std::string("x")), InOutError);
+    // A folder at the name refuses the file; nothing is left of the attempt.
+    fs::create_directories(dir.Path() / "taken" / "inside");
+    EXPECT_THROW(WriteFileAtomically(dir.Str() + "taken", std::string("x")), InOutError);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "taken" / "inside"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
 
 TEST(Files, SlotNumbersHaveTwoDigits) {

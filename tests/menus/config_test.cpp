@@ -130,20 +130,46 @@ TEST_F(ConfigGame, MissingFileStartsWithFirstInstalledValuesAndIsWrittenAtExit) 
     TestGame again(dir.Str());
     EXPECT_EQ(again.form->settings.GridSizeCode, 5);
     EXPECT_EQ(again.form->records.SlotNames[3], "Mine");
-    EXPECT_FALSE(std::filesystem::exists(CfgPath() + ".tmp"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
     const std::string cut = KnownFile().substr(0, 20);
     std::ofstream(CfgPath(), std::ios::binary) << cut;
-    TestGame game(dir.Str());
-    EXPECT_FALSE(game.form->Closed());
-    EXPECT_EQ(game.form->settings.GridSizeCode, 4);
-    EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
-    EXPECT_FALSE(game.form->records.Notice.empty());
-    std::ifstream kept(CfgPath() + ".damaged", std::ios::binary);
-    const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(keptBytes, cut);
+    {
+        TestGame game(dir.Str());
+        EXPECT_FALSE(game.form->Closed());
+        EXPECT_EQ(game.form->settings.GridSizeCode, 4);
+        EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
+        EXPECT_EQ(game.form->records.Notice, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.");
+    }
+    EXPECT_EQ(Contents(CfgPath() + ".damaged"), cut);
+    // A second damage keeps the first copy and adds one.
+    const std::string cutAgain = KnownFile().substr(0, 30);
+    std::ofstream(CfgPath(), std::ios::binary) << cutAgain;
+    TestGame again(dir.Str());
+    EXPECT_EQ(again.form->records.Notice, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.1.");
+    EXPECT_EQ(Contents(CfgPath() + ".damaged"), cut);
+    EXPECT_EQ(Contents(CfgPath() + ".damaged.1"), cutAgain);
+}
+
+TEST_F(ConfigGame, BytesAfterTheLayoutAreIgnoredHoweverManyThereAre) {
+    for (const size_t junk : {size_t{10}, size_t{3} << 20}) {
+        SCOPED_TRACE(junk);
+        std::ofstream(CfgPath(), std::ios::binary) << KnownFile() << std::string(junk, '\xAB');
+        TestGame game(dir.Str());
+        EXPECT_EQ(game.form->records.Notice, "");
+        EXPECT_EQ(game.form->settings.GridSizeCode, 4);
+        EXPECT_EQ(game.form->records.SlotNames[2], "Ab");
+        EXPECT_EQ(game.form->records.HighScores[1].PlayerName, "Zoe");
+        EXPECT_EQ(game.form->records.HighScores[1].TimeMs, 0x01020304u);
+        EXPECT_FALSE(std::filesystem::exists(CfgPath() + ".damaged"));
+    }
 }
 
 TEST(ConfigFile, ANameLongerThanALengthByteIsCutAndTheRestOfTheFileStays) {

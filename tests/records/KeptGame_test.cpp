@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileUtil.h"
 #include "display/Png.h"
 #include "records/RecordsGame.h"
 #include "support/TestGame.h"
@@ -104,8 +105,8 @@ struct KeptGameFixture : ::testing::Test {
         fs::create_directories(to);
         for (const auto& entry : fs::directory_iterator(VELMAR_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") || name.ends_with(".damaged") ||
-                name.ends_with(".tmp"))
+            if (name == "velmar" || name == "velmar.cfg" || name.ends_with(".sav") ||
+                name.find(".damaged") != std::string::npos || IsTemporaryFileName(name))
                 continue;
             fs::copy(entry.path(), to / name, fs::copy_options::recursive);
         }
@@ -296,6 +297,7 @@ TEST_F(KeptGameFixture, ADamagedOrPicturelessGameInProgressIsSetAsideWithANotice
              fs::rename(game / "Images", dir.Path() / "Images away");
          }},
     };
+    int damaged = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.damage();
@@ -304,10 +306,13 @@ TEST_F(KeptGameFixture, ADamagedOrPicturelessGameInProgressIsSetAsideWithANotice
                       "expect GameInProgress false\nexpect CurrentScreen 1\n"),
                   0)
             << Errors();
-        EXPECT_NE(Field(Dump("start.json"), "Notice").find("resume.sav.damaged"), std::string::npos)
+        // Each damaged file is kept beside the ones before it.
+        const std::string kept = "resume.sav.damaged" + (damaged == 0 ? std::string() : "." + std::to_string(damaged));
+        ++damaged;
+        EXPECT_NE(Field(Dump("start.json"), "Notice").find("(kept as " + kept + ")"), std::string::npos)
             << Field(Dump("start.json"), "Notice");
         EXPECT_FALSE(fs::exists(game / "resume.sav"));
-        EXPECT_EQ(ReadAll(game / "resume.sav.damaged"), bytes);
+        EXPECT_EQ(ReadAll(game / kept), bytes);
         // Told once: the next start is an ordinary one.
         ASSERT_EQ(Run("frames 2\nexpect Notice \"\"\nexpect GameInProgress false\n"), 0) << Errors();
         if (fs::exists(dir.Path() / "Images away")) fs::rename(dir.Path() / "Images away", game / "Images");
@@ -315,20 +320,31 @@ TEST_F(KeptGameFixture, ADamagedOrPicturelessGameInProgressIsSetAsideWithANotice
 }
 
 TEST_F(KeptGameFixture, AFolderThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
-    // Even root cannot write a file whose temporary name is taken by a folder.
-    for (const char* name : {"velmar.cfg.tmp", "resume.sav.tmp"}) fs::create_directory(game / name);
-    // The first-run settings file cannot be written: told at once. Joins and
-    // a changed grid size fail the same way later, without a second notice.
-    fs::remove(game / "velmar.cfg");
-    ASSERT_EQ(Run("frames 3\nsleep 1000\nframes 2\ndump " + DumpPath("told.json") + "\n" + kToMainMenu +
+    // Even root cannot put a file where a folder with something in it
+    // stands: the settings and the game in progress cannot be written. The
+    // settings are told as damaged at start, then that nothing can be kept; joins
+    // and a changed grid size fail the same way later, without another
+    // notice.
+    for (const char* name : {"velmar.cfg", "resume.sav"}) {
+        fs::remove(game / name);
+        fs::create_directories(game / name / "inside");
+    }
+    ASSERT_EQ(Run("frames 1\ndump " + DumpPath("first.json") + "\nframes 2\nsleep 1000\nframes 2\ndump " +
+                  DumpPath("told.json") + "\n" + kToMainMenu +
                   "click 400 240\nwait 2500\nclick 237 533\nwait 300\nclick 630 250\nwait 300\nclick 670 560\n"
                   "wait 2500\nexpect GridN 4\nsolve 3\nframes 5\nexpect Notice \"\"\nexpect CurrentScreen 3\nclose\n"),
               0)
         << Errors();
+    EXPECT_NE(Field(Dump("first.json"), "Notice").find("settings file was damaged"), std::string::npos)
+        << Field(Dump("first.json"), "Notice");
     EXPECT_NE(Field(Dump("told.json"), "Notice").find("cannot write"), std::string::npos)
         << Field(Dump("told.json"), "Notice");
-    EXPECT_FALSE(fs::exists(game / "resume.sav"));
-    EXPECT_FALSE(fs::exists(game / "velmar.cfg"));
+    for (const char* name : {"velmar.cfg", "resume.sav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_directory(game / name / "inside"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(game / name), fs::directory_iterator()), 1);
+    }
+    EXPECT_TRUE(testing::TemporaryFilesIn(game).empty());
 }
 
 TEST_F(KeptGameFixture, SignalsThatEndASessionLeaveInOrder) {

@@ -126,7 +126,7 @@ TEST(BackgroundWriter, WritesInOrderKeepsTheLastVersionAndReportsFailures) {
     // Jobs given before the writer goes are done, not dropped.
     std::ifstream in(b);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "given before the end");
-    EXPECT_FALSE(std::filesystem::exists(a + ".tmp"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_F(SavedGamesFixture, QuickSaveNeedsAGameInProgress) {
     game.Key(vk::F1);
     game.Frame(16);
     EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path(), SlotFileName(1)).empty());
     EXPECT_EQ(game.form->records.SlotNames[1], "Save 1") << "the load screen must offer the quick save";
 }
 

@@ -153,7 +153,7 @@ TEST(RecordsSlotFile, ReplacesAnOldFileAndLeavesNoTemporaryBehind) {
     WriteSlotFile(path, {1, 2, 3});
     WriteSlotFile(path, {4, 5});
     EXPECT_EQ(ReadSlotFile(path), (std::vector<uint8_t>{4, 5}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
     EXPECT_THROW(ReadSlotFile(dir.Str() + "puzzle02.sav"), SlotFileError);
     // a folder that cannot take the file leaves the old save alone
     EXPECT_THROW(WriteSlotFile(dir.Str() + "missing/puzzle01.sav", {9}), SlotFileError);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the temporary files of atomic writes left in the folder (of
+// writes to files whose names start with `of`).
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder, const std::string& of = "");
+
+// Runs body in a child process that SIGALRM ends after `seconds`, so that a
+// call that blocks fails the test instead of hanging it. Returns body's
+// result (0..255), or minus the signal that ended the child.
+int RunWithin(unsigned seconds, const std::function<int()>& body);
 
 // A RIFF WAVE file of silence, 16-bit mono.
 std::vector<uint8_t> MakeSilentWave(int milliseconds = 50);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/MainForm.h"
+#include "core/FileUtil.h"
 #include "display/Png.h"
 #include "drive/StateDump.h"
 #include "menus/SettingsFile.h"
@@ -220,9 +221,11 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
         } else if (verb == "dump") {
             need(1);
             UpToNow();
-            std::ofstream out(PathOf(words[0]), std::ios::binary);
-            if (!out) throw ScriptError("cannot write " + words[0]);
-            out << DumpState(form_).Text() << "\n";
+            try {
+                WriteFileAtomically(PathOf(words[0]), DumpState(form_).Text() + "\n");
+            } catch (const InOutError&) {
+                throw ScriptError("cannot write " + words[0]);
+            }
         } else if (verb == "close") {
             need(0);
             PlatformEvent e;
