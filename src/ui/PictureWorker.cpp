@@ -6,7 +6,7 @@
 
 namespace velmar {
 
-PictureWorker::PictureWorker(MakeFn make) : make_(std::move(make)) {}
+PictureWorker::PictureWorker(MakeFn make, uint64_t memory) : make_(std::move(make)), gate_(memory) {}
 
 PictureWorker::~PictureWorker() {
     {
@@ -20,7 +20,7 @@ PictureWorker::~PictureWorker() {
 
 PictureData PictureWorker::Make(const std::string& path) const {
     try {
-        return make_(path);
+        return make_(path, gate_);
     } catch (const std::exception&) {
         return {};
     }
@@ -71,6 +71,15 @@ void PictureWorker::Work() {
         --working_;
         finished_.emplace_back(path, std::move(picture));
     }
+}
+
+void PictureWorker::Drop(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                [&](const std::string& path) {
+                                    return std::find(paths.begin(), paths.end(), path) != paths.end();
+                                }),
+                 queue_.end());
 }
 
 std::vector<std::pair<std::string, PictureData>> PictureWorker::TakeFinished() {

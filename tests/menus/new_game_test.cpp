@@ -193,7 +193,7 @@ std::vector<uint8_t> PhotographBytes(int w, int h) {
 TEST_F(NewGameFixture, PhotographsThumbnailsAppearWhileTheScreenGoesOn) {
     std::filesystem::create_directories(dir.Path() / "Images");
     const auto photo = PhotographBytes(1400, 1000);
-    ASSERT_GT(photo.size(), ThumbnailInBackgroundBytes);
+    ASSERT_GT(uint64_t{1400} * 1000, ThumbnailInBackgroundPixels);
     const std::string path = (dir.Path() / "Images" / "a photo.jpg").string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
