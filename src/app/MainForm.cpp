@@ -10,6 +10,7 @@
 #include "display/Sprite.h"
 #include "menus/Config.h"
 #include "menus/GameInProgress.h"
+#include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
 #include "ui/Audio.h"
@@ -99,6 +100,7 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
+        if (shell.KeepsFiles) RemoveStaleCopies(shell.Paths.images);
         // The game left last time, if any, is in progress again.
         BringBackGameInProgress(*this);
         if (startPictures_.empty())

@@ -9,6 +9,7 @@
 #include "display/ImageList.h"
 #include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
+#include "menus/PictureOffer.h"
 #include "menus/PictureScan.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
@@ -202,6 +203,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     if (Slide(form, dt)) return;
     TurnPage(form);
     CollectThumbnails(form);
+    CollectPictureCopies(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
     EscapeAsBack(form, MenuAction::Back);

@@ -94,4 +94,79 @@ bool PictureWorker::Busy() const {
     return !queue_.empty() || working_ > 0;
 }
 
+CopyWorker::CopyWorker(CopyFn copy) : copy_(std::move(copy)) {}
+
+CopyWorker::~CopyWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string CopyWorker::Copy(const std::string& source) const {
+    try {
+        return copy_(source);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void CopyWorker::Add(const std::string& source) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(source);
+    }
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {}
+    }
+    if (thread_.joinable()) {
+        wake_.notify_all();
+        return;
+    }
+    // No thread: copied here.
+    std::deque<std::string> queued;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued.swap(queue_);
+    }
+    for (const std::string& path : queued) {
+        std::string copy = Copy(path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.emplace_back(path, std::move(copy));
+    }
+}
+
+void CopyWorker::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::string source = std::move(queue_.front());
+        queue_.pop_front();
+        working_ = true;
+        lock.unlock();
+        std::string copy = Copy(source);
+        lock.lock();
+        working_ = false;
+        finished_.emplace_back(source, std::move(copy));
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> CopyWorker::TakeFinished() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::pair<std::string, std::string>> out;
+    out.swap(finished_);
+    return out;
+}
+
+bool CopyWorker::Busy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty() || working_;
+}
+
 }  // namespace velmar

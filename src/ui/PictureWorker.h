@@ -64,4 +64,41 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Files copied away from the frame loop, one at a time (a picture given to
+// the game, copied into the player's pictures): the copy of a photograph
+// read from a slow disk must not stop the screen.
+class CopyWorker {
+public:
+    // Copies one file and says where the copy is; it runs on the worker's
+    // thread. A copy that throws comes back as an empty path.
+    using CopyFn = std::function<std::string(const std::string& source)>;
+
+    explicit CopyWorker(CopyFn copy);
+    // Finishes the copy under way; those still queued are dropped.
+    ~CopyWorker();
+    CopyWorker(const CopyWorker&) = delete;
+    CopyWorker& operator=(const CopyWorker&) = delete;
+
+    // Queues the file; copied at once on this thread when no thread can be
+    // started.
+    void Add(const std::string& source);
+    // The copies finished since the last call: source and copy.
+    std::vector<std::pair<std::string, std::string>> TakeFinished();
+    // Some file is queued or being copied.
+    bool Busy() const;
+
+private:
+    void Work();
+    std::string Copy(const std::string& source) const;
+
+    CopyFn copy_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::string> queue_;
+    std::vector<std::pair<std::string, std::string>> finished_;
+    bool working_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace velmar
