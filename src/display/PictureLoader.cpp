@@ -28,9 +28,10 @@ bool IsPng(const uint8_t* data, size_t size) {
 
 PictureSize Sideways(PictureSize size) { return {size.height, size.width}; }
 
-// A header long enough for any picture the game meets: EXIF blocks and
-// colour profiles come before the pixels, and are rarely larger.
-constexpr size_t kHeaderBytes = 256 << 10;
+// The header is looked for in the file's first 64 KiB, then its first
+// megabyte: EXIF blocks and colour profiles come before the pixels and are
+// rarely larger. Only a header longer still has the whole file read.
+constexpr size_t kHeaderBytes[] = {64 << 10, 1 << 20};
 
 // An open picture file, closed when it goes.
 class PictureFd {
@@ -83,10 +84,12 @@ PictureHeader CheckedFileHeader(const PictureFd& file, const std::vector<uint8_t
     try {
         header = ReadPictureHeader(start.data(), start.size());
     } catch (const PictureUnreadable&) {
-        // Cut off before its header ended: read again whole.
+        // Cut off before its header ended: read again, longer.
         if (start.size() >= file.Size()) throw;
-        const std::vector<uint8_t> whole = file.Read(static_cast<size_t>(file.Size()));
-        header = ReadPictureHeader(whole.data(), whole.size());
+        size_t next = static_cast<size_t>(file.Size());
+        for (const size_t bytes : kHeaderBytes)
+            if (bytes > start.size() && bytes < next) next = bytes;
+        return CheckedFileHeader(file, file.Read(next));
     }
     if (DecodeMemory(header, file.Size()) > PictureDecodeBudget)
         throw PictureUnreadable("The picture needs too much memory to decode");
@@ -218,7 +221,7 @@ uint64_t DecodeMemory(const PictureHeader& header, uint64_t fileBytes) {
 
 PictureFileInfo ReadPictureFileHeader(const std::string& path) {
     const PictureFd file(path);
-    const std::vector<uint8_t> start = file.Read(kHeaderBytes);
+    const std::vector<uint8_t> start = file.Read(kHeaderBytes[0]);
     return PictureFileInfo{CheckedFileHeader(file, start), file.Size()};
 }
 
