@@ -271,6 +271,19 @@ void ScanPictures(GameContext& form, int32_t page) {
     CollectThumbnails(form);
 }
 
+void ForgetPendingThumbnails(GameContext& form) {
+    auto& menu = form.menu;
+    std::vector<std::string> dropped;
+    for (size_t k = 0; k < menu.Thumbnails.size() && k < menu.PictureList.size(); ++k) {
+        if (menu.Thumbnails[k] != ThumbnailPending) continue;
+        menu.Thumbnails[k] = -1;
+        dropped.push_back(menu.PictureList[k]);
+        const size_t page = k / PicturesPerPage + 1;
+        if (page < menu.PageLoaded.size()) menu.PageLoaded[page] = false;
+    }
+    if (form.thumbnailer && !dropped.empty()) form.thumbnailer->Drop(dropped);
+}
+
 bool CollectThumbnails(GameContext& form) {
     auto& menu = form.menu;
     if (!form.thumbnailer) return false;

@@ -62,6 +62,10 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
 // order however many there are.
 std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder);
 
+// Drops the photographs' thumbnails still waiting to be made (the player
+// leaves for a puzzle): their pages make them again when shown.
+void ForgetPendingThumbnails(GameContext& form);
+
 // Puts the thumbnails finished away from the frame loop into the image list
 // (called every frame of the new-game screen). True while some are still
 // being made.

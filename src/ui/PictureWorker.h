@@ -48,6 +48,9 @@ public:
     bool Busy() const;
     // The most memory its pieces of work held at once.
     uint64_t PeakMemory() const { return gate_.Peak(); }
+    // The gate its decodes take their memory from: a decode on another
+    // thread that takes from it too never runs beside a large one.
+    MemoryGate& Gate() { return gate_; }
 
 private:
     void Work();

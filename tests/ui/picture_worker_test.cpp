@@ -49,8 +49,7 @@ TEST(PictureWorker, HoldsItsDecodesByMemoryNotByCores) {
         [&](const std::string& path, MemoryGate& gate) {
             MemoryGate::Hold hold = gate.Take(path == "large" ? 50 * MB : 10 * MB);
             const int now = ++running;
-            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-            }
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {}
             std::this_thread::sleep_for(5ms);
             --running;
             return PictureData{1, 1, {0}};
