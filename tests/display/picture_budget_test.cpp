@@ -82,15 +82,16 @@ Bytes InterlacedOneBitPng(int width, int height) {
     return out;
 }
 
-// A small progressive JPEG whose frame header claims width x height, padded
-// with comment segments to `fileBytes` so that its size looks honest for so
-// many pixels.
-Bytes ProgressiveClaiming(int width, int height, size_t fileBytes) {
+// A small progressive JPEG whose frame header claims width x height (with
+// full-size colour, 4:4:4, when `fullColour`), padded with comment segments
+// to `fileBytes` so that its size looks honest for so many pixels.
+Bytes ProgressiveClaiming(int width, int height, size_t fileBytes, bool fullColour = false) {
     Bytes jpeg = testing::EncodeJpeg(Flat(64, 48, 0x808080), 90, true);
     for (size_t i = 2; i + 9 < jpeg.size(); i += 2 + jpeg[i + 2] * 256u + jpeg[i + 3])
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
             jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = static_cast<uint8_t>(height);
             jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = static_cast<uint8_t>(width);
+            if (fullColour) jpeg[i + 11] = 0x11;  // the brightness sampled as the colours are
             break;
         }
     Bytes padding;
@@ -172,7 +173,7 @@ struct Bomb {
 std::vector<Bomb> Bombs() {
     return {
         {"interlaced 1-bit PNG, 10000 x 10000", InterlacedOneBitPng(10000, 10000), 0},
-        {"progressive JPEG claiming 10000 x 10000", ProgressiveClaiming(10000, 10000, 600 << 10), 0},
+        {"progressive 4:4:4 JPEG claiming 10000 x 10000", ProgressiveClaiming(10000, 10000, 600 << 10, true), 0},
         {"progressive JPEG claiming 100 megapixels", ProgressiveClaiming(12000, 8300, 2 << 20), 0},
         {"4 GiB sparse file with a JPEG signature", testing::EncodeJpeg(Flat(640, 480, 0x336699), 90),
          uint64_t{4} << 30},
