@@ -61,14 +61,14 @@ uint32_t InWideGamut(uint32_t rgb, const Bytes& profile) {
 // The profile in APP2 segments after the start-of-image marker, as cameras
 // write it.
 Bytes WithJpegProfile(Bytes jpeg, const Bytes& profile) {
-    const char tag[] = "ICC_PROFILE";
-    Bytes segment{0xFF, 0xE2};
-    const size_t length = 2 + sizeof tag + 2 + profile.size();
-    segment.push_back(static_cast<uint8_t>(length >> 8));
-    segment.push_back(static_cast<uint8_t>(length));
-    segment.insert(segment.end(), tag, tag + sizeof tag);
-    segment.push_back(1);
-    segment.push_back(1);
+    static const char kTag[] = "ICC_PROFILE";  // with its closing zero
+    const size_t length = 2 + sizeof kTag + 2 + profile.size();
+    Bytes segment(4 + sizeof kTag + 2);
+    segment[0] = 0xFF, segment[1] = 0xE2;
+    segment[2] = static_cast<uint8_t>(length >> 8), segment[3] = static_cast<uint8_t>(length);
+    std::memcpy(segment.data() + 4, kTag, sizeof kTag);
+    segment[4 + sizeof kTag] = 1;      // this chunk
+    segment[4 + sizeof kTag + 1] = 1;  // of one
     segment.insert(segment.end(), profile.begin(), profile.end());
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
