@@ -11,6 +11,7 @@
 #include "display/Sprite.h"
 #include "menus/Config.h"
 #include "menus/GameInProgress.h"
+#include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
 #include "menus/SettingsFile.h"
 #include "platform/Platform.h"
@@ -111,6 +112,7 @@ void TMainForm::FormCreate() {
         menu.PictureIndex = 0;
         ApplyVolumes(*this);
         ApplyStartValues();
+        if (shell.KeepsFiles) RemoveStaleCopies(shell.Paths.images);
         // The game left last time, if any, is in progress again.
         BringBackGameInProgress(*this);
         if (startPictures_.empty())

@@ -42,6 +42,9 @@ struct MenuState {
     // Image-list index of each picture's thumbnail, -1 while not made,
     // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;
+    // Image-list items of thumbnails let go (pages far from the one shown),
+    // filled again by the next thumbnails made.
+    std::vector<int32_t> SpareThumbnailItems;
 
     // The picture of the puzzle actually being played, fixed when it is built
     // or loaded: browsing the pictures during a game, or the folder listing

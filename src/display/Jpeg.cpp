@@ -2,6 +2,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "display/ColourProfile.h"
 #include "display/Orientation.h"
+#include "display/PictureBudget.h"
 
 namespace velmar {
 
@@ -69,14 +73,41 @@ constexpr J_COLOR_SPACE kWordOrder = JCS_EXT_BGRX;
 #endif
 
 // Each step answers false after a library error; the message is in err.
-bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, bool keepExif) {
+bool StepReadHeader(Decoder& d, const uint8_t* data, size_t size, bool keepExif, bool keepProfile) {
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    // Beyond the budget the library stops with an error rather than
+    // allocating (it has no backing store to fall back on).
+    d.cinfo.mem->max_memory_to_use = static_cast<long>(PictureDecodeBudget);
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     if (keepExif) jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    if (keepProfile) jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
     d.cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    return true;
+}
+
+// The bytes of the coefficients the library keeps for the whole picture
+// when it comes in several scans (progressive, or one scan a component),
+// 0 for a single-scan file decoded as it streams in.
+bool StepWholePictureBytes(Decoder& d, uint64_t& bytes) {
+    if (setjmp(d.err.jump)) return false;
+    bytes = 0;
+    if (!jpeg_has_multiple_scans(&d.cinfo)) return true;
+    for (int c = 0; c < d.cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = d.cinfo.comp_info[c];
+        const uint64_t h = static_cast<uint64_t>(comp.h_samp_factor), v = static_cast<uint64_t>(comp.v_samp_factor);
+        const uint64_t across = (comp.width_in_blocks + h - 1) / h * h, down = (comp.height_in_blocks + v - 1) / v * v;
+        bytes += across * down * sizeof(JBLOCK);
+    }
+    return true;
+}
+
+// The embedded colour profile, when there is one (malloc'ed by the library).
+bool StepReadProfile(Decoder& d, JOCTET** profile, unsigned int* size) {
+    if (setjmp(d.err.jump)) return false;
+    if (!jpeg_read_icc_profile(&d.cinfo, profile, size)) *profile = nullptr;
     return true;
 }
 
@@ -112,7 +143,7 @@ void Destroy(Decoder& d) {
 // library's message.
 class JpegReader {
 public:
-    JpegReader(const uint8_t* data, size_t size, bool keepExif) {
+    JpegReader(const uint8_t* data, size_t size, bool keepExif, bool keepProfile) {
         if (data == nullptr || size == 0) throw std::runtime_error("JPEG error: empty data");
         d_.cinfo.err = jpeg_std_error(&d_.err.pub);
         d_.err.pub.error_exit = JpegErrorExit;
@@ -121,7 +152,7 @@ public:
         d_.err.damaged = false;
         // A constructor that throws runs no destructor: the decoder is
         // destroyed here.
-        if (!StepReadHeader(d_, data, size, keepExif)) {
+        if (!StepReadHeader(d_, data, size, keepExif, keepProfile)) {
             const std::string message = std::string("JPEG error: ") + d_.err.message;
             Destroy(d_);
             throw std::runtime_error(message);
@@ -132,6 +163,24 @@ public:
     JpegReader& operator=(const JpegReader&) = delete;
 
     Decoder& D() { return d_; }
+    uint64_t WholePictureBytes() {
+        uint64_t bytes = 0;
+        Check(StepWholePictureBytes(d_, bytes));
+        return bytes;
+    }
+
+    // The converter to sRGB of the picture's embedded profile, if any.
+    std::unique_ptr<SrgbConverter> Converter() {
+        JOCTET* profile = nullptr;
+        unsigned int length = 0;
+        Check(StepReadProfile(d_, &profile, &length));
+        if (profile == nullptr) return nullptr;
+        std::unique_ptr<SrgbConverter> converter =
+            SrgbConverter::FromIcc(profile, length, d_.cmyk ? ProfiledPixels::AdobeCmyk : ProfiledPixels::Words);
+        std::free(profile);
+        return converter;
+    }
+
     void Check(bool ok) {
         if (!ok) throw std::runtime_error(std::string("JPEG error: ") + d_.err.message);
     }
@@ -142,6 +191,11 @@ public:
     // Starts decompressing at num/denom, refusing sizes its data could not
     // honestly describe before any pixel memory is taken.
     void Start(unsigned num, unsigned denom, size_t size) {
+        // The coefficients of a picture in several scans are allocated at
+        // the start: a picture whose file and coefficients together exceed
+        // the budget is refused before.
+        if (static_cast<uint64_t>(size) + WholePictureBytes() > PictureDecodeBudget)
+            throw std::runtime_error("JPEG error: the picture needs too much memory to decode");
         Check(StepStart(d_, num, denom));
         const unsigned width = d_.cinfo.output_width, height = d_.cinfo.output_height;
         const int components = d_.cinfo.output_components;
@@ -155,15 +209,21 @@ public:
 
     // Reads the next row into `words` (output_width of them), converting
     // CMYK through `scratch`.
-    void ReadRow(uint32_t* words, std::vector<uint8_t>& scratch) {
+    void ReadRow(uint32_t* words, std::vector<uint8_t>& scratch, const SrgbConverter* converter = nullptr) {
         const size_t width = d_.cinfo.output_width;
         if (!d_.cmyk) {
             Check(StepReadRow(d_, reinterpret_cast<uint8_t*>(words)));
+            if (converter) converter->Convert(words, words, width);
             for (size_t i = 0; i < width; ++i) words[i] &= 0x00FFFFFFu;
             return;
         }
         scratch.resize(width * 4);
         Check(StepReadRow(d_, scratch.data()));
+        if (converter) {
+            converter->Convert(scratch.data(), words, width);
+            for (size_t i = 0; i < width; ++i) words[i] &= 0x00FFFFFFu;
+            return;
+        }
         for (size_t i = 0; i < width; ++i) {
             const uint8_t* p = scratch.data() + i * 4;
             // Adobe writes CMYK inverted: the stored values are 255 - ink.
@@ -182,7 +242,7 @@ private:
 PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) {
     if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
         throw std::invalid_argument("JPEG scale must be 1/1, 1/2, 1/4 or 1/8");
-    JpegReader reader(data, size, false);
+    JpegReader reader(data, size, false, false);
     reader.Start(1, static_cast<unsigned>(denominator), size);
     Decoder& d = reader.D();
     PictureData pic;
@@ -199,11 +259,12 @@ PictureData DecodeJpegScaled(const uint8_t* data, size_t size, int denominator) 
 PictureData DecodeJpeg(const uint8_t* data, size_t size) { return DecodeJpegScaled(data, size, 1); }
 
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
-    JpegReader reader(data, size, true);
+    JpegReader reader(data, size, true, false);
     Decoder& d = reader.D();
     JpegHeader header;
     header.width = static_cast<int>(d.cinfo.image_width);
     header.height = static_cast<int>(d.cinfo.image_height);
+    header.wholePictureBytes = reader.WholePictureBytes();
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m != nullptr; m = m->next) {
         if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 ||
             std::string(reinterpret_cast<const char*>(m->data), 4) != "Exif")
@@ -222,7 +283,8 @@ int JpegScaledSide(int side, int eighths) {
 void DecodeJpegRows(const uint8_t* data, size_t size, int eighths, const std::function<void(int, int)>& begin,
                     const std::function<void(const uint32_t*)>& row) {
     if (eighths < 1 || eighths > 8) throw std::invalid_argument("JPEG scale must be 1/8 to 8/8");
-    JpegReader reader(data, size, false);
+    JpegReader reader(data, size, false, true);
+    const std::unique_ptr<SrgbConverter> converter = reader.Converter();
     reader.Start(static_cast<unsigned>(eighths), 8, size);
     Decoder& d = reader.D();
     const int width = static_cast<int>(d.cinfo.output_width), height = static_cast<int>(d.cinfo.output_height);
@@ -230,7 +292,7 @@ void DecodeJpegRows(const uint8_t* data, size_t size, int eighths, const std::fu
     std::vector<uint32_t> words(static_cast<size_t>(width));
     std::vector<uint8_t> scratch;
     for (int y = 0; y < height; ++y) {
-        reader.ReadRow(words.data(), scratch);
+        reader.ReadRow(words.data(), scratch, converter.get());
         row(words.data());
     }
     reader.Check(StepFinish(d));

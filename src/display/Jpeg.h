@@ -22,6 +22,9 @@ struct JpegHeader {
     int width = 0;
     int height = 0;
     int orientation = 1;
+    // What the decoder keeps for the whole picture: the coefficients of a
+    // file in several scans (progressive or not), 0 for one scan.
+    uint64_t wholePictureBytes = 0;
 };
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
@@ -30,7 +33,8 @@ int JpegScaledSide(int side, int eighths);
 
 // Players' pictures, decoded strictly at eighths/8 of the stored size, one
 // row at a time: begin(width, height) first, then row(pixels) for each row
-// from the top, 0x00RRGGBB words. A file the decoder finds cut short or
+// from the top, 0x00RRGGBB words, turned into sRGB when the file carries a
+// colour profile. A file the decoder finds cut short or
 // damaged is refused (std::runtime_error) rather than shown half grey.
 void DecodeJpegRows(const uint8_t* data, size_t size, int eighths, const std::function<void(int, int)>& begin,
                     const std::function<void(const uint32_t*)>& row);

@@ -1,11 +1,15 @@
 #include "display/PictureLoader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 #include "display/AreaResample.h"
-#include "display/ComponentStream.h"
 #include "display/Jpeg.h"
 #include "display/Orientation.h"
 #include "display/Png.h"
@@ -23,6 +27,74 @@ bool IsPng(const uint8_t* data, size_t size) {
 }
 
 PictureSize Sideways(PictureSize size) { return {size.height, size.width}; }
+
+// The header is looked for in the file's first 64 KiB, then its first
+// megabyte: EXIF blocks and colour profiles come before the pixels and are
+// rarely larger. Only a header longer still has the whole file read.
+constexpr size_t kHeaderBytes[] = {64 << 10, 1 << 20};
+
+// An open picture file, closed when it goes.
+class PictureFd {
+public:
+    // Opened without waiting (a pipe with no writer would block a plain
+    // open for good) and kept only when it is a regular file.
+    explicit PictureFd(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) throw PictureUnreadable("The picture " + path + " cannot be opened");
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            throw PictureUnreadable("The picture " + path + " is not a file");
+        }
+        size_ = static_cast<uint64_t>(info.st_size);
+        // Decided from the size alone: nothing of a file too large is read.
+        if (size_ > MaxPictureFileBytes) {
+            ::close(fd_);
+            throw PictureUnreadable("The picture " + path + " is too large a file");
+        }
+    }
+    ~PictureFd() { ::close(fd_); }
+    PictureFd(const PictureFd&) = delete;
+    PictureFd& operator=(const PictureFd&) = delete;
+
+    uint64_t Size() const { return size_; }
+
+    // Up to `count` bytes from the start; fewer only at the file's end.
+    std::vector<uint8_t> Read(size_t count) const {
+        std::vector<uint8_t> bytes(count);
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw PictureUnreadable("The picture cannot be read");
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
+PictureHeader CheckedFileHeader(const PictureFd& file, const std::vector<uint8_t>& start) {
+    PictureHeader header;
+    try {
+        header = ReadPictureHeader(start.data(), start.size());
+    } catch (const PictureUnreadable&) {
+        // Cut off before its header ended: read again, longer.
+        if (start.size() >= file.Size()) throw;
+        size_t next = static_cast<size_t>(file.Size());
+        for (const size_t bytes : kHeaderBytes)
+            if (bytes > start.size() && bytes < next) next = bytes;
+        return CheckedFileHeader(file, file.Read(next));
+    }
+    if (DecodeMemory(header, file.Size()) > PictureDecodeBudget)
+        throw PictureUnreadable("The picture needs too much memory to decode");
+    return header;
+}
 
 // Collects rows into a picture of the target size: copied when the decoded
 // size is the target, area-averaged down to it otherwise.
@@ -67,7 +139,7 @@ PictureData DecodeStored(const uint8_t* data, size_t size, const PictureHeader& 
         if (header.format == PictureFormat::Jpeg)
             DecodeJpegRows(data, size, eighths, begin, row);
         else
-            DecodePngRows(data, size, begin, row);
+            DecodePngRows(data, size, begin, row, nullptr, PictureBackdropRgb);
     } catch (const std::invalid_argument& error) {
         // The decoder's size disagreeing with its header's.
         throw PictureUnreadable(error.what());
@@ -116,10 +188,12 @@ PictureHeader ReadPictureHeader(const uint8_t* data, size_t size) {
             header.format = PictureFormat::Jpeg;
             header.stored = {jpeg.width, jpeg.height};
             header.orientation = jpeg.orientation;
+            header.wholePictureBytes = jpeg.wholePictureBytes;
         } else if (data != nullptr && IsPng(data, size)) {
             const PngHeader png = ReadPngHeader(data, size);
             header.format = PictureFormat::Png;
             header.stored = {png.width, png.height};
+            header.wholePictureBytes = png.wholePictureBytes;
         } else {
             throw PictureUnreadable("The picture is neither a JPEG nor a PNG file");
         }
@@ -133,7 +207,32 @@ PictureHeader ReadPictureHeader(const uint8_t* data, size_t size) {
     if (w > MaxPictureSide || h > MaxPictureSide ||
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPicturePixels)
         throw PictureUnreadable("The picture is too large (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    if (DecodeMemory(header, size) > PictureDecodeBudget)
+        throw PictureUnreadable("The picture needs too much memory to decode");
     return header;
+}
+
+uint64_t DecodeMemory(const PictureHeader& header, uint64_t fileBytes) {
+    // The fitted picture and the resampler's rows stay within a few board
+    // pictures' worth.
+    constexpr uint64_t kFitted = uint64_t{4} * BoardPictureWidth * BoardPictureHeight * 2;
+    return fileBytes + header.wholePictureBytes + kFitted;
+}
+
+PictureFileInfo ReadPictureFileHeader(const std::string& path) {
+    const PictureFd file(path);
+    const std::vector<uint8_t> start = file.Read(kHeaderBytes[0]);
+    return PictureFileInfo{CheckedFileHeader(file, start), file.Size()};
+}
+
+std::vector<uint8_t> ReadPictureFile(const std::string& path) {
+    const PictureFd file(path);
+    // One byte beyond the size it had: a file that grew since is refused
+    // rather than read without end.
+    std::vector<uint8_t> bytes = file.Read(static_cast<size_t>(file.Size()) + 1);
+    if (bytes.size() > file.Size()) throw PictureUnreadable("The picture " + path + " changed while it was read");
+    CheckedFileHeader(file, bytes);
+    return bytes;
 }
 
 PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, int maxHeight) {
@@ -142,12 +241,7 @@ PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, 
 }
 
 PictureData LoadBoardPicture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = ReadWholeFile(path);
-    } catch (const std::exception&) {
-        throw PictureUnreadable("The picture " + path + " cannot be opened");
-    }
+    const std::vector<uint8_t> bytes = ReadPictureFile(path);
     return DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
 }
 

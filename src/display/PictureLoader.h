@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Picture.h"
+#include "display/PictureBudget.h"
 
 namespace velmar {
 
@@ -20,6 +21,12 @@ constexpr int BoardPictureHeight = 480;
 // memory is taken.
 constexpr uint64_t MaxPicturePixels = 100'000'000;
 constexpr int MaxPictureSide = 32767;
+
+// What shows through a transparent picture: the board's four background
+// tiles averaged (each is drawn as often, over the same area). The picture
+// is decoded before a game draws its tile, and its thumbnail and preview
+// stand on other art, so one colour near every tile serves them all.
+constexpr uint32_t PictureBackdropRgb = 0x6D4F35;  // RGB (109, 79, 53)
 
 // A picture the game cannot use: not a JPEG or PNG, damaged or cut short,
 // or too large to decode safely.
@@ -44,12 +51,34 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     PictureSize stored;   // as the file holds it
     int orientation = 1;  // EXIF orientation of a JPEG, 1 otherwise
+    // What the decoder keeps for the whole picture (the coefficients of a
+    // JPEG in several scans, the rows of an interlaced PNG).
+    uint64_t wholePictureBytes = 0;
     PictureSize Upright() const;
+    uint64_t Pixels() const { return static_cast<uint64_t>(stored.width) * static_cast<uint64_t>(stored.height); }
 };
 
 // Reads only the header; PictureUnreadable for an unknown format, a damaged
-// header or a size beyond the limits.
+// header, a size beyond the limits, or a picture whose decode would need
+// more than PictureDecodeBudget with `size` bytes of file.
 PictureHeader ReadPictureHeader(const uint8_t* data, size_t size);
+
+// The memory a decode of the picture holds at its peak: the file's bytes,
+// the decoder's whole-picture buffers and room for the fitted result.
+uint64_t DecodeMemory(const PictureHeader& header, uint64_t fileBytes);
+
+// A player's picture file, looked at before it is read: a regular file (a
+// pipe, a device or a folder is refused without waiting on it) no larger
+// than MaxPictureFileBytes by its size, whose header, read from its first
+// bytes, gives a picture the game can decode within the budget.
+struct PictureFileInfo {
+    PictureHeader header;
+    uint64_t fileBytes = 0;
+};
+PictureFileInfo ReadPictureFileHeader(const std::string& path);
+// The whole file, under the same checks; PictureUnreadable when it cannot be
+// opened or read or fails them.
+std::vector<uint8_t> ReadPictureFile(const std::string& path);
 
 // The picture upright and fitted into maxWidth x maxHeight. A JPEG is decoded
 // at the smallest of libjpeg's eighths that is not below the fitted size and

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "core/FileUtil.h"
+#include "display/ColourProfile.h"
+#include "display/PictureBudget.h"
 
 namespace velmar {
 
@@ -92,6 +95,7 @@ struct PngDecoder {
     PngSource source{};
     PngErrorText error{};
     int passes = 1;
+    bool alpha = false;  // rows come with alpha, to be laid on the backdrop
 };
 
 bool StepPngHeader(PngDecoder& d) {
@@ -110,12 +114,18 @@ bool StepPngTransforms(PngDecoder& d) {
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
-    if (colour & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(d.png);
+    // Transparency, by an alpha channel or a tRNS chunk, comes as a fourth
+    // byte of alpha; the others get a filler byte.
+    d.alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
+    if (d.alpha) png_set_tRNS_to_alpha(d.png);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    png_set_filler(d.png, 0, PNG_FILLER_BEFORE);
+    if (d.alpha)
+        png_set_swap_alpha(d.png);
+    else
+        png_set_filler(d.png, 0, PNG_FILLER_BEFORE);
 #else
     png_set_bgr(d.png);
-    png_set_filler(d.png, 0, PNG_FILLER_AFTER);
+    if (!d.alpha) png_set_filler(d.png, 0, PNG_FILLER_AFTER);
 #endif
     d.passes = png_set_interlace_handling(d.png);
     png_read_update_info(d.png, d.info);
@@ -167,6 +177,18 @@ public:
     PngDecoder& D() { return d_; }
     int Width() const { return static_cast<int>(png_get_image_width(d_.png, d_.info)); }
     int Height() const { return static_cast<int>(png_get_image_height(d_.png, d_.info)); }
+    bool Interlaced() const { return png_get_interlace_type(d_.png, d_.info) != PNG_INTERLACE_NONE; }
+
+    // The converter to sRGB of the file's iCCP profile, if any.
+    std::unique_ptr<SrgbConverter> Converter(bool alpha) {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(d_.png, d_.info, &name, &compression, &profile, &length) == 0 || profile == nullptr)
+            return nullptr;
+        return SrgbConverter::FromIcc(profile, length, alpha ? ProfiledPixels::WordsAlpha : ProfiledPixels::Words);
+    }
 
     void Texts(PngTexts& out) {
         png_textp text = nullptr;
@@ -184,25 +206,59 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Interlaced rows are kept whole, four bytes a pixel, until the last pass.
+uint64_t InterlacedBytes(int width, int height) {
+    return uint64_t{4} * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+}
+
+// Lays one row of 0x00RRGGBB words with alpha in the fourth byte on the
+// backdrop, in place: what the player sees through a transparent pixel is
+// the backdrop, not the colour the file keeps under it.
+void OnBackdrop(uint32_t* words, size_t count, uint32_t backdropRgb) {
+    const uint32_t br = backdropRgb >> 16 & 0xFF, bg = backdropRgb >> 8 & 0xFF, bb = backdropRgb & 0xFF;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i], a = w >> 24, rest = 255 - a;
+        const uint32_t r = ((w >> 16 & 0xFF) * a + br * rest + 127) / 255;
+        const uint32_t g = ((w >> 8 & 0xFF) * a + bg * rest + 127) / 255;
+        const uint32_t b = ((w & 0xFF) * a + bb * rest + 127) / 255;
+        words[i] = r << 16 | g << 8 | b;
+    }
+}
+
+}  // namespace
+
 PngHeader ReadPngHeader(const uint8_t* data, size_t size) {
     PngReader reader(data, size);
-    return PngHeader{reader.Width(), reader.Height()};
+    PngHeader header{reader.Width(), reader.Height()};
+    if (reader.Interlaced()) header.wholePictureBytes = InterlacedBytes(header.width, header.height);
+    return header;
 }
 
 void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
-                   const std::function<void(const uint32_t*)>& row, PngTexts* texts) {
+                   const std::function<void(const uint32_t*)>& row, PngTexts* texts, uint32_t backdropRgb) {
     PngReader reader(data, size);
     PngDecoder& d = reader.D();
     reader.Check(StepPngTransforms(d));
     const int width = reader.Width(), height = reader.Height();
     if (width <= 0 || height <= 0 || png_get_rowbytes(d.png, d.info) != static_cast<size_t>(width) * 4)
         throw std::runtime_error("PNG error: unsupported picture format");
+    if (d.passes > 1 && static_cast<uint64_t>(size) + InterlacedBytes(width, height) > PictureDecodeBudget)
+        throw std::runtime_error("PNG error: the picture needs too much memory to decode");
+    const std::unique_ptr<SrgbConverter> converter = reader.Converter(d.alpha);
+    // Each finished row: into sRGB, then on the backdrop.
+    const auto finish = [&](uint32_t* words) {
+        if (converter) converter->Convert(words, words, static_cast<size_t>(width));
+        if (d.alpha) OnBackdrop(words, static_cast<size_t>(width), backdropRgb);
+        row(words);
+    };
     begin(width, height);
     if (d.passes == 1) {
         std::vector<uint32_t> words(static_cast<size_t>(width));
         for (int y = 0; y < height; ++y) {
             reader.Check(StepPngRow(d, reinterpret_cast<uint8_t*>(words.data())));
-            row(words.data());
+            finish(words.data());
         }
     } else {
         // An interlaced file fills its rows over several passes: the whole
@@ -211,7 +267,7 @@ void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(in
         for (int pass = 0; pass < d.passes; ++pass)
             for (int y = 0; y < height; ++y)
                 reader.Check(StepPngRow(d, reinterpret_cast<uint8_t*>(words.data() + static_cast<size_t>(y) * width)));
-        for (int y = 0; y < height; ++y) row(words.data() + static_cast<size_t>(y) * width);
+        for (int y = 0; y < height; ++y) finish(words.data() + static_cast<size_t>(y) * width);
     }
     reader.Check(StepPngEnd(d));
     if (texts) reader.Texts(*texts);

@@ -1,6 +1,7 @@
 // PNG files through libpng: the archive tool's sources and extracts, the
 // driver's screenshots, players' pictures and the shared thumbnail cache.
-// Alpha is dropped on reading.
+// ReadPng drops alpha; DecodePngRows lays a transparent picture on a
+// backdrop colour.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,9 @@ void WritePng(const std::string& path, const PictureData& picture);
 struct PngHeader {
     int width = 0;
     int height = 0;
+    // The rows an interlaced file is decoded into, kept whole until its last
+    // pass; 0 for a file decoded row by row.
+    uint64_t wholePictureBytes = 0;
 };
 PngHeader ReadPngHeader(const uint8_t* data, size_t size);
 
@@ -28,10 +32,14 @@ PngHeader ReadPngHeader(const uint8_t* data, size_t size);
 using PngTexts = std::vector<std::pair<std::string, std::string>>;
 
 // Decodes row by row: begin(width, height), then row(pixels) for each row
-// from the top, 0x00RRGGBB words; texts, when given, receives the file's
-// text chunks. A damaged or cut-short file raises std::runtime_error.
+// from the top, 0x00RRGGBB words, turned into sRGB when the file carries a
+// colour profile (iCCP), and laid on backdropRgb where it is transparent
+// (an alpha channel or a tRNS chunk); texts, when given, receives the file's
+// text chunks. A damaged or cut-short file, or an interlaced one whose
+// rows would not fit the decode budget, raises std::runtime_error.
 void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
-                   const std::function<void(const uint32_t*)>& row, PngTexts* texts = nullptr);
+                   const std::function<void(const uint32_t*)>& row, PngTexts* texts = nullptr,
+                   uint32_t backdropRgb = 0);
 
 // An 8-bit RGB PNG of the picture with the given tEXt chunks, in memory.
 std::vector<uint8_t> EncodePng(const PictureData& picture, const PngTexts& texts);

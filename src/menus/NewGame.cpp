@@ -9,6 +9,7 @@
 #include "display/ImageList.h"
 #include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
+#include "menus/PictureOffer.h"
 #include "menus/PictureScan.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
@@ -44,6 +45,14 @@ std::string CannotPlayReason(GameContext& form) {
     const std::string& path = menu.PictureList[static_cast<size_t>(menu.PictureIndex)];
     PictureData picture;
     try {
+        // The thumbnails still to be made wait; one being made finishes
+        // before this decode starts, so the two never add up.
+        MemoryGate::Hold hold;
+        if (form.thumbnailer) {
+            ForgetPendingThumbnails(form);
+            const PictureFileInfo file = ReadPictureFileHeader(path);
+            hold = form.thumbnailer->Gate().Take(DecodeMemory(file.header, file.fileBytes));
+        }
         picture = LoadBoardPicture(path);
     } catch (const PictureUnreadable&) {
         return "This picture cannot be opened.";
@@ -59,7 +68,9 @@ std::string CannotPlayReason(GameContext& form) {
 void StartPuzzle(GameContext& form) {
     const std::string reason = CannotPlayReason(form);
     if (!reason.empty()) {
-        // The screen stays: the buttons come back and the player is told why.
+        // The screen stays: the buttons come back and the player is told why,
+        // and the thumbnails put off for the decode are made after all.
+        ScanPictures(form, form.menu.CurrentPage);
         ShowNotice(form, reason);
         form.menu.ClickTimer = 0;
         form.menu.PendingAction = MenuAction::None;
@@ -207,6 +218,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     if (Slide(form, dt)) return;
     TurnPage(form);
     CollectThumbnails(form);
+    CollectPictureCopies(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
     EscapeAsBack(form, MenuAction::Back);

@@ -1,6 +1,7 @@
 #include "menus/PictureFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,9 @@ namespace velmar {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A copy is written to ".velmar-copy-<process id>.tmp" first.
+constexpr const char* kCopyPrefix = ".velmar-copy-";
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -115,7 +119,7 @@ std::string CopyIntoPictures(const std::string& source, const std::string& folde
     if (stem.empty() || stem[0] == '.') stem = "picture" + stem;  // never a hidden file
 
     fs::create_directories(folder, ec);
-    const std::string temp = folder + ".velmar-copy-" + std::to_string(::getpid()) + ".tmp";
+    const std::string temp = folder + kCopyPrefix + std::to_string(::getpid()) + ".tmp";
     ::unlink(temp.c_str());
     WriteSyncedCopy(source, temp);
     for (int number = 1; number < 10000; ++number) {
@@ -145,6 +149,22 @@ std::string CopyIntoPictures(const std::string& source, const std::string& folde
     }
     ::unlink(temp.c_str());
     throw InOutError("Cannot open file " + folder + stem + ext);
+}
+
+void RemoveStaleCopies(const std::string& folder) {
+    std::error_code ec;
+    const std::string prefix = kCopyPrefix;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 4 || name.substr(name.size() - 4) != ".tmp")
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // The copy of a game still running is its own business.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        ::unlink(it->path().c_str());
+    }
 }
 
 }  // namespace velmar

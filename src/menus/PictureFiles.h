@@ -31,4 +31,8 @@ std::string ShortFileName(const std::string& path, size_t maxBytes = 40);
 // written. Throws InOutError when it cannot be written.
 std::string CopyIntoPictures(const std::string& source, const std::string& folder);
 
+// Removes from `folder` the temporary files of copies that a game killed in
+// the middle of one left behind (those of a running game are kept).
+void RemoveStaleCopies(const std::string& folder);
+
 }  // namespace velmar

@@ -4,6 +4,7 @@
 
 #include "core/FileUtil.h"
 #include "core/Screen.h"
+#include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
 #include "menus/PictureFiles.h"
 #include "menus/PictureScan.h"
@@ -15,16 +16,29 @@ namespace velmar {
 
 namespace {
 
-// The picture as the game keeps it: a copy in the player's pictures, or the
-// file itself when no copy can be made.
-std::string Adopt(GameContext& form, const std::string& path) {
-    if (!form.shell.KeepsFiles) return path;
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// True when the file's header and size give a picture the game can use;
+// otherwise the player is told, and nothing is copied.
+bool UsablePicture(GameContext& form, const std::string& path) {
     try {
-        return CopyIntoPictures(path, form.shell.Paths.images);
-    } catch (const InOutError&) {
-        ShowNotice(form, "Cannot copy " + ShortFileName(path) + " into your pictures");
-        return path;
+        ReadPictureFileHeader(path);
+        return true;
+    } catch (const PictureUnreadable&) {
+        ShowNotice(form, "This picture cannot be opened: " + ShortFileName(path));
+        return false;
     }
+}
+
+// The picture is offered from where it is at once; its copy into the
+// player's pictures is made away from the frame loop and takes its place
+// in the list when it is done (CollectPictureCopies).
+void StartCopy(GameContext& form, const std::string& path) {
+    if (!form.shell.KeepsFiles) return;
+    if (!form.pictureCopier)
+        form.pictureCopier = std::make_unique<CopyWorker>(
+            [folder = form.shell.Paths.images](const std::string& source) { return CopyIntoPictures(source, folder); });
+    form.pictureCopier->Add(path);
 }
 
 bool MenuScreenShown(const GameContext& form) {
@@ -62,7 +76,17 @@ bool ChoosePicture(GameContext& form, const std::string& path) {
 void OpenStartPictures(GameContext& form, const std::vector<std::string>& pictures) {
     if (pictures.empty()) return;
     std::vector<std::string> kept;
-    for (const std::string& picture : pictures) kept.push_back(Adopt(form, picture));
+    for (const std::string& picture : pictures) {
+        if (!UsablePicture(form, picture)) continue;
+        kept.push_back(picture);
+        StartCopy(form, picture);
+    }
+    if (kept.empty()) {
+        // Nothing to offer: the menu, with the notice.
+        PlayTrack(form, 1);
+        form.SetScreen(Screen::MainMenu);
+        return;
+    }
     // Every picture given is offered; the first is chosen last.
     bool offered = true;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) offered = ChoosePicture(form, *it) && offered;
@@ -81,11 +105,36 @@ void OpenDroppedFile(GameContext& form, const std::string& path) {
         ShowNotice(form, problem);
         return;
     }
-    if (!ChoosePicture(form, Adopt(form, path))) {
+    if (!UsablePicture(form, path)) return;
+    if (!ChoosePicture(form, path)) {
         ShowNotice(form, "Too many pictures to offer another");
         return;
     }
+    StartCopy(form, path);
     ShowChosenPicture(form);
+}
+
+bool CollectPictureCopies(GameContext& form) {
+    if (!form.pictureCopier) return false;
+    auto& list = form.menu.PictureList;
+    for (const auto& [source, copy] : form.pictureCopier->TakeFinished()) {
+        if (copy.empty()) {
+            ShowNotice(form, "Cannot copy " + ShortFileName(source) + " into your pictures");
+            continue;
+        }
+        // The copy keeps the file's name (unless another picture had it):
+        // it takes the file's place, thumbnail and choice included. One
+        // renamed is offered from where it is until the folder is listed
+        // again.
+        if (FileNameOf(copy) != FileNameOf(source)) continue;
+        for (std::string& entry : list)
+            if (entry == source) entry = copy;
+        if (form.menu.CheckedPicturePath == source) form.menu.CheckedPicturePath = copy;
+        // A game already built from the dropped file is saved naming the
+        // copy, which stays when the original is moved or deleted.
+        if (form.menu.GamePicturePath == source) form.menu.GamePicturePath = copy;
+    }
+    return form.pictureCopier->Busy();
 }
 
 }  // namespace velmar

@@ -1,7 +1,8 @@
 // Opening a picture from outside the game: named on the command line or
-// dropped on the window while a menu screen is shown. The picture is copied
-// into the player's own pictures, put among those offered and chosen on the
-// new-game screen.
+// dropped on the window while a menu screen is shown. A picture whose
+// header checks out is put among those offered and chosen on the new-game
+// screen at once, and copied into the player's own pictures away from the
+// frame loop; the copy takes its place in the list when it is made.
 #pragma once
 
 #include <string>
@@ -16,14 +17,20 @@ class GameContext;
 // the list is full.
 bool ChoosePicture(GameContext& form, const std::string& path);
 
-// At start: copies every picture given, chooses the first and shows the
-// new-game screen. The pictures were checked before the game started; one
-// that cannot be copied is played from where it is, with a notice.
+// At start: offers every picture given whose header checks out (a notice
+// for one that does not), chooses the first and shows the new-game screen,
+// and starts their copies. One that cannot be copied is played from where
+// it is, with a notice.
 void OpenStartPictures(GameContext& form, const std::vector<std::string>& pictures);
 
 // A file dropped on the window. On a menu screen a picture is opened as at
 // start; a folder, a file that is not a picture, or a drop during play or
 // name entry is ignored with a notice.
 void OpenDroppedFile(GameContext& form, const std::string& path);
+
+// Puts the copies finished since the last call in their files' places in
+// the list (called every frame of the new-game screen); tells the player of
+// a copy that could not be made. True while some are still being made.
+bool CollectPictureCopies(GameContext& form);
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -40,8 +41,18 @@ void DrawFrame(Bitmap& bitmap, int left, int half, int H) {
     bitmap.LineTo(left - 1, 0);
 }
 
-int32_t AddThumbnail(TPictureCollection& images, Bitmap& thumbnail) {
-    auto& item = images.Add();
+// Into an item let go by a page far from the one shown when there is one,
+// else a new item.
+int32_t AddThumbnail(GameContext& form, Bitmap& thumbnail) {
+    auto& images = form.artImages->Items();
+    auto& spare = form.menu.SpareThumbnailItems;
+    TPictureCollectionItem* reused = nullptr;
+    while (!spare.empty() && !reused) {
+        const int32_t index = spare.back();
+        spare.pop_back();
+        if (index >= 0 && index < images.Count()) reused = &images.Items(index);
+    }
+    auto& item = reused ? *reused : images.Add();
     item.SetPicture(thumbnail.TakePicture());
     item.SetTransparent(true);
     item.SetTransparentColor(RgbToColor(ThumbTransparentRgb));
@@ -116,10 +127,12 @@ Bitmap MakePlaceholderThumbnail() {
     return bitmap;
 }
 
-PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder) {
+PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder, MemoryGate* gate) {
     try {
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
-        const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
+        // The header and the size decide; the photograph is read only when
+        // its thumbnail must be made.
+        const PictureFileInfo file = ReadPictureFileHeader(path);
+        const PictureHeader& header = file.header;
         const PictureSize upright = header.Upright();
         const PictureSize board = FitWithin(upright, BoardPictureWidth, BoardPictureHeight);
         if (!PictureFitsGrid(board.width, board.height, 1)) return {};  // too small for any puzzle
@@ -129,6 +142,9 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
         if (key) {
             if (auto thumbnail = ReadCachedThumbnail(cacheFolder, *key)) return std::move(*thumbnail);
         }
+        MemoryGate::Hold hold;
+        if (gate) hold = gate->Take(DecodeMemory(header, file.fileBytes));
+        const std::vector<uint8_t> bytes = ReadPictureFile(path);
         PictureData picture =
             DecodeThumbnailSource(bytes.data(), bytes.size(), CachedThumbnailSide, CachedThumbnailSide);
         if (key) WriteCachedThumbnail(cacheFolder, *key, picture);
@@ -169,9 +185,32 @@ std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const 
     return thumbnails;
 }
 
+namespace {
+
+// Lets go of the thumbnails of the pages far from `page`: their items are
+// kept for the thumbnails made next, their queued photographs dropped.
+void ForgetFarPages(GameContext& form, int32_t page) {
+    auto& menu = form.menu;
+    std::vector<std::string> dropped;
+    for (int32_t other = 1; other <= menu.PageCount; ++other) {
+        if (std::abs(other - page) <= ThumbnailPagesKept) continue;
+        const size_t first = static_cast<size_t>(other - 1) * PicturesPerPage;
+        const size_t end = std::min(first + PicturesPerPage, menu.Thumbnails.size());
+        for (size_t k = first; k < end; ++k) {
+            int32_t& thumb = menu.Thumbnails[k];
+            if (thumb >= 0) menu.SpareThumbnailItems.push_back(thumb);
+            if (thumb == ThumbnailPending) dropped.push_back(menu.PictureList[k]);
+            thumb = -1;
+        }
+        if (static_cast<size_t>(other) < menu.PageLoaded.size()) menu.PageLoaded[static_cast<size_t>(other)] = false;
+    }
+    if (form.thumbnailer && !dropped.empty()) form.thumbnailer->Drop(dropped);
+}
+
+}  // namespace
+
 void ScanPictures(GameContext& form, int32_t page) {
     auto& menu = form.menu;
-    auto& images = form.artImages->Items();
     if (!menu.PageLoaded[0]) {
         // A game loaded before the listing left its picture at its saved
         // index; the listing gives it its place among today's pictures.
@@ -183,6 +222,8 @@ void ScanPictures(GameContext& form, int32_t page) {
         menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
         menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);
         menu.PageLoaded[0] = true;
+        for (const int32_t thumb : menu.Thumbnails)
+            if (thumb >= 0) menu.SpareThumbnailItems.push_back(thumb);
         menu.Thumbnails.assign(menu.PictureList.size(), -1);
         if (!chosen.empty()) {
             const int32_t index = PlacePicture(form, chosen, true);
@@ -190,7 +231,9 @@ void ScanPictures(GameContext& form, int32_t page) {
             menu.PictureIndex = static_cast<int16_t>(index);
         }
     }
-    if (page < 1 || page > menu.PageCount || menu.PageLoaded[static_cast<size_t>(page)]) return;
+    if (page < 1 || page > menu.PageCount) return;
+    ForgetFarPages(form, page);
+    if (menu.PageLoaded[static_cast<size_t>(page)]) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
     const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
     // Thumbnails made before a picture was added in front are kept. Small
@@ -200,9 +243,17 @@ void ScanPictures(GameContext& form, int32_t page) {
     std::vector<std::string> paths, photographs;
     for (size_t k = first; k < end; ++k) {
         if (menu.Thumbnails[k] >= 0 || menu.Thumbnails[k] == ThumbnailPending) continue;
-        std::error_code error;
-        const uintmax_t bytes = std::filesystem::file_size(menu.PictureList[k], error);
-        if (!error && bytes > ThumbnailInBackgroundBytes) {
+        // By pixels: a small file may hold a large picture. A file whose
+        // header cannot be read gets its empty frame at once.
+        uint64_t pixels = 0;
+        try {
+            pixels = ReadPictureFileHeader(menu.PictureList[k]).header.Pixels();
+        } catch (const PictureUnreadable&) {
+            Bitmap placeholder = MakePlaceholderThumbnail();
+            menu.Thumbnails[k] = AddThumbnail(form, placeholder);
+            continue;
+        }
+        if (pixels > ThumbnailInBackgroundPixels) {
             menu.Thumbnails[k] = ThumbnailPending;
             photographs.push_back(menu.PictureList[k]);
             continue;
@@ -212,10 +263,10 @@ void ScanPictures(GameContext& form, int32_t page) {
     }
     if (!photographs.empty()) {
         if (!form.thumbnailer) {
-            form.thumbnailer =
-                std::make_unique<PictureWorker>([folder = form.shell.ThumbnailCacheFolder](const std::string& path) {
+            form.thumbnailer = std::make_unique<PictureWorker>(
+                [folder = form.shell.ThumbnailCacheFolder](const std::string& path, MemoryGate& gate) {
                     try {
-                        return MakeThumbnail(LoadThumbnailPicture(path, folder)).TakePicture();
+                        return MakeThumbnail(LoadThumbnailPicture(path, folder, &gate)).TakePicture();
                     } catch (const std::exception&) {
                         // Out of memory for this one: its frame stays empty.
                         return MakePlaceholderThumbnail().TakePicture();
@@ -225,7 +276,7 @@ void ScanPictures(GameContext& form, int32_t page) {
         form.thumbnailer->Add(photographs);
     }
     std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
-    for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(images, thumbnails[i]);
+    for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(form, thumbnails[i]);
     menu.PageLoaded[static_cast<size_t>(page)] = true;
     CollectThumbnails(form);
 }
@@ -274,6 +325,19 @@ void ChooseGamePicture(GameContext& form, const std::string& path, int16_t saved
     menu.GamePictureIndex = static_cast<int16_t>(index);
 }
 
+void ForgetPendingThumbnails(GameContext& form) {
+    auto& menu = form.menu;
+    std::vector<std::string> dropped;
+    for (size_t k = 0; k < menu.Thumbnails.size() && k < menu.PictureList.size(); ++k) {
+        if (menu.Thumbnails[k] != ThumbnailPending) continue;
+        menu.Thumbnails[k] = -1;
+        dropped.push_back(menu.PictureList[k]);
+        const size_t page = k / PicturesPerPage + 1;
+        if (page < menu.PageLoaded.size()) menu.PageLoaded[page] = false;
+    }
+    if (form.thumbnailer && !dropped.empty()) form.thumbnailer->Drop(dropped);
+}
+
 bool CollectThumbnails(GameContext& form) {
     auto& menu = form.menu;
     if (!form.thumbnailer) return false;
@@ -281,9 +345,10 @@ bool CollectThumbnails(GameContext& form) {
         Bitmap thumbnail =
             picture.Empty() ? MakePlaceholderThumbnail() : Bitmap::FromPicture(std::move(picture), UnusedByte::Clear);
         // Found by path: pictures may have been added in front meanwhile.
+        // One whose page was let go meanwhile is dropped.
         for (size_t k = 0; k < menu.PictureList.size() && k < menu.Thumbnails.size(); ++k) {
-            if (menu.PictureList[k] != path || menu.Thumbnails[k] >= 0) continue;
-            menu.Thumbnails[k] = AddThumbnail(form.artImages->Items(), thumbnail);
+            if (menu.PictureList[k] != path || menu.Thumbnails[k] != ThumbnailPending) continue;
+            menu.Thumbnails[k] = AddThumbnail(form, thumbnail);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MemoryGate.h"
 #include "core/Picture.h"
 #include "puzzle/Bitmap.h"
 
@@ -14,9 +15,13 @@ class GameContext;
 
 constexpr int PicturesPerPage = 15;
 constexpr int32_t ThumbnailPending = -2;
-// Files larger than this (photographs, not the game's own pictures) have
-// their thumbnails made away from the frame loop.
-constexpr uintmax_t ThumbnailInBackgroundBytes = 1 << 20;
+// Pictures of more pixels than this (photographs, not the game's own
+// pictures), by their headers, have their thumbnails made away from the
+// frame loop, whatever their files' sizes.
+constexpr uint64_t ThumbnailInBackgroundPixels = 1 << 20;
+// The thumbnails kept: those of the pages this close to the one shown. The
+// others are let go as the player pages on, and made again when needed.
+constexpr int32_t ThumbnailPagesKept = 1;
 // PictureIndex is a 16-bit value: a folder with more files shows the first ones.
 constexpr size_t MaxPictures = 32767;
 
@@ -45,10 +50,12 @@ Bitmap MakePlaceholderThumbnail();
 
 // The picture a thumbnail is drawn from: one that fits the board decoded at
 // a quarter of its size; a larger one fitted into 128 x 128, taken from the
-// shared thumbnail cache in cacheFolder when it is there and fresh, and
-// stored there when not (an empty cacheFolder keeps no cache). An empty
-// picture when it cannot be used or is too small for any puzzle.
-PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder);
+// shared thumbnail cache in cacheFolder when it is there and fresh (found
+// from the header and the file's modification time, without reading the
+// photograph), and stored there when not (an empty cacheFolder keeps no
+// cache). The decode takes its memory from the gate, when given, first. An
+// empty picture when it cannot be used or is too small for any puzzle.
+PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder, MemoryGate* gate = nullptr);
 
 // The thumbnails of the pictures, element k showing paths[k], made on as
 // many threads as the machine has cores: the same thumbnails in the same
@@ -65,6 +72,9 @@ int32_t PlacePicture(GameContext& form, const std::string& path, bool makeRoom);
 // picture's); before the listing it stands at the saved index, and the
 // listing finds it its place.
 void ChooseGamePicture(GameContext& form, const std::string& path, int16_t savedIndex);
+// Drops the photographs' thumbnails still waiting to be made (the player
+// leaves for a puzzle): their pages make them again when shown.
+void ForgetPendingThumbnails(GameContext& form);
 
 // Puts the thumbnails finished away from the frame loop into the image list
 // (called every frame of the new-game screen). True while some are still

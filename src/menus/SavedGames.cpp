@@ -114,7 +114,7 @@ std::string FindSavedPicture(const GameContext& form, const std::string& path) {
 PictureData CheckSavedPicture(SavedGame& game) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(game.PicturePath);
+        bytes = ReadPictureFile(game.PicturePath);  // checked by its size and header first
     } catch (const std::exception&) {
         throw SlotFileError("The picture of the saved game is missing");
     }

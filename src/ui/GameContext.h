@@ -62,6 +62,9 @@ public:
     // Makes the thumbnails of large photographs; started by the first page
     // that needs it.
     std::unique_ptr<PictureWorker> thumbnailer;
+    // Copies the pictures given to the game into the player's pictures;
+    // started by the first one.
+    std::unique_ptr<CopyWorker> pictureCopier;
 
 protected:
     explicit GameContext(Platform& platform);

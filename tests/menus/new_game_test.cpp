@@ -220,7 +220,7 @@ std::vector<uint8_t> PhotographBytes(int w, int h) {
 TEST_F(NewGameFixture, PhotographsThumbnailsAppearWhileTheScreenGoesOn) {
     std::filesystem::create_directories(dir.Path() / "Images");
     const auto photo = PhotographBytes(1400, 1000);
-    ASSERT_GT(photo.size(), ThumbnailInBackgroundBytes);
+    ASSERT_GT(uint64_t{1400} * 1000, ThumbnailInBackgroundPixels);
     const std::string path = (dir.Path() / "Images" / "a photo.jpg").string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
@@ -238,6 +238,38 @@ TEST_F(NewGameFixture, PhotographsThumbnailsAppearWhileTheScreenGoesOn) {
     Bitmap expected = MakeThumbnail(LoadThumbnailPicture(path, ""));
     EXPECT_EQ(shown.pixels, expected.TakePicture().pixels);
     EXPECT_FALSE(CollectThumbnails(*form));
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST_F(NewGameFixture, PagingThroughManyPicturesKeepsOnlyTheThumbnailsOfNearPages) {
+    Start(15 * 8);
+    const int imagesAtStart = form->artImages->Items().Count();
+    for (int page = 2; page <= 8; ++page) {
+        form->menu.CurrentPage = page;
+        ScanPictures(*form, page);
+    }
+    // Pages 7 and 8 are kept; the first six were let go and their items
+    // serve the thumbnails made since.
+    int kept = 0;
+    for (size_t k = 0; k < form->menu.Thumbnails.size(); ++k) {
+        const bool near = k >= 15 * 6;
+        EXPECT_EQ(form->menu.Thumbnails[k] >= 0, near) << k;
+        kept += form->menu.Thumbnails[k] >= 0;
+    }
+    EXPECT_EQ(kept, 30);
+    EXPECT_LE(form->artImages->Items().Count(), imagesAtStart + 30);
+    // Back on page 1: made again, in the same frames as before.
+    form->menu.CurrentPage = 1;
+    ScanPictures(*form, 1);
+    const PictureData& again = form->artImages->Items().Items(form->menu.Thumbnails[0]).Picture();
+    Bitmap expected = MakeThumbnail(LoadThumbnailPicture(form->menu.PictureList[0], ""));
+    EXPECT_EQ(again.pixels, expected.TakePicture().pixels);
+    EXPECT_LE(form->artImages->Items().Count(), imagesAtStart + 30);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/wait.h>
+#include <thread>
 
 #include "app/MainForm.h"
 #include "core/GamePaths.h"
@@ -105,6 +109,12 @@ struct OfferFixture : ::testing::Test {
         form = game->form.get();
     }
     std::string Copy() const { return home + ".local/share/velmar/Images/photo.jpg"; }
+    // Frames until the copies made away from the frame loop are in the list.
+    void WaitForCopies() {
+        for (int i = 0; i < 5000 && form->pictureCopier && form->pictureCopier->Busy(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game->Frame();
+    }
     void Drop(const std::string& path) {
         PlatformEvent drop;
         drop.type = PlatformEvent::Type::DropFile;
@@ -117,6 +127,7 @@ struct OfferFixture : ::testing::Test {
 TEST_F(OfferFixture, PictureOnTheCommandLineIsCopiedAndChosenOnTheNewGameScreen) {
     Start({dir.Str() + "desk/photo.jpg"});
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
+    WaitForCopies();
     ASSERT_TRUE(fs::exists(Copy()));
     EXPECT_TRUE(fs::exists(dir.Path() / "desk/photo.jpg"));
     ASSERT_EQ(form->menu.PictureList.size(), 17u);
@@ -148,8 +159,45 @@ TEST_F(OfferFixture, PictureDroppedOnAMenuIsChosenWithoutRemakingThumbnails) {
     form->SetScreen(Screen::MainMenu);
     Drop(dir.Str() + "desk/photo.jpg");
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
+    WaitForCopies();
     EXPECT_EQ(form->menu.PictureList[static_cast<size_t>(form->menu.PictureIndex)], Copy());
     EXPECT_EQ(form->menu.CurrentPage, 2);
+}
+
+TEST_F(OfferFixture, APictureWhoseHeaderFailsIsNeitherOfferedNorCopied) {
+    // A picture's signature on a picture no game could decode: one 4 GiB
+    // file with a hole (read, it would take a gigabyte), one truncated header.
+    const std::string giant = dir.Str() + "desk/giant.jpg", cut = dir.Str() + "desk/cut.png";
+    fs::copy_file(dir.Str() + "desk/photo.jpg", giant);
+    ASSERT_EQ(::truncate(giant.c_str(), off_t{4} << 30), 0);
+    Write(cut, kPngHead);
+    Start({giant});
+    EXPECT_EQ(form->records.Notice, "This picture cannot be opened: giant.jpg");
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
+    game->Frames(2);  // shown: the next notice replaces it
+    Drop(cut);
+    EXPECT_EQ(form->records.Notice, "This picture cannot be opened: cut.png");
+    EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
+    WaitForCopies();
+    EXPECT_FALSE(fs::exists(home + ".local/share/velmar/Images/giant.jpg"));
+    EXPECT_FALSE(fs::exists(home + ".local/share/velmar/Images/cut.png"));
+}
+
+TEST_F(OfferFixture, ACopyLeftByAKilledGameIsRemovedAtStart) {
+    const std::string images = home + ".local/share/velmar/Images/";
+    // A process that has ended: its copy can never be finished.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = images + ".velmar-copy-" + std::to_string(gone) + ".tmp";
+    const std::string running = images + ".velmar-copy-" + std::to_string(::getppid()) + ".tmp";
+    Write(stale, "half a photograph");
+    Write(running, "another game's copy under way");
+    Write(images + ".velmar-copy-notes.tmp", "not ours");
+    Start({});
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(images + ".velmar-copy-notes.tmp"));
 }
 
 TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotice) {

@@ -86,6 +86,31 @@ TEST_F(ThumbnailCacheFixture, LargePicturesAreStoredOnceAndReadBackWhileFresh) {
     EXPECT_EQ(LoadThumbnailPicture(large, dir.Str() + "large.jpg/not a folder/").pixels, first.pixels);
 }
 
+long BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(ThumbnailCacheFixture, AFreshCachedThumbnailCostsTheHeaderNotThePhotograph) {
+    // A photograph of a few megabytes, its thumbnail cached.
+    PictureData noise = Gradient(3000, 2000);
+    uint32_t seed = 7;
+    for (auto& pixel : noise.pixels) pixel = (seed = seed * 1664525u + 1013904223u) >> 8;
+    const std::vector<uint8_t> jpeg = testing::EncodeJpeg(noise, 95);
+    ASSERT_GT(jpeg.size(), size_t{2} << 20);
+    WriteFile(large, jpeg);
+    SetMtime(large, 1700000000);
+    const PictureData first = LoadThumbnailPicture(large, cache);
+    ASSERT_FALSE(first.Empty());
+    const long before = BytesReadSoFar();
+    EXPECT_EQ(LoadThumbnailPicture(large, cache).pixels, first.pixels);
+    EXPECT_LT(BytesReadSoFar() - before, 256 << 10);
+}
+
 TEST_F(ThumbnailCacheFixture, PicturesThatFitTheBoardKeepTheirQuarterSizeThumbnailsUncached) {
     const std::string small = dir.Str() + "small.jpg";
     const auto jpeg = testing::EncodeJpeg(Gradient(640, 480), 85);
