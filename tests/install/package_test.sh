@@ -16,7 +16,7 @@ failures=0
 fail() { echo "package: FAIL: $*" >&2; failures=$((failures + 1)); }
 
 echo "== lintian $deb"
-lint=$(lintian --info --pedantic "$deb" 2>&1) || true
+lint=$(lintian --display-info --pedantic "$deb" 2>&1) || true
 [ -n "$lint" ] && echo "$lint"
 if grep -qE '^[EW]: ' <<<"$lint"; then fail "lintian reports errors or warnings"; fi
 # What a Debian build gives every binary: hardening and a fully stripped executable.
