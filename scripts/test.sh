@@ -43,6 +43,13 @@ if [ "${VELMAR_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_BENCHMARKS=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   stage "tests of the sanitizer build"
+  # ctest starts the longest tests first by the times of earlier runs; on a
+  # first run the normal build's times rank them, so no long test is left for
+  # one core at the end.
+  if [ ! -f build-asan/Testing/Temporary/CTestCostData.txt ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; then
+    mkdir -p build-asan/Testing/Temporary
+    cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/
+  fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp":print_suppressions=0 \
     with_display ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^Sdl'
