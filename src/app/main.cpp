@@ -16,7 +16,7 @@
 #include "platform/SdlPlatform.h"
 
 #ifndef VELMAR_VERSION
-#define VELMAR_VERSION "unknown"
+#error "VELMAR_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
 namespace {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Installs the game into a temporary DESTDIR and plays the installed copy.
 
-usage: install_test.py --build BUILD_DIR --drive VELMAR_DRIVE --work WORK_DIR
+usage: install_test.py --build BUILD_DIR --drive VELMAR_DRIVE --work WORK_DIR --version VERSION
+                       [--bindir games] [--stripped]
 
 The installed game runs headless through the driver (its GAME_DIR is the
-installed bin/, so the game decides its folders exactly as the installed
+installed games/, so the game decides its folders exactly as the installed
 executable does), with HOME and the XDG variables in the work folder. Checks:
 the layout of the install; a game played, saved and left writes the
 configuration and the saved game where the per-user rules say and nothing
@@ -13,6 +14,7 @@ player's pictures and chosen on the new-game screen; the installed executable
 answers --version and refuses bad words with one line and exit status 2.
 """
 import argparse
+import gzip
 import json
 import os
 import shutil
@@ -71,6 +73,9 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--drive", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--version", required=True, help="the project's version, which --version must print")
+    parser.add_argument("--stripped", action="store_true", help="the build strips what it installs")
+    parser.add_argument("--bindir", default="games", help="folder of the executable below the prefix")
     args = parser.parse_args()
 
     work = os.path.abspath(args.work)
@@ -81,19 +86,29 @@ def main():
     subprocess.run(["cmake", "--install", args.build, "--prefix", "/usr"], env=env, check=True,
                    stdout=subprocess.DEVNULL)
     usr = os.path.join(dest, "usr")
-    bindir = os.path.join(usr, "bin")
+    bindir = os.path.join(usr, args.bindir)
     share = os.path.join(usr, "share")
     content = os.path.join(share, "velmar")
 
     # --- The layout -------------------------------------------------------------
-    for rel in ["bin/velmar", "share/velmar/velmar.dxg", "share/velmar/sounds.dxg", "share/velmar/velmar.cfg",
+    for rel in [args.bindir + "/velmar", "share/velmar/velmar.dxg", "share/velmar/sounds.dxg", "share/velmar/velmar.cfg",
                 "share/velmar/Music/menu.mid", "share/velmar/Music/stage5.mid",
-                "share/applications/velmar.desktop", "share/man/man6/velmar.6.gz"]:
+                "share/applications/velmar.desktop", "share/man/man6/velmar.6.gz",
+                "share/doc/velmar/copyright", "share/doc/velmar/changelog.gz"]:
         check(os.path.isfile(os.path.join(usr, rel)), "installed: " + rel)
     for size in (16, 22, 24, 32, 48, 64, 128, 256):
         check(os.path.isfile(os.path.join(share, f"icons/hicolor/{size}x{size}/apps/velmar.png")),
               f"icon {size}x{size}")
-    check(os.access(os.path.join(bindir, "velmar"), os.X_OK), "bin/velmar is executable")
+    check(os.access(os.path.join(bindir, "velmar"), os.X_OK), "the executable is executable")
+    with open(os.path.join(bindir, "velmar"), "rb") as f:
+        elf = f.read()
+    check(not args.stripped or b".debug_info" not in elf and b".symtab" not in elf, "the installed executable is stripped")
+    # The man page names the folders of this install (prefix /usr), no other.
+    with gzip.open(os.path.join(share, "man/man6/velmar.6.gz"), "rt") as f:
+        man = f.read()
+    check("/usr/share/velmar/" in man and "/usr/" + args.bindir + "/velmar" in man and "/usr/local" not in man
+          and "@" not in man, "the man page names the installed folders")
+    check(("Velmar 4000 " + args.version) in man, "the man page gives the version")
     check(not os.path.exists(os.path.join(content, "fonts")), "no fonts bundled in share/velmar")
     samples = sorted(os.listdir(os.path.join(content, "Images")))
     check(len(samples) > 0 and all(s.endswith(".jpg") for s in samples), "sample pictures installed")
@@ -102,7 +117,8 @@ def main():
     # --- The installed executable's own words -----------------------------------------
     velmar = os.path.join(bindir, "velmar")
     run = subprocess.run([velmar, "--version"], capture_output=True, text=True, timeout=60)
-    check(run.returncode == 0 and run.stdout.startswith("Velmar 4000 "), "--version: " + run.stdout)
+    check(run.returncode == 0 and run.stdout == "Velmar 4000 " + args.version + "\n",
+          "--version prints the project's version: " + repr(run.stdout))
     run = subprocess.run([velmar, "--help"], capture_output=True, text=True, timeout=60)
     check(run.returncode == 0 and "--data DIR" in run.stdout, "--help lists the options")
     notes = os.path.join(work, "notes.txt")
