@@ -9,6 +9,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "core/FileUtil.h"
 #include "display/AreaResample.h"
 #include "display/Jpeg.h"
 #include "display/Orientation.h"
@@ -39,14 +40,11 @@ public:
     // Opened without waiting (a pipe with no writer would block a plain
     // open for good) and kept only when it is a regular file.
     explicit PictureFd(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0) throw PictureUnreadable("The picture " + path + " cannot be opened");
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(fd_);
-            throw PictureUnreadable("The picture " + path + " is not a file");
-        }
-        size_ = static_cast<uint64_t>(info.st_size);
+        FileRead why = FileRead::Done;
+        fd_ = OpenRegularFileForReading(path, &why, &size_);
+        if (fd_ < 0)
+            throw PictureUnreadable("The picture " + path +
+                                    (why == FileRead::CannotRead ? " is not a file" : " cannot be opened"));
         // Decided from the size alone: nothing of a file too large is read.
         if (size_ > MaxPictureFileBytes) {
             ::close(fd_);

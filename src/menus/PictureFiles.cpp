@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "core/FileUtil.h"
@@ -35,32 +34,70 @@ bool EndingFits(const std::string& extension, PictureKind kind) {
     return ext == ".png";
 }
 
-bool SameBytes(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::array<char, 65536> ba{}, bb{};
-    while (fa && fb) {
-        fa.read(ba.data(), ba.size());
-        fb.read(bb.data(), bb.size());
-        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
+// A file the game reads opened without waiting (never a pipe or a device),
+// closed when it goes.
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::string& path) : fd_(OpenRegularFileForReading(path, nullptr, &size_)) {}
+    ~ReadableFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return fa.eof() && fb.eof();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool Open() const { return fd_ >= 0; }
+    uint64_t Size() const { return size_; }
+    // Up to `count` bytes; fewer only at the file's end; -1 on an error.
+    ssize_t Read(void* data, size_t count) const {
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::read(fd_, static_cast<char*>(data) + got, count - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    }
+
+private:
+    uint64_t size_ = 0;
+    int fd_;
+};
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    const ReadableFile fa(a), fb(b);
+    if (!fa.Open() || !fb.Open() || fa.Size() != fb.Size()) return false;
+    std::array<char, 65536> ba{}, bb{};
+    for (;;) {
+        const ssize_t na = fa.Read(ba.data(), ba.size());
+        const ssize_t nb = fb.Read(bb.data(), bb.size());
+        if (na < 0 || na != nb) return false;
+        if (!std::equal(ba.begin(), ba.begin() + na, bb.begin())) return false;
+        if (na == 0) return true;
+    }
 }
 
 // Writes the whole source into a new file at temp and syncs it.
 void WriteSyncedCopy(const std::string& source, const std::string& temp) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) throw InOutError("Cannot open file " + source);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const ReadableFile in(source);
+    if (!in.Open()) throw InOutError("Cannot open file " + source);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw InOutError("Cannot open file " + temp);
     std::array<char, 65536> buffer{};
     bool ok = true;
-    while (ok && in) {
-        in.read(buffer.data(), buffer.size());
-        ok = WriteAllTo(fd, buffer.data(), static_cast<size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t n = in.Read(buffer.data(), buffer.size());
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAllTo(fd, buffer.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
     }
-    ok = ok && in.eof() && ::fsync(fd) == 0;
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
@@ -71,10 +108,9 @@ void WriteSyncedCopy(const std::string& source, const std::string& temp) {
 }  // namespace
 
 PictureKind SniffPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const ReadableFile in(path);
     std::array<unsigned char, 8> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    const auto got = in.gcount();
+    const ssize_t got = in.Open() ? in.Read(head.data(), head.size()) : 0;
     if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureKind::Jpeg;
     static constexpr std::array<unsigned char, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (got == 8 && head == kPng) return PictureKind::Png;
@@ -98,8 +134,7 @@ std::string PictureFileProblem(const std::string& path, const std::string& shown
     if (ec || !fs::exists(status)) return "No such file: " + name;
     if (fs::is_directory(status)) return "A folder, not a picture: " + name;
     if (!fs::is_regular_file(status)) return "Not a picture: " + name;
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) return "Cannot open file " + name;
+    if (!ReadableFile(path).Open()) return "Cannot open file " + name;
     if (SniffPicture(path) == PictureKind::None) return "Not a picture: " + name;
     return {};
 }

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
 #include "app/MainForm.h"
+#include "core/FileUtil.h"
 #include "core/GamePaths.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
@@ -15,6 +17,7 @@
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
 #include "support/MenuTestGame.h"
+#include "support/TestGame.h"
 
 namespace velmar {
 namespace {
@@ -55,6 +58,25 @@ TEST(PictureFile, ProblemsAreNamedInOneLine) {
     EXPECT_EQ(ShortFileName("/x/" + longName + ".jpg"), std::string(40, 'a') + "...");
     // Cut before a character, never inside one: "é" is two bytes.
     EXPECT_EQ(ShortFileName(std::string(39, 'b') + "\xC3\xA9" + "c", 40), std::string(39, 'b') + "...");
+}
+
+// A picture swapped for a named pipe with no writer: sniffing, naming the
+// problem and copying answer at once instead of waiting for a writer.
+TEST(PictureFile, APipeNamedLikeAPictureNeverHoldsTheGame) {
+    TempDir dir;
+    const std::string pipe = dir.Str() + "photo.jpg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int status = testing::RunWithin(10, [&] {
+        if (SniffPicture(pipe) != PictureKind::None) return 1;
+        if (PictureFileProblem(pipe) != "Not a picture: photo.jpg") return 2;
+        try {
+            CopyIntoPictures(pipe, dir.Str() + "Images/");
+            return 3;
+        } catch (const InOutError&) {
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(PictureFile, CopiesAreNeverMovedNorPutOverAnotherPicture) {
