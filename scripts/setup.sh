@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libexif-dev nettle-dev libfontconfig-dev
   fonts-liberation2 fonts-droid-fallback timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev

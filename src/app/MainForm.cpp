@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Input.h"
+#include "core/OneGame.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
@@ -11,6 +12,7 @@
 #include "menus/Config.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureOffer.h"
+#include "menus/SaveImport.h"
 #include "platform/Platform.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
@@ -40,6 +42,9 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
     // 6. The configuration may replace the settings, volumes included.
     writer = std::make_unique<BackgroundWriter>();
+    // A game folder that turned read-only: its saved games come along with
+    // the slot names the configuration takes from it.
+    BringSavesFromGameFolder(*this);
     LoadConfig(*this);
     // 7. The window and its components; the display opens at once.
     frameTimer.SetInterval(0);
@@ -146,6 +151,13 @@ void TMainForm::RunOnce() {
             DispatchEvent(event);
             handledInput = true;
         }
+        if (!shell.Closed) {
+            std::vector<std::string> arrived;
+            if (PicturesHandedOver(shell.Paths.config)) arrived = TakeHandedPictures(shell.Paths.config);
+            if (!arrived.empty()) handledInput = true;
+            if (!arrived.empty() || !handedPictures_.empty())
+                OpenHandedPictures(*this, handedPictures_, std::move(arrived));
+        }
         frameFlipped_ = false;
         if (!shell.Closed) frameTimer.Tick();
         KeepWhatChanged(*this);
@@ -174,6 +186,8 @@ void TMainForm::Rest(uint32_t untilMs) {
         const auto remaining = static_cast<int32_t>(untilMs - platform.Milliseconds());
         if (remaining <= 0) return;
         if (platform.WaitForEvent(std::min<uint32_t>(static_cast<uint32_t>(remaining), kSliceMs))) return;
+        // Pictures handed over by a later start are looked for as often.
+        if (PicturesHandedOver(shell.Paths.config)) return;
     }
 }
 
@@ -249,6 +263,11 @@ void TMainForm::LeaveProgram() {
         try {
             musicPlayer->Close();
         } catch (const std::exception&) {}
+    }
+    // With the window system gone there is no desktop to give back.
+    if (platform.DisplayServerGone()) {
+        display->Finalize();
+        return;
     }
     const bool wasFullScreen = display->NowOptions().Contains(doFullScreen);
     display->Finalize();

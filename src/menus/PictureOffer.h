@@ -26,4 +26,10 @@ void OpenStartPictures(GameContext& form, const std::vector<std::string>& pictur
 // name entry is ignored with a notice.
 void OpenDroppedFile(GameContext& form, const std::string& path);
 
+// Pictures handed over by a later start of the game (app/OneGameLaunch.h),
+// added to `waiting`. On a menu screen they open as dropped ones, the first
+// chosen; elsewhere (play, the intro, name entry) they wait for the menus,
+// and the player is told once that they came.
+void OpenHandedPictures(GameContext& form, std::vector<std::string>& waiting, std::vector<std::string> arrived);
+
 }  // namespace velmar
