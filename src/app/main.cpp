@@ -1,5 +1,6 @@
 // The game's entry: read the command line, decide the folders, start, run
 // the loop, put the volumes back.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         std::cout << "velmar: " << claim.message << "\n";
         return 0;
     case velmar::GameClaim::Outcome::AlreadyRunning:
+        // Nothing to keep: a signal ends this copy at once, box and all.
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
         platform.ShowError("Velmar 4000", claim.message);
         return velmar::AlreadyRunningExitStatus;
     }
