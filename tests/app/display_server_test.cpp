@@ -53,29 +53,31 @@ int RunProgram(const std::vector<std::string>& args, const std::string& errors, 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// An X server of the test's own; its display name is read from -displayfd.
+// An X server of the test's own, on a display number no other server holds.
 struct OwnXServer {
     pid_t pid = -1;
     std::string display;
-    OwnXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
+    explicit OwnXServer(const std::string& errors) {
+        for (int n = 200 + getpid() % 500; n < 1000 && display.empty(); n += 7) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            const std::string name = ":" + std::to_string(n);
+            pid = fork();
+            if (pid == 0) {
+                const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                if (log >= 0) dup2(log, 2);
+                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 200 && !fs::exists(socket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (fs::exists(socket)) {
+                display = name;
+            } else {
+                End();
+            }
         }
-        close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0)
-            display = ":" + std::string(buffer, static_cast<size_t>(n)).substr(0, std::string(buffer).find('\n'));
     }
     void End() {
         if (pid > 0) {
@@ -114,7 +116,7 @@ TEST(DisplayServer, LosingTheXServerKeepsTheGameInProgress) {
     struct stat before {};
     ASSERT_EQ(stat(resume.c_str(), &before), 0);
 
-    OwnXServer x;
+    OwnXServer x(errors);
     ASSERT_FALSE(x.display.empty());
     const pid_t pid = fork();
     if (pid == 0) {
