@@ -7,7 +7,7 @@ set -euo pipefail
 # Building the game and its content, and what the game opens when it runs.
 packages=(
   build-essential cmake pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libexif-dev nettle-dev libfontconfig-dev liblcms2-dev
   python3 python3-pil python3-numpy
   fonts-liberation2 fonts-droid-fallback timgm6mb-soundfont

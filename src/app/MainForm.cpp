@@ -5,6 +5,7 @@
 
 #include "app/Input.h"
 #include "core/FileUtil.h"
+#include "core/OneGame.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
@@ -14,6 +15,7 @@
 #include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
 #include "menus/SettingsFile.h"
+#include "menus/SaveImport.h"
 #include "platform/Platform.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
@@ -48,6 +50,9 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
     // 6. The configuration may replace the settings, volumes included.
     writer = std::make_unique<BackgroundWriter>();
+    // A game folder that turned read-only: its saved games come along with
+    // the slot names the configuration takes from it.
+    BringSavesFromGameFolder(*this);
     LoadConfig(*this);
     LoadSettingsFile(*this);
     KeepSettingsFile(*this);
@@ -179,6 +184,13 @@ void TMainForm::Pass(bool woken) {
             DispatchEvent(event);
             handledInput = true;
         }
+        if (!shell.Closed) {
+            std::vector<std::string> arrived;
+            if (PicturesHandedOver(shell.Paths.config)) arrived = TakeHandedPictures(shell.Paths.config);
+            if (!arrived.empty()) handledInput = true;
+            if (!arrived.empty() || !handedPictures_.empty())
+                OpenHandedPictures(*this, handedPictures_, std::move(arrived));
+        }
         frameFlipped_ = false;
         if (!shell.Closed && !caughtUp) frameTimer.Tick();
         // A woken pass runs no frame after its events: a press in it is seen
@@ -228,6 +240,8 @@ bool TMainForm::Rest(std::optional<uint32_t> untilMs) {
             slice = std::min<uint32_t>(static_cast<uint32_t>(remaining), kSliceMs);
         }
         if (platform.WaitForEvent(slice)) return true;
+        // Pictures handed over by a later start are looked for as often.
+        if (PicturesHandedOver(shell.Paths.config)) return false;
         if (!untilMs) {
             // An unfocused window the desktop uncovered gets its picture back.
             platform.Repaint();
@@ -316,6 +330,11 @@ void TMainForm::LeaveProgram() {
         try {
             musicPlayer->Close();
         } catch (const std::exception&) {}
+    }
+    // With the window system gone there is no desktop to give back.
+    if (platform.DisplayServerGone()) {
+        display->Finalize();
+        return;
     }
     const bool wasFullScreen = display->NowOptions().Contains(doFullScreen);
     display->Finalize();

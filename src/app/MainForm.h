@@ -115,6 +115,8 @@ private:
     int passesWithoutInput_ = 0;
     bool frameFlipped_ = false;  // this pass's frame reached Flip
     std::optional<uint32_t> restUntil_;
+    // Pictures a later start of the game handed over, waiting for a menu.
+    std::vector<std::string> handedPictures_;
 };
 
 }  // namespace velmar

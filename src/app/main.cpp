@@ -1,5 +1,6 @@
 // The game's entry: read the command line, decide the folders, start, run
 // the loop, put the volumes back.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
+#include "app/OneGameLaunch.h"
 #include "core/GamePaths.h"
 #include "menus/PictureFiles.h"
 #include "menus/ThumbnailCache.h"
@@ -67,6 +69,20 @@ int main(int argc, char** argv) {
     const velmar::GamePaths paths =
         velmar::DecideGamePaths(velmar::ExecutableFolder(), dataFolder, velmar::UserFoldersFromEnvironment());
     velmar::SdlPlatform platform(paths.fonts);
+    // One copy per set of files: a later start hands its pictures over.
+    const velmar::GameClaim claim = velmar::ClaimGameFiles(paths, pictures);
+    switch (claim.outcome) {
+    case velmar::GameClaim::Outcome::Play:
+        break;
+    case velmar::GameClaim::Outcome::HandedOver:
+        std::cout << "velmar: " << claim.message << "\n";
+        return 0;
+    case velmar::GameClaim::Outcome::AlreadyRunning:
+        // Nothing to keep: a signal ends this copy at once, box and all.
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+        platform.ShowError("Velmar 4000", claim.message);
+        return velmar::AlreadyRunningExitStatus;
+    }
     try {
         velmar::FormOptions options{paths.content, std::nullopt, !line.window, paths, pictures};
         velmar::TMainForm form(platform, options);

@@ -137,4 +137,16 @@ bool CollectPictureCopies(GameContext& form) {
     return form.pictureCopier->Busy();
 }
 
+void OpenHandedPictures(GameContext& form, std::vector<std::string>& waiting, std::vector<std::string> arrived) {
+    if (!arrived.empty() && !MenuScreenShown(form))
+        ShowNotice(form, arrived.size() == 1 ? "A picture was given: it opens on the menus"
+                                             : "Pictures were given: they open on the menus");
+    waiting.insert(waiting.end(), arrived.begin(), arrived.end());
+    if (waiting.empty() || !MenuScreenShown(form)) return;
+    const std::vector<std::string> opening = std::move(waiting);
+    waiting.clear();
+    // The first given is chosen last.
+    for (auto it = opening.rbegin(); it != opening.rend(); ++it) OpenDroppedFile(form, *it);
+}
+
 }  // namespace velmar

@@ -33,4 +33,10 @@ void OpenDroppedFile(GameContext& form, const std::string& path);
 // a copy that could not be made. True while some are still being made.
 bool CollectPictureCopies(GameContext& form);
 
+// Pictures handed over by a later start of the game (app/OneGameLaunch.h),
+// added to `waiting`. On a menu screen they open as dropped ones, the first
+// chosen; elsewhere (play, the intro, name entry) they wait for the menus,
+// and the player is told once that they came.
+void OpenHandedPictures(GameContext& form, std::vector<std::string>& waiting, std::vector<std::string> arrived);
+
 }  // namespace velmar

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -42,6 +43,37 @@ uint32_t Checksum(std::span<const uint8_t> bytes) {
 }
 
 size_t SlotPartSize(const SavedGame& slot) { return SlotFileSize(slot.PicturePath.size(), slot.GridN()); }
+
+// Every pick-up raises a piece one above the highest: no game played comes
+// near this, and below it every later pick-up can still count up.
+constexpr int32_t kMaxKeptZ = 1 << 30;
+
+bool ZInRange(int32_t z) { return z >= -kMaxKeptZ && z <= kMaxKeptZ; }
+
+// A file whose heights lie beyond any game played is stacked again: the
+// pieces keep their order, numbered from 1 (pieces level before stay level),
+// and TopZ becomes the highest of them.
+void Restack(ResumedGame& game) {
+    const bool piecesInRange =
+        std::all_of(game.Pieces.begin(), game.Pieces.end(), [](const ResumePiece& p) { return ZInRange(p.Z); });
+    if (piecesInRange) {
+        if (!ZInRange(game.TopZ)) {
+            game.TopZ = 0;
+            for (const ResumePiece& p : game.Pieces) game.TopZ = std::max(game.TopZ, p.Z);
+        }
+        return;
+    }
+    std::vector<int32_t> heights;
+    for (const ResumePiece& p : game.Pieces) heights.push_back(p.Z);
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    for (size_t i = 0; i < game.Pieces.size(); ++i) {
+        const auto rank = std::lower_bound(heights.begin(), heights.end(), game.Pieces[i].Z) - heights.begin();
+        game.Pieces[i].Z = static_cast<int32_t>(rank) + 1;
+        game.Slot.Pieces[i].Z = static_cast<int16_t>(game.Pieces[i].Z);
+    }
+    game.TopZ = static_cast<int32_t>(heights.size());
+}
 
 }  // namespace
 
@@ -116,6 +148,7 @@ ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes) {
             static_cast<uint8_t>(c.BottomKnobCentre) != static_cast<uint8_t>(game.Slot.Edges[i].BottomEdge.KnobCentre))
             throw SlotFileError("The game in progress does not match its saved knobs");
     }
+    Restack(game);
     return game;
 }
 

@@ -51,6 +51,9 @@ std::vector<uint8_t> EncodeResumedGame(const ResumedGame& game);
 // Reads and checks the whole file: the slot part as a slot reader does, then
 // the block, which must fit the slot part exactly (its length, its check
 // sum, each piece where the slot part puts it). Throws SlotFileError.
+// Heights beyond any game played (TopZ or a piece's Z past 2^30 either way)
+// are stacked again, in the same order, so that raising a piece never
+// counts past the largest int32_t.
 ResumedGame DecodeResumedGame(std::span<const uint8_t> bytes);
 
 // Where in the file the play time lies, so that two versions of one game can

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "display/Sprite.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureScan.h"
+#include "menus/SaveImport.h"
 #include "menus/SlotFile.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlaySprites.h"
@@ -98,6 +100,38 @@ void ShrinkToPicture(SavedGame& game, PictureSize stored, PictureSize now) {
     }
 }
 
+// Joined pieces lie exactly one cell apart (the join is made only then and
+// they move together after). Their saved places say how large the cells of
+// the saved game were: a picture that gives other cells is not the one the
+// game was cut from (the photograph was replaced under the same name), and
+// its pieces could never join to the end. Places are kept truncated to
+// whole pixels, so one pixel either way is the same place; a game brought
+// from the picture as stored was scaled, a few pixels more.
+bool JoinsFitCells(const SavedGame& game, int pictureWidth, int pictureHeight, int slack) {
+    PuzzleState cells;
+    SetGridValues(cells, pictureWidth, pictureHeight, game.GridSizeCode);
+    const int n = game.GridN();
+    if (game.Pieces.size() != static_cast<size_t>(n * n)) return true;  // the slot reader refuses such files
+    auto piece = [&](int r, int c) -> const SavedPiece& {
+        return game.Pieces[static_cast<size_t>((r - 1) * n + (c - 1))];
+    };
+    auto near = [slack](int a, int b) { return std::abs(a - b) <= slack; };
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) {
+            const JoinFlagSet& flags = game.JoinFlags[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            const SavedPiece& here = piece(r, c);
+            if (flags.JoinedRight && c < n) {
+                const SavedPiece& right = piece(r, c + 1);
+                if (!near(right.X - here.X, cells.CellWidth) || !near(right.Y, here.Y)) return false;
+            }
+            if (flags.JoinedBelow && r < n) {
+                const SavedPiece& below = piece(r + 1, c);
+                if (!near(below.Y - here.Y, cells.CellHeight) || !near(below.X, here.X)) return false;
+            }
+        }
+    return true;
+}
+
 }  // namespace
 
 std::string FindSavedPicture(const GameContext& form, const std::string& path) {
@@ -129,7 +163,10 @@ PictureData CheckSavedPicture(SavedGame& game) {
     if (!PictureFitsGrid(picture.width, picture.height, game.GridSizeCode))
         throw SlotFileError("The picture of the saved game is too small for its puzzle");
     const PictureSize now{picture.width, picture.height};
-    if (!(now == stored) && !KnobsFitCells(game, picture.width, picture.height)) ShrinkToPicture(game, stored, now);
+    const bool shrunk = !(now == stored) && !KnobsFitCells(game, picture.width, picture.height);
+    if (shrunk) ShrinkToPicture(game, stored, now);
+    if (!JoinsFitCells(game, picture.width, picture.height, shrunk ? 3 : 1))
+        throw SlotFileError("The picture of the saved game has changed since the game was saved");
     return picture;
 }
 
@@ -185,7 +222,7 @@ void PlacePieces(GameContext& form, const SavedGame& game) {
 }
 
 void Load(GameContext& form, int32_t slot) {
-    SavedGame game = DecodeSavedGame(ReadSlotFile(SlotPath(form, slot)));
+    SavedGame game = DecodeSavedGame(ReadSlotFile(SavedSlotPath(form, slot)));
     // A game folder that was moved takes its pictures along: the saved path
     // is gone, a picture of the same name is where pictures are offered.
     game.PicturePath = FindSavedPicture(form, game.PicturePath);

@@ -46,7 +46,9 @@ std::string FindSavedPicture(const GameContext& form, const std::string& path);
 // before anything changes, so that a picture that went missing or cannot be
 // cut is refused while the old game still stands; the rebuild takes it (as
 // CheckedPicture). A game saved from the picture as stored, before it was
-// fitted, is brought to the fitted picture.
+// fitted, is brought to the fitted picture. A picture whose cells are not
+// those the saved joins were made in (the photograph was replaced by another
+// under the same name) is refused: its game could not be finished.
 PictureData CheckSavedPicture(SavedGame& game);
 // Nothing of the old puzzle may reach into the new one: no carried piece,
 // no target, no completion or finish under way. Holding the finished

@@ -137,11 +137,20 @@ bool HeadlessPlatform::PollEvent(PlatformEvent& event) {
 }
 
 bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || displayServerGone_) return false;
     displayOpen_ = true;
     fullScreen_ = fullScreen;
     presented_.Invalidate();
     return true;
+}
+
+void HeadlessPlatform::LoseDisplayServer() {
+    if (displayServerGone_) return;
+    displayServerGone_ = true;
+    displayOpen_ = false;
+    PlatformEvent quit;
+    quit.type = PlatformEvent::Type::Quit;
+    events_.push_front(quit);
 }
 
 void HeadlessPlatform::SetDisplayLost(bool lost) {

@@ -58,6 +58,9 @@ public:
     size_t PendingEvents() const { return events_.size(); }
     // A display that comes back has lost its picture, as a real window's has.
     void SetDisplayLost(bool lost);
+    // The window system's connection breaks, as when the X server ends: one
+    // Quit is queued ahead of every other event and no display opens again.
+    void LoseDisplayServer();
     // Changes the focus; like the real window, a change queues Activate or Deactivate.
     void SetActive(bool active);
     void SetAudioAvailable(bool available) { audioAvailable_ = available; }
@@ -109,6 +112,7 @@ public:
     bool OpenDisplay(int width, int height, bool fullScreen) override;
     void CloseDisplay() override { displayOpen_ = false; }
     bool DisplayLost() override { return displayLost_; }
+    bool DisplayServerGone() override { return displayServerGone_; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     bool WindowActive() override { return active_; }
@@ -142,6 +146,7 @@ private:
     bool displayOpen_ = false;
     bool fullScreen_ = false;
     bool displayLost_ = false;
+    bool displayServerGone_ = false;
     bool active_ = true;
     PresentedFrame presented_;
     std::vector<uint16_t> screen_;

@@ -108,6 +108,10 @@ public:
     virtual void CloseDisplay() = 0;
     // True while the display cannot be shown (window minimised or hidden).
     virtual bool DisplayLost() = 0;
+    // True once the connection to the window system broke for good (the X
+    // server ended): the platform has handed the game one Quit, shows
+    // nothing more and opens no display again.
+    virtual bool DisplayServerGone() { return false; }
     // Shows an RGB565 frame; waits for the vertical blank where it can. Only
     // what changed since the last frame shown is uploaded; a frame equal to it
     // is not shown again, and the real window then waits for the display's

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/DisplayServerWatch.h"
 #include "platform/KeyMapping.h"
 #include "platform/LeaveSignals.h"
 #include "platform/PlatformMath.h"
@@ -55,6 +56,9 @@ SdlPlatform::SdlPlatform(std::string fontsDir) : fontsDir_(std::move(fontsDir)),
 
 SdlPlatform::~SdlPlatform() {
     mixer_->Shutdown();
+    // Closing anything of a broken connection waits for the server for ever:
+    // the process ends with the window as it is.
+    if (displayServerGone_) return;
     CloseDisplay();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -68,7 +72,7 @@ uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
 // --- window ------------------------------------------------------------------
 
 bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || displayServerGone_) return false;
     if (!videoStarted_) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
@@ -95,6 +99,7 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
             CloseDisplay();
             return false;
         }
+        WatchDisplayServer(window_, displayServerGone_);
     } else {
         SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
@@ -129,6 +134,13 @@ bool SdlPlatform::MakeTexture(int width, int height) {
 }
 
 void SdlPlatform::CloseDisplay() {
+    if (displayServerGone_) {
+        // Forgotten, not destroyed: SDL would wait for the server's answer.
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        return;
+    }
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -143,12 +155,12 @@ void SdlPlatform::CloseDisplay() {
 }
 
 bool SdlPlatform::DisplayLost() {
-    if (window_ == nullptr) return true;
+    if (window_ == nullptr || displayServerGone_) return true;
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
-    if (renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
+    if (displayServerGone_ || renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
     if (!MakeTexture(width, height)) return;
     const std::vector<PixelRect>& changed = presented_.Take(pixels, width, height, pitchPixels);
     if (changed.empty() && !repaintDue_) {
@@ -165,6 +177,7 @@ void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pit
 }
 
 void SdlPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    if (displayServerGone_) return;
     if (renderer_ == nullptr || texture_ == nullptr || !textureFilled_ || !presented_.Holds(width, height)) {
         Present(pixels, width, height, pitchPixels);
         return;
@@ -179,7 +192,7 @@ void SdlPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height
 void SdlPlatform::PassFrame() {
     // An inactive window keeps its last picture; one the desktop exposed
     // meanwhile gets it back from the texture.
-    if (repaintDue_ && texture_ != nullptr && textureFilled_) {
+    if (repaintDue_ && texture_ != nullptr && textureFilled_ && !displayServerGone_) {
         ShowTexture();
         return;
     }
@@ -257,21 +270,21 @@ void SdlPlatform::FitWindowToDesktop() {
 }
 
 bool SdlPlatform::WindowActive() {
-    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return window_ != nullptr && !displayServerGone_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void SdlPlatform::SetCaption(const std::string& caption) {
     caption_ = caption;
-    if (window_ != nullptr) SDL_SetWindowTitle(window_, Utf8FromLatin1(caption).c_str());
+    if (window_ != nullptr && !displayServerGone_) SDL_SetWindowTitle(window_, Utf8FromLatin1(caption).c_str());
 }
 
 void SdlPlatform::ShowCursor(bool visible) {
     cursorVisible_ = visible;
-    if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (videoStarted_ && !displayServerGone_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlPlatform::ToggleFullScreen() {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || displayServerGone_) return;
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (fullScreen) FitWindowToDesktop();
@@ -282,6 +295,7 @@ void SdlPlatform::ShowError(const std::string& title, const std::string& message
     // Always on stderr too: a run without a display must still say what went wrong.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     std::fflush(stderr);
+    if (displayServerGone_) return;
     // The box works before the window exists too, and fails quickly without a display.
     // A full-screen window would cover the box.
     if (window_ != nullptr) SDL_SetWindowFullscreen(window_, 0);
@@ -303,6 +317,15 @@ bool SdlPlatform::PollEvent(PlatformEvent& event) {
         event.type = PlatformEvent::Type::Quit;
         return true;
     }
+    if (displayServerGone_) {
+        // The game leaves as when its window is closed; SDL's events come
+        // through the broken connection and are not asked for any more.
+        if (goneSent_) return false;
+        goneSent_ = true;
+        event = PlatformEvent{};
+        event.type = PlatformEvent::Type::Quit;
+        return true;
+    }
     SDL_Event sdlEvent;
     while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) {
         Translate(sdlEvent);
@@ -317,6 +340,11 @@ bool SdlPlatform::PollEvent(PlatformEvent& event) {
 
 bool SdlPlatform::WaitForEvent(uint32_t maxMs) {
     if (!pending_.empty() || (LeaveSignalled() && !leaveSent_)) return true;
+    if (displayServerGone_) {
+        if (!goneSent_) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(maxMs, 50)));
+        return false;
+    }
     // Blocks on the window system's connection (SDL 2.0.16 and later); SDL
     // wakes it for events pushed from other threads, such as the music's end.
     // The event stays queued for PollEvent.

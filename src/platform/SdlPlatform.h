@@ -35,6 +35,11 @@ public:
     bool OpenDisplay(int width, int height, bool fullScreen) override;
     void CloseDisplay() override;
     bool DisplayLost() override;
+    bool DisplayServerGone() override { return displayServerGone_; }
+    // Called when the window system's connection broke: from then on nothing
+    // of SDL's video is touched (it would wait for the server for ever), and
+    // the next poll hands the game one Quit.
+    void LoseDisplayServer() { displayServerGone_ = true; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PassFrame() override;
@@ -103,6 +108,8 @@ private:
     std::string caption_;
     bool cursorVisible_ = true;
     bool leaveSent_ = false;  // the Quit of a leave signal was handed over
+    bool displayServerGone_ = false;
+    bool goneSent_ = false;  // the Quit of the broken connection was handed over
 };
 
 }  // namespace velmar

@@ -104,6 +104,53 @@ TEST(ResumeFile, RefusesABlockThatDoesNotHoldTogether) {
     EXPECT_NO_THROW(DecodeResumedGame(good));
 }
 
+// Heights at the ends of their range (a crafted file: a game raises a piece
+// by one a pick-up) come back in the same stacking order, with room for the
+// next pick-up to raise a piece above them all. The slot part keeps the low
+// 16 bits of each height, which every case agrees with.
+TEST(ResumeFile, HeightsAtTheEndOfTheirRangeComeBackStackedInTheSameOrder) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        int32_t topZ;
+        std::vector<int32_t> z;  // the nine pieces' heights
+    };
+    const std::vector<Case> cases = {
+        {"TopZ at the top", kMax, {1, 2, 3, 4, 300, 6, 7, 8, 9}},
+        {"TopZ at the bottom", kMin, {1, 2, 3, 4, 300, 6, 7, 8, 9}},
+        {"every piece near the top",
+         kMax,
+         {kMax - 8, kMax - 7, kMax - 6, kMax - 5, kMax, kMax - 3, kMax - 2, kMax - 1, kMax - 4}},
+        {"pieces at both ends, two level", kMax, {kMin, kMax, 5, kMin, kMax - 1, 7, 0, -3, 65536 + 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResumedGame game = FixtureGame();
+        game.TopZ = c.topZ;
+        for (size_t i = 0; i < 9; ++i) {
+            game.Pieces[i].Z = c.z[i];
+            game.Slot.Pieces[i].Z = static_cast<int16_t>(c.z[i]);
+        }
+        const ResumedGame back = DecodeResumedGame(EncodeResumedGame(game));
+        ASSERT_EQ(back.Pieces.size(), 9u);
+        EXPECT_LT(back.TopZ, kMax / 2) << "the next pick-up must not count past the largest int32_t";
+        for (size_t i = 0; i < 9; ++i) {
+            EXPECT_LE(back.Pieces[i].Z, back.TopZ) << i;
+            EXPECT_EQ(back.Slot.Pieces[i].Z, static_cast<int16_t>(back.Pieces[i].Z)) << i;
+            for (size_t j = 0; j < 9; ++j) {
+                EXPECT_EQ(back.Pieces[i].Z < back.Pieces[j].Z, c.z[i] < c.z[j]) << i << " under " << j;
+                EXPECT_EQ(back.Pieces[i].Z == back.Pieces[j].Z, c.z[i] == c.z[j]) << i << " level with " << j;
+            }
+        }
+    }
+    // A game as played keeps its heights exactly.
+    const ResumedGame played = FixtureGame();
+    const ResumedGame back = DecodeResumedGame(EncodeResumedGame(played));
+    EXPECT_EQ(back.TopZ, played.TopZ);
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(back.Pieces[i].Z, played.Pieces[i].Z);
+}
+
 TEST(BackgroundWriter, WritesInOrderKeepsTheLastVersionAndReportsFailures) {
     testing::TempDir dir;
     const std::string a = dir.Str() + "a.bin", b = dir.Str() + "b.bin";

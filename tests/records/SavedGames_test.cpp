@@ -50,6 +50,9 @@ TEST_F(SavedGamesFixture, SaveAndLoadRestoreEveryPieceInANewRun) {
         pieces[0]->Y = 345.9;
         pieces[4]->Rotate(QuarterTurn::Right);
         pieces[8]->SetZ(300);
+        // Joined pieces lie one cell apart, as the game joins them.
+        pieces[1]->X = pieces[0]->X + game.form->puzzle.CellWidth;
+        pieces[1]->Y = pieces[0]->Y;
         game.form->puzzle.JoinFlags[1][1].JoinedRight = 1;
         game.form->puzzle.JoinFlags[1][2].JoinedLeft = 1;
         game.form->play.PlayTimeMs = 98765;
@@ -133,6 +136,12 @@ TEST_F(SavedGamesFixture, ALoadedSolvedPuzzleFinishesAndScores) {
         PuzzleState joins;
         JoinAll(joins, 3);
         solved.JoinFlags = joins.JoinFlags;
+        // Every piece where the solved picture puts it, as joined pieces lie.
+        for (size_t i = 0; i < solved.Pieces.size(); ++i) {
+            solved.Pieces[i].X = static_cast<int16_t>(100 + static_cast<int>(i % 3) * game.form->puzzle.CellWidth);
+            solved.Pieces[i].Y = static_cast<int16_t>(100 + static_cast<int>(i / 3) * game.form->puzzle.CellHeight);
+            solved.Pieces[i].Rotation = 0;
+        }
         WriteSlotFile(SlotPath(1), EncodeSavedGame(solved));
     }
     RecordsGame game(dir.Str());

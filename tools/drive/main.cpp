@@ -10,7 +10,9 @@
 //
 // Exit status: 0 the script ran to its end (or the game left through its exit
 // screen), 1 bad arguments or script, 2 the game raised an error, 3 an expect
-// failed, 4 (--check-screen) the screen differed from the frame drawn.
+// failed, 4 (--check-screen) the screen differed from the frame drawn, 5 a
+// game already runs on the same files (the game's pictures, if any, were
+// handed to it instead, and the script did not run).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +23,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
+#include "app/OneGameLaunch.h"
 #include "core/GamePaths.h"
 #include "display/DXDraw.h"
 #include "drive/ScriptRunner.h"
@@ -138,6 +141,13 @@ int main(int argc, char** argv) {
     }
     const velmar::GamePaths paths =
         velmar::DecideGamePaths(gameDir, line.dataFolder, velmar::UserFoldersFromEnvironment());
+    // As the game: one copy per set of files, so many drivers may play at
+    // once in folders of their own.
+    const velmar::GameClaim claim = velmar::ClaimGameFiles(paths, line.pictures);
+    if (claim.outcome != velmar::GameClaim::Outcome::Play) {
+        std::cerr << "velmar-drive: " << claim.message << "\n";
+        return 5;
+    }
     velmar::HeadlessPlatform platform(paths.fonts);
     ScreenCheck check;
     if (checkScreen) {
