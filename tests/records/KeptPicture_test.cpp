@@ -67,16 +67,21 @@ TEST(KeptPicture, AGameWhosePhotographWasReplacedIsRefusedWithANotice) {
         TMainForm& form = saved.play.Form();
         form.records.Notice.clear();
         EXPECT_EQ(LoadGame(form, 1), c.loads) << form.records.Notice;
-        if (!c.loads) EXPECT_NE(form.records.Notice.find("has changed"), std::string::npos) << form.records.Notice;
-        if (c.loads) EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
+        if (!c.loads) {
+            EXPECT_NE(form.records.Notice.find("has changed"), std::string::npos) << form.records.Notice;
+        }
+        if (c.loads) {
+            EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
+        }
         saved.play.game.reset();
 
         // The game in progress, at the next start.
         TestGame next(saved.Dir());
         EXPECT_EQ(next.form->play.GameInProgress, c.loads) << next.form->records.Notice;
         EXPECT_EQ(fs::exists(saved.Dir() + ResumeFileName + std::string(DamagedResumeSuffix)), !c.loads);
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_NE(next.form->records.Notice.find("has changed"), std::string::npos) << next.form->records.Notice;
+        }
     }
 }
 
@@ -107,8 +112,11 @@ TEST(KeptPicture, APieceOfAGameWithHeightsAtTheTopOfTheirRangeStillComesToTheFro
         // The last piece lay lowest of all when every piece was at the top.
         PieceSprite& lowest = *pieces.back();
         lowest.ToggleHeld();
-        for (PieceSprite* other : pieces)
-            if (other != &lowest) EXPECT_GT(lowest.Z(), other->Z());
+        for (PieceSprite* other : pieces) {
+            if (other != &lowest) {
+                EXPECT_GT(lowest.Z(), other->Z());
+            }
+        }
         EXPECT_LT(next.form->puzzle.TopZ, kMax);
     }
 }
