@@ -47,8 +47,17 @@ said=$("$game" --version) || fail "--version exit status $?"
 home="$root/home"
 mkdir -p "$home"
 status=0
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-  xvfb-run -a -s "-screen 0 1024x768x24" timeout 8 "$game" --window >"$root/start.log" 2>&1 || status=$?
+# A display of its own (xvfb-run's clean-up of its folder can fail on a busy
+# machine and would be taken for the game's failure): Xvfb picks a free number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
+[ -s "$root/display" ] || fail "no virtual display for the start"
+DISPLAY=":$(head -n1 "$root/display")" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+  XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+  timeout 8 "$game" --window >"$root/start.log" 2>&1 || status=$?
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
 if [ "$status" -ne 124 ]; then
   cat "$root/start.log" >&2
   fail "the unpacked game did not keep running (exit status $status)"
