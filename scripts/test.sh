@@ -52,14 +52,15 @@ if [ "${VELMAR_SKIP_SANITIZERS:-0}" != "1" ]; then
   fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp":print_suppressions=0 \
-    with_display ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^Sdl'
-  # The tests of the SDL seam itself: SDL loads the X11 and D-Bus client
+    with_display ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^(Sdl|DisplayServer)'
+  # The tests of the SDL seam itself, and the real game in a real window that
+  # loses its X server: SDL loads the X11 and D-Bus client
   # libraries at run time and unloads them at exit, so what those keep for the
   # life of the process can no longer be named or told apart from a leak. For
   # these tests only the leak check is off; memory errors and undefined
   # behaviour still end them.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    with_display ctest --test-dir build-asan --output-on-failure -j"$jobs" -R '^Sdl'
+    with_display ctest --test-dir build-asan --output-on-failure -j"$jobs" -R '^(Sdl|DisplayServer)'
 fi
 
 # Every file reader fuzzed for a short, bounded time under the sanitizers.

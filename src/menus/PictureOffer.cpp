@@ -127,8 +127,25 @@ bool CollectPictureCopies(GameContext& form) {
         // renamed is offered from where it is until the folder is listed
         // again.
         if (FileNameOf(copy) != FileNameOf(source)) continue;
-        for (std::string& entry : list)
-            if (entry == source) entry = copy;
+        auto& menu = form.menu;
+        bool remake = false;
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k] != source) continue;
+            list[k] = copy;
+            // A thumbnail still being made is made for the file's old path,
+            // which the list no longer names: it is asked for again under
+            // the copy's, or its cell would stay empty.
+            if (k < menu.Thumbnails.size() && menu.Thumbnails[k] == ThumbnailPending) {
+                menu.Thumbnails[k] = -1;
+                const size_t page = k / PicturesPerPage + 1;
+                if (page < menu.PageLoaded.size()) menu.PageLoaded[page] = false;
+                remake = true;
+            }
+        }
+        if (remake) {
+            if (form.thumbnailer) form.thumbnailer->Drop({source});
+            if (form.shell.CurrentScreen == Screen::NewGame) ScanPictures(form, menu.CurrentPage);
+        }
         if (form.menu.CheckedPicturePath == source) form.menu.CheckedPicturePath = copy;
         // A game already built from the dropped file is saved naming the
         // copy, which stays when the original is moved or deleted.

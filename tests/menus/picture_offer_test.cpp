@@ -72,8 +72,7 @@ TEST(PictureFile, APipeNamedLikeAPictureNeverHoldsTheGame) {
         try {
             CopyIntoPictures(pipe, dir.Str() + "Images/");
             return 3;
-        } catch (const InOutError&) {
-        }
+        } catch (const InOutError&) {}
         return 0;
     });
     EXPECT_EQ(status, 0);
@@ -165,6 +164,29 @@ TEST_F(OfferFixture, PictureOnTheCommandLineIsCopiedAndChosenOnTheNewGameScreen)
     Start({});
     form->SetScreen(Screen::NewGame);
     EXPECT_EQ(form->menu.PictureList.back(), Copy());
+}
+
+// A photograph large enough for the thumbnail worker, dropped: its copy may
+// be done before its thumbnail, which was asked for under the file's old
+// path. The cell must still get its thumbnail.
+TEST_F(OfferFixture, ADroppedPhotographCopiedBeforeItsThumbnailStillGetsOne) {
+    Start({});
+    form->SetScreen(Screen::NewGame);
+    game->Frames(5);
+    testing::WriteJpeg(dir.Str() + "desk/big.jpg", 1600, 1200);
+    Drop(dir.Str() + "desk/big.jpg");
+    for (int i = 0; i < 5000 && form->pictureCopier && form->pictureCopier->Busy(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The copy is taken in before any frame has taken the thumbnail.
+    CollectPictureCopies(*form);
+    const std::string copy = home + ".local/share/velmar/Images/big.jpg";
+    const auto index = static_cast<size_t>(form->menu.PictureIndex);
+    ASSERT_EQ(form->menu.PictureList[index], copy);
+    for (int i = 0; i < 5000 && form->menu.Thumbnails[index] < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game->Frame();
+    }
+    EXPECT_GE(form->menu.Thumbnails[index], 0);
 }
 
 TEST_F(OfferFixture, PictureDroppedOnAMenuIsChosenWithoutRemakingThumbnails) {
