@@ -105,7 +105,9 @@ SettingsRead ReadSettings(std::string_view text) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Every carriage return before the line end goes (an editor's "\r\r\n"
+        // included), so a line written back reads back the same.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         read.lines.emplace_back(line);
         start = end + 1;
         if (IsNote(line)) continue;
