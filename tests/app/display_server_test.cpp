@@ -27,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 // Runs a program to its end; its errors are added to `errors`.
 int RunProgram(const std::vector<std::string>& args, const std::string& errors, const std::string& display = "") {

@@ -28,10 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 // The text of a top-level value of a state dump ("Pieces" gives its array).
 std::string Field(const std::string& dump, const std::string& name) {

@@ -30,6 +30,9 @@ private:
 
 // The names of the temporary files of atomic writes left in the folder (of
 // writes to files whose names start with `of`).
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder, const std::string& of = "");
 
 // Runs body in a child process that SIGALRM ends after `seconds`, so that a
