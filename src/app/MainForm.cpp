@@ -14,8 +14,8 @@
 #include "menus/GameInProgress.h"
 #include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
-#include "menus/SettingsFile.h"
 #include "menus/SaveImport.h"
+#include "menus/SettingsFile.h"
 #include "platform/Platform.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
@@ -186,7 +186,13 @@ void TMainForm::Pass(bool woken) {
         }
         if (!shell.Closed) {
             std::vector<std::string> arrived;
-            if (PicturesHandedOver(shell.Paths.config)) arrived = TakeHandedPictures(shell.Paths.config);
+            // The box is looked in a few times a second, not at every pass: a
+            // later start waits for the game to take its pictures anyway.
+            const uint32_t now = platform.Milliseconds();
+            if (now - handOverCheckedMs_ >= kHandOverCheckMs) {
+                handOverCheckedMs_ = now;
+                if (PicturesHandedOver(shell.Paths.config)) arrived = TakeHandedPictures(shell.Paths.config);
+            }
             if (!arrived.empty()) handledInput = true;
             if (!arrived.empty() || !handedPictures_.empty())
                 OpenHandedPictures(*this, handedPictures_, std::move(arrived));

@@ -117,6 +117,8 @@ private:
     std::optional<uint32_t> restUntil_;
     // Pictures a later start of the game handed over, waiting for a menu.
     std::vector<std::string> handedPictures_;
+    static constexpr uint32_t kHandOverCheckMs = 200;
+    uint32_t handOverCheckedMs_ = 0;
 };
 
 }  // namespace velmar
