@@ -71,6 +71,12 @@ public:
     TDXDrawOptions Options{doAllowReboot, doWaitVBlank, doCenter, doFlip};
     TDXDrawOptions NowOptions() const { return nowOptions_; }
 
+    // The sharp look's multiple of the board (2..MaxRenderScale), or 1 for
+    // the classic look. Fixed for the run before the images are made, so
+    // that their twins are made at it; out-of-range values are clamped.
+    int RenderScale() const { return renderScale_; }
+    void SetRenderScale(int scale) { renderScale_ = scale < 1 ? 1 : scale > MaxRenderScale ? MaxRenderScale : scale; }
+
     int DisplayWidth() const { return 800; }
     int DisplayHeight() const { return 600; }
     int DisplayBitCount() const { return 16; }
@@ -122,6 +128,7 @@ private:
     bool busy_ = false;
     bool lost_ = false;
     bool checkUnchangedFrames_ = false;
+    int renderScale_ = 1;
     int64_t wronglyUnchanged_ = 0;
     bool lastFrameRepeated_ = false;
     bool screenShowsBackBuffer_ = false;  // the last frame reached the screen

@@ -55,6 +55,14 @@ void TPictureCollectionItem::Finalize() {
     initialized_ = false;
 }
 
+bool TPictureCollectionItem::SetTwin(SharpImagePtr twin) {
+    const SharpImagePtr kept = twin;
+    if (!twins_.Set(std::move(twin), picture_.width, picture_.height)) return false;
+    for (auto& surface : surfaces_)
+        if (surface->Width() == picture_.width && surface->Height() == picture_.height) surface->SetTwin(kept);
+    return true;
+}
+
 void TPictureCollectionItem::Restore() { Restore(nullptr); }
 
 void TPictureCollectionItem::Restore(std::unique_ptr<TDirectDrawSurface> made) {
@@ -73,6 +81,7 @@ void TPictureCollectionItem::Restore(std::unique_ptr<TDirectDrawSurface> made) {
     }
     surface->SetSystemMemory(systemMemory_);
     surface->SetTransparentColor(ColorTo565(transparentColor_));
+    for (int scale = 2; scale <= MaxRenderScale; ++scale) surface->SetTwin(twins_.Shared(scale));
     TDirectDrawSurface* s = surface.get();
     surfaces_.push_back(std::move(surface));
 

@@ -48,6 +48,12 @@ public:
     void SetPicture(const PictureData& picture) { picture_ = picture; }
     void SetPicture(PictureData&& picture) { picture_ = std::move(picture); }
 
+    // The picture drawn at 2, 3 or 4 times the size for the sharp look: kept
+    // with the item and handed to every surface made from its picture. A
+    // twin whose size is not its scale times the picture's is refused.
+    bool SetTwin(SharpImagePtr twin);
+    const SharpImage* Twin(int scale) const { return twins_.At(scale); }
+
     // --- derived ----------------------------------------------------------
     int Width() const;         // the effective pattern width
     int Height() const;        // the effective pattern height
@@ -88,6 +94,7 @@ private:
     bool transparent_ = true;
     uint32_t transparentColor_ = 0;
     PictureData picture_;
+    SharpTwins twins_;
 
     bool initialized_ = false;
     std::vector<Pattern> patterns_;

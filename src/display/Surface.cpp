@@ -92,6 +92,8 @@ void TDirectDrawSurface::Changing() {
         flushedThisFrame_ = true;
     }
     stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
+    // A twin would show the picture as it was.
+    twins_.Clear();
 }
 
 void TDirectDrawSurface::SetSize(int width, int height) {

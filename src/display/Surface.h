@@ -10,6 +10,7 @@
 #include "core/Picture.h"
 #include "display/DrawCommand.h"
 #include "display/Rect.h"
+#include "display/SharpImage.h"
 
 namespace velmar {
 
@@ -130,6 +131,12 @@ public:
 
     TDXDraw* Owner() const { return owner_; }
 
+    // The same picture at 2, 3 or 4 times the size, for the sharp look. Any
+    // change of the surface's pixels drops them (they would show the old
+    // picture); a twin of the wrong size is refused (false).
+    bool SetTwin(SharpImagePtr twin) { return twins_.Set(std::move(twin), width_, height_); }
+    const SharpImage* Twin(int scale) const { return twins_.At(scale); }
+
     // Bytes written by the drawing calls since the last reset: what a frame
     // costs at the least, the yardstick the benchmarks hold it against.
     uint64_t DrawnBytes() const { return drawnBytes_; }
@@ -178,6 +185,7 @@ private:
     std::unique_ptr<TDirectDrawSurfaceCanvas> canvas_;
     uint64_t drawnBytes_ = 0;
     uint64_t stamp_ = 0;
+    SharpTwins twins_;
 
     // A source: the back buffer holding calls that draw this surface.
     TDirectDrawSurface* pendingIn_ = nullptr;

@@ -122,6 +122,17 @@ public:
     virtual void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
         Present(pixels, width, height, pitchPixels);
     }
+    // The multiple of the 800x600 board at which it fills the screen the game
+    // starts on: the smallest whole one, at most 4; 1 where the screen is no
+    // larger than the board. The sharp look draws at it.
+    virtual int ScreenScale() { return 1; }
+    // The same for a 32-bit frame (0x00RRGGBB) of the board drawn at a
+    // multiple of its size: only what changed is uploaded, and the window's
+    // scaler fits it to the window.
+    virtual void PresentSharp(const uint32_t* /*pixels*/, int /*width*/, int /*height*/, int /*pitchPixels*/) {}
+    virtual void PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) {
+        PresentSharp(pixels, width, height, pitchPixels);
+    }
     // A frame passes without a picture (the window is not active): the real
     // window waits for the display's next refresh as a present would.
     virtual void PassFrame() {}

@@ -228,3 +228,45 @@ TEST(DisplayImageListUnbound, ImagesWaitForTheDisplay) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+SharpImagePtr TwinOf(int scale, int width, int height) {
+    auto twin = std::make_shared<SharpImage>();
+    twin->scale = scale;
+    twin->width = width * scale;
+    twin->height = height * scale;
+    twin->pixels.assign(static_cast<size_t>(twin->width) * twin->height, 0xFF102030u);
+    return twin;
+}
+
+// A twin must be its scale times the picture it stands for, and it goes with
+// the picture: every surface made from the item gets it, and a surface whose
+// pixels change loses it, since it would show the old picture.
+TEST_F(DisplayImageListTest, SharpTwinsFollowTheirPicture) {
+    auto& item = list.Items().Add();
+    item.SetPicture(testing::FlatPicture(10, 6, 0x336699));
+    EXPECT_FALSE(item.SetTwin(TwinOf(2, 10, 7)));  // wrong size
+    EXPECT_FALSE(item.SetTwin(TwinOf(1, 10, 6)));  // not a multiple
+    EXPECT_FALSE(item.SetTwin(TwinOf(MaxRenderScale + 1, 10, 6)));
+    EXPECT_TRUE(item.SetTwin(TwinOf(3, 10, 6)));
+    EXPECT_EQ(item.Twin(2), nullptr);
+    item.Restore();
+    auto* surface = item.PatternSurface(0);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->Twin(3), nullptr);
+    EXPECT_EQ(surface->Twin(3)->width, 30);
+
+    // One given after the surfaces were made reaches them too.
+    EXPECT_TRUE(item.SetTwin(TwinOf(2, 10, 6)));
+    EXPECT_NE(surface->Twin(2), nullptr);
+
+    surface->FillRect({0, 0, 1, 1}, 0);
+    EXPECT_EQ(surface->Twin(2), nullptr);
+    EXPECT_EQ(surface->Twin(3), nullptr);
+    EXPECT_NE(item.Twin(3), nullptr);  // the item still has it for the next surface
+}
+
+}  // namespace
+}  // namespace velmar
