@@ -61,8 +61,11 @@ TEST_P(BuiltTwins, EveryImageHasATwinOfKTimesItsSizeAndCells) {
             EXPECT_EQ(twin->width % (k * item.Width()), 0);
             EXPECT_EQ(twin->height % (k * item.Height()), 0);
         }
-        for (int s = 2; s <= MaxRenderScale; ++s)
-            if (s != k) EXPECT_EQ(item.Twin(s), nullptr);
+        for (int s = 2; s <= MaxRenderScale; ++s) {
+            if (s != k) {
+                EXPECT_EQ(item.Twin(s), nullptr);
+            }
+        }
     }
 }
 
