@@ -28,6 +28,7 @@ constexpr uint32_t kMaxTwinImages = 4096;
 std::string TwinArchiveName(int scale) { return "velmar-" + std::to_string(scale) + "x.twins"; }
 
 std::vector<TwinEntry> ReadTwinArchive(const std::vector<uint8_t>& bytes, int scale) {
+    if (scale < 2 || scale > MaxRenderScale) throw std::runtime_error("the twin archive is of no sharp scale");
     ByteReader in(bytes, Damaged);
     if (std::memcmp(in.Take(kMagicSize), kMagic, kMagicSize) != 0) Damaged();
     if (in.U32() != kVersion) throw std::runtime_error("the twin archive is of another version");
