@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
@@ -11,7 +12,9 @@
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "play/PlayScreen.h"
+#include "puzzle/BitmapRotation.h"
 #include "puzzle/PuzzleCutter.h"
+#include "puzzle/SharpPieces.h"
 #include "ui/GameContext.h"
 
 namespace velmar {
@@ -71,20 +74,86 @@ struct FramedAndPreview {
     MadeImage preview;
 };
 
+// Starts a task on a second thread, or on the calling thread when it asks
+// for the result if no thread can be started.
+template <typename Work>
+auto StartBeside(Work work) {
+    try {
+        return std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
 // Makes the framed picture and the preview on a second thread, or on the
 // calling thread when it asks for them if no thread can be started. The
 // future waits for the thread when dropped, so the cutter must outlive it.
 std::future<FramedAndPreview> StartFramedAndPreview(const PuzzleCutter& cutter, TDXDraw* owner) {
-    auto work = [&cutter, owner] {
+    return StartBeside([&cutter, owner] {
         FramedAndPreview made;
         made.framed = MakeImage(cutter.FramedPicture(), owner);
         made.preview = MakeImage(cutter.Preview(), owner);
         return made;
-    };
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
+    });
+}
+
+// The sharp look's picture: the chosen file decoded again at the render
+// scale times the board picture's size, and the framed picture and the
+// preview made from it.
+struct SharpSide {
+    PictureData picture;
+    SharpImagePtr framed;
+    SharpImagePtr preview;
+};
+
+// Decoded beside the cutting of the board's pieces, within the memory the
+// thumbnails' decodes share. A picture that cannot be decoded again gets no
+// twins: the sharp look then enlarges the board's own images.
+std::future<SharpSide> StartSharpSide(GameContext& form, const std::string& path, PictureSize board, int scale) {
+    MemoryGate* gate = form.thumbnailer ? &form.thumbnailer->Gate() : nullptr;
+    return StartBeside([path, board, scale, gate] {
+        SharpSide side;
+        try {
+            const std::vector<uint8_t> bytes = ReadPictureFile(path);
+            const PictureSize size{board.width * scale, board.height * scale};
+            MemoryGate::Hold hold;
+            if (gate)
+                hold =
+                    gate->Take(DecodeAtSizeMemory(ReadPictureHeader(bytes.data(), bytes.size()), bytes.size(), size));
+            side.picture = DecodePictureAtSize(bytes.data(), bytes.size(), size);
+            hold.Release();
+            side.framed = MakeSharpFramedPicture(side.picture, scale);
+            side.preview = MakeSharpPreview(side.picture, scale);
+        } catch (const std::exception&) {
+            return SharpSide{};
+        }
+        return side;
+    });
+}
+
+// A piece's image item and what its twin is cut with.
+struct PieceOfTwin {
+    TPictureCollectionItem* item = nullptr;
+    int row = 0;
+    int column = 0;
+    int quarterTurns = 0;
+    bool closed = false;
+};
+
+// Every piece's twin cut from the sharp picture, turned as its board image
+// was, and handed to its item. A piece whose board outline never closed
+// keeps none.
+void GiveTwinsToPieces(const SharpSide& side, int scale, const PuzzleState& puzzle, CutMode mode,
+                       const std::vector<PieceOfTwin>& pieces) {
+    if (side.picture.Empty()) return;
+    const KnobDirections directions =
+        mode == CutMode::Rebuild ? KnobDirections::AllOutward : KnobDirections::AsGenerated;
+    for (const PieceOfTwin& piece : pieces) {
+        if (!piece.closed) continue;
+        const int inset = puzzle.PieceInsets[static_cast<size_t>(piece.row - 1)][static_cast<size_t>(piece.column - 1)];
+        SharpImagePtr twin = CutSharpPiece(side.picture, scale, puzzle, piece.row, piece.column, inset, directions);
+        for (int k = 0; k < piece.quarterTurns; ++k) twin = TurnSharpPiece(*twin, QuarterTurn::Right);
+        piece.item->SetTwin(std::move(twin));
     }
 }
 
@@ -97,7 +166,7 @@ void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
 // with its image. The preview's item may still be empty: its size is known.
 template <typename PlacePiece>
 void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollectionItem& preview,
-                         PreviewSize previewSize, PlacePiece& placePiece) {
+                         PreviewSize previewSize, PlacePiece& placePiece, std::vector<PieceOfTwin>& twins) {
     TSpriteEngine& engine = form.playEngine->Engine();
     TPictureCollection& images = form.pieceImages->Items();
     const PlayContext context = MakePlayContext(form);
@@ -135,6 +204,7 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
         piece->Row = cut.row;
         piece->Column = cut.column;
         placePiece(*piece, cut);
+        twins.push_back({&item, cut.row, cut.column, cut.quarterTurns, cut.closed});
     }
     cutter.Finish();
 }
@@ -150,6 +220,8 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
 template <typename PlacePiece>
 void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     PictureData picture = LoadChosenPicture(form);
+    const std::string path = form.menu.PictureList[static_cast<size_t>(form.menu.PictureIndex)];
+    const PictureSize board{picture.width, picture.height};
     // The decoder has already cleared the unused byte.
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode, form.puzzle,
                         form.random, UnusedByte::Clear);
@@ -159,17 +231,27 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     // Declared after the cutter: should a piece fail, the future waits for
     // the thread before the picture it reads goes away.
     std::future<FramedAndPreview> sideImages = StartFramedAndPreview(cutter, images.DXDraw());
+    const int scale = images.DXDraw() ? images.DXDraw()->RenderScale() : 1;
+    std::future<SharpSide> sharpSide;
+    if (scale > 1) sharpSide = StartSharpSide(form, path, board, scale);
     auto& framed = images.Add();
     auto& preview = images.Add();
     preview.SetTransparent(false);
 
     TSpriteEngine& engine = form.playEngine->Engine();
     try {
-        AddSpritesAndPieces(form, cutter, preview, previewSize, placePiece);
+        std::vector<PieceOfTwin> pieces;
+        AddSpritesAndPieces(form, cutter, preview, previewSize, placePiece, pieces);
         // Rethrows whatever stopped the other thread.
         FramedAndPreview made = sideImages.get();
         PlaceMadeImage(framed, std::move(made.framed));
         PlaceMadeImage(preview, std::move(made.preview));
+        if (sharpSide.valid()) {
+            const SharpSide side = sharpSide.get();
+            framed.SetTwin(side.framed);
+            preview.SetTwin(side.preview);
+            GiveTwinsToPieces(side, scale, form.puzzle, mode, pieces);
+        }
     } catch (...) {
         // No sprite may go on showing an image left half made.
         engine.FreeChildren();
