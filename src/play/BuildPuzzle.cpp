@@ -24,13 +24,16 @@ namespace {
 // The chosen picture, fitted to the board: the one its check decoded when
 // there was a check, or read now. One that does not decode, or is too small
 // to be cut, is refused.
-PictureData LoadChosenPicture(GameContext& form) {
-    auto& menu = form.menu;
-    const auto& list = menu.PictureList;
-    const int index = menu.PictureIndex;
+const std::string& ChosenPicturePath(const GameContext& form) {
+    const auto& list = form.menu.PictureList;
+    const int index = form.menu.PictureIndex;
     if (index < 0 || static_cast<size_t>(index) >= list.size())
         throw PuzzleRefused("No picture is chosen for the puzzle");
-    const std::string& path = list[static_cast<size_t>(index)];
+    return list[static_cast<size_t>(index)];
+}
+
+PictureData LoadChosenPicture(GameContext& form, const std::string& path) {
+    auto& menu = form.menu;
     PictureData picture;
     if (!menu.CheckedPicture.Empty() && menu.CheckedPicturePath == path) {
         picture = std::move(menu.CheckedPicture);
@@ -98,28 +101,29 @@ std::future<FramedAndPreview> StartFramedAndPreview(const PuzzleCutter& cutter, 
 }
 
 // The sharp look's picture: the chosen file decoded again at the render
-// scale times the board picture's size, and the framed picture and the
-// preview made from it.
+// scale times the board picture's size (found from its header), and the
+// framed picture and the preview made from it.
 struct SharpSide {
     PictureData picture;
     SharpImagePtr framed;
     SharpImagePtr preview;
 };
 
-// Decoded beside the cutting of the board's pieces, within the memory the
-// thumbnails' decodes share. A picture that cannot be decoded again gets no
-// twins: the sharp look then enlarges the board's own images.
-std::future<SharpSide> StartSharpSide(GameContext& form, const std::string& path, PictureSize board, int scale) {
+// Decoded beside the board picture's decode and the cutting of the board's
+// pieces, within the memory the thumbnails' decodes share. A picture that
+// cannot be decoded again gets no twins: the sharp look then enlarges the
+// board's own images.
+std::future<SharpSide> StartSharpSide(GameContext& form, const std::string& path, int scale) {
     MemoryGate* gate = form.thumbnailer ? &form.thumbnailer->Gate() : nullptr;
-    return StartBeside([path, board, scale, gate] {
+    return StartBeside([path, scale, gate] {
         SharpSide side;
         try {
             const std::vector<uint8_t> bytes = ReadPictureFile(path);
+            const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
+            const PictureSize board = FitWithin(header.Upright(), BoardPictureWidth, BoardPictureHeight);
             const PictureSize size{board.width * scale, board.height * scale};
             MemoryGate::Hold hold;
-            if (gate)
-                hold =
-                    gate->Take(DecodeAtSizeMemory(ReadPictureHeader(bytes.data(), bytes.size()), bytes.size(), size));
+            if (gate) hold = gate->Take(DecodeAtSizeMemory(header, bytes.size(), size));
             side.picture = DecodePictureAtSize(bytes.data(), bytes.size(), size);
             hold.Release();
             side.framed = MakeSharpFramedPicture(side.picture, scale);
@@ -141,20 +145,30 @@ struct PieceOfTwin {
 };
 
 // Every piece's twin cut from the sharp picture, turned as its board image
-// was, and handed to its item. A piece whose board outline never closed
-// keeps none.
+// was, and handed to its item; half of them are cut on a second thread. A
+// piece whose board outline never closed keeps none.
 void GiveTwinsToPieces(const SharpSide& side, int scale, const PuzzleState& puzzle, CutMode mode,
                        const std::vector<PieceOfTwin>& pieces) {
     if (side.picture.Empty()) return;
     const KnobDirections directions =
         mode == CutMode::Rebuild ? KnobDirections::AllOutward : KnobDirections::AsGenerated;
-    for (const PieceOfTwin& piece : pieces) {
-        if (!piece.closed) continue;
-        const int inset = puzzle.PieceInsets[static_cast<size_t>(piece.row - 1)][static_cast<size_t>(piece.column - 1)];
-        SharpImagePtr twin = CutSharpPiece(side.picture, scale, puzzle, piece.row, piece.column, inset, directions);
-        for (int k = 0; k < piece.quarterTurns; ++k) twin = TurnSharpPiece(*twin, QuarterTurn::Right);
-        piece.item->SetTwin(std::move(twin));
-    }
+    std::vector<SharpImagePtr> twins(pieces.size());
+    auto cut = [&](size_t first) {
+        for (size_t i = first; i < pieces.size(); i += 2) {
+            const PieceOfTwin& piece = pieces[i];
+            if (!piece.closed) continue;
+            const int inset =
+                puzzle.PieceInsets[static_cast<size_t>(piece.row - 1)][static_cast<size_t>(piece.column - 1)];
+            SharpImagePtr twin = CutSharpPiece(side.picture, scale, puzzle, piece.row, piece.column, inset, directions);
+            for (int k = 0; k < piece.quarterTurns; ++k) twin = TurnSharpPiece(*twin, QuarterTurn::Right);
+            twins[i] = std::move(twin);
+        }
+    };
+    std::future<void> odd = StartBeside([&cut] { cut(1); });
+    cut(0);
+    odd.get();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (twins[i]) pieces[i].item->SetTwin(std::move(twins[i]));
 }
 
 void PlaceMadeImage(TPictureCollectionItem& item, MadeImage&& made) {
@@ -219,21 +233,21 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
 // the random draws come out in the same order as when made one after another.
 template <typename PlacePiece>
 void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
-    PictureData picture = LoadChosenPicture(form);
-    const std::string path = form.menu.PictureList[static_cast<size_t>(form.menu.PictureIndex)];
+    const std::string path = ChosenPicturePath(form);
+    TPictureCollection& images = form.pieceImages->Items();
+    const int scale = images.DXDraw() ? images.DXDraw()->RenderScale() : 1;
+    std::future<SharpSide> sharpSide;
+    if (scale > 1) sharpSide = StartSharpSide(form, path, scale);
+    PictureData picture = LoadChosenPicture(form, path);
     const PictureSize board{picture.width, picture.height};
     // The decoder has already cleared the unused byte.
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode, form.puzzle,
                         form.random, UnusedByte::Clear);
-    TPictureCollection& images = form.pieceImages->Items();
     images.Clear();
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
     // Declared after the cutter: should a piece fail, the future waits for
     // the thread before the picture it reads goes away.
     std::future<FramedAndPreview> sideImages = StartFramedAndPreview(cutter, images.DXDraw());
-    const int scale = images.DXDraw() ? images.DXDraw()->RenderScale() : 1;
-    std::future<SharpSide> sharpSide;
-    if (scale > 1) sharpSide = StartSharpSide(form, path, board, scale);
     auto& framed = images.Add();
     auto& preview = images.Add();
     preview.SetTransparent(false);
@@ -247,7 +261,10 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
         PlaceMadeImage(framed, std::move(made.framed));
         PlaceMadeImage(preview, std::move(made.preview));
         if (sharpSide.valid()) {
-            const SharpSide side = sharpSide.get();
+            SharpSide side = sharpSide.get();
+            // A file changed since the board picture was read twins nothing.
+            if (side.picture.width != board.width * scale || side.picture.height != board.height * scale)
+                side = SharpSide{};
             framed.SetTwin(side.framed);
             preview.SetTwin(side.preview);
             GiveTwinsToPieces(side, scale, form.puzzle, mode, pieces);
