@@ -160,6 +160,7 @@ void GiveTwinsToPieces(const SharpSide& side, int scale, const PuzzleState& puzz
             const int inset =
                 puzzle.PieceInsets[static_cast<size_t>(piece.row - 1)][static_cast<size_t>(piece.column - 1)];
             SharpImagePtr twin = CutSharpPiece(side.picture, scale, puzzle, piece.row, piece.column, inset, directions);
+            if (!twin) continue;
             for (int k = 0; k < piece.quarterTurns; ++k) twin = TurnSharpPiece(*twin, QuarterTurn::Right);
             twins[i] = std::move(twin);
         }

@@ -63,6 +63,7 @@ SharpImagePtr CutSharpPiece(const PictureData& sharpPicture, int k, const Puzzle
         p.y *= k;
     }
     const size_t n = path.size();
+    if (n < 3) return nullptr;
     const float half = static_cast<float>(k) / 2.0f;
 
     // How far each pixel's middle lies from the path, where it is near.
@@ -110,12 +111,21 @@ SharpImagePtr CutSharpPiece(const PictureData& sharpPicture, int k, const Puzzle
         double x;
         int turn;
     };
+    // Each row's middle line, with the steps of the path that cross it.
+    std::vector<std::vector<uint32_t>> rowSteps(static_cast<size_t>(h));
+    for (size_t i = 0; i < n; ++i) {
+        const double low = std::min(path[i].y, path[(i + 1) % n].y);
+        const double high = std::max(path[i].y, path[(i + 1) % n].y);
+        const int first = std::max(0, static_cast<int>(std::ceil(low - 0.5)));
+        const int last = std::min(h - 1, static_cast<int>(std::ceil(high - 0.5)));
+        for (int y = first; y <= last; ++y) rowSteps[static_cast<size_t>(y)].push_back(static_cast<uint32_t>(i));
+    }
     std::vector<Crossing> crossings;
     for (int y = 0; y < h; ++y) {
         // Inside is where the path winds round the pixel's middle.
         const double middle = y + 0.5;
         crossings.clear();
-        for (size_t i = 0; i < n; ++i) {
+        for (const uint32_t i : rowSteps[static_cast<size_t>(y)]) {
             const OutlinePoint& a = path[i];
             const OutlinePoint& b = path[(i + 1) % n];
             if ((a.y <= middle) == (b.y <= middle)) continue;

@@ -16,7 +16,8 @@ namespace velmar {
 // the outline a board pixel wide along the same path, nothing outside, and
 // the pixels the outline's outer edge runs through covered in part. The
 // outline of an edge lies where the neighbour's does, so two joined pieces
-// leave no gap and show one line between them.
+// leave no gap and show one line between them. Null for an outline with no
+// area to go round.
 SharpImagePtr CutSharpPiece(const PictureData& sharpPicture, int scale, const PuzzleState& state, int row, int column,
                             int inset, KnobDirections directions = KnobDirections::AsGenerated);
 

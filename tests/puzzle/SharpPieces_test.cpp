@@ -101,6 +101,32 @@ TEST(SharpPieces, EachTwinFollowsItsBoardPiece) {
     }
 }
 
+// A saved game may carry any knob shapes its pieces can draw: knobs larger
+// than the piece, necks wider than the knob, knobs off the edge. Their
+// twins still follow the board pieces.
+TEST(SharpPieces, OddKnobsFromASavedGameStillFollowTheirPieces) {
+    const PictureData sharp = test::GradientPicture(2 * 480, 2 * 360);
+    const PictureData board = AreaResample(sharp, 480, 360);
+    Cut cut = CutFrom(board, 1, 8, CutMode::Build);
+    PuzzleState& s = cut.state;
+    EdgeShape& huge = s.Edges(1, 1).RightEdge;
+    huge.KnobWidth = 3 * s.CellWidth;
+    huge.KnobHeight = 2 * s.CellHeight;
+    EdgeShape& wide = s.Edges(2, 2).BottomEdge;
+    wide.NeckWidth = wide.KnobWidth + 6;
+    EdgeShape& off = s.Edges(2, 1).RightEdge;
+    off.KnobCentre = -s.CellHeight;
+    GameRandom random(1);
+    cut.pieces = CutPuzzle(board, 1, false, CutMode::Resume, s, random);
+    for (const PieceCut& piece : cut.pieces.pieces) {
+        const SharpImagePtr twin =
+            CutSharpPiece(sharp, 2, s, piece.row, piece.column, InsetOf(s, piece.row, piece.column));
+        ASSERT_NE(twin, nullptr);
+        if (!piece.closed) continue;
+        EXPECT_EQ(test::TwinMismatches(piece.image.Picture(), *twin), 0) << piece.row << "," << piece.column;
+    }
+}
+
 // The solved picture from the twins: nothing of the background shows
 // between pieces, and the line between two pieces is one line, as much ink
 // as the board's one-pixel outline at that scale, not two side by side.
