@@ -21,9 +21,7 @@ namespace velmar {
 
 namespace {
 
-// The chosen picture, fitted to the board: the one its check decoded when
-// there was a check, or read now. One that does not decode, or is too small
-// to be cut, is refused.
+// The path of the chosen picture; refused when none is chosen.
 const std::string& ChosenPicturePath(const GameContext& form) {
     const auto& list = form.menu.PictureList;
     const int index = form.menu.PictureIndex;
@@ -32,6 +30,9 @@ const std::string& ChosenPicturePath(const GameContext& form) {
     return list[static_cast<size_t>(index)];
 }
 
+// The chosen picture, fitted to the board: the one its check decoded when
+// there was a check, or read now. One that does not decode, or is too small
+// to be cut, is refused.
 PictureData LoadChosenPicture(GameContext& form, const std::string& path) {
     auto& menu = form.menu;
     PictureData picture;
