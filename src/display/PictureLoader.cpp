@@ -238,6 +238,26 @@ PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, 
     return DecodeUprightInto(data, size, header, FitWithin(header.Upright(), maxWidth, maxHeight));
 }
 
+uint64_t DecodeAtSizeMemory(const PictureHeader& header, uint64_t fileBytes, PictureSize upright) {
+    // The result and the resampler's rows beside it; an enlarged picture's
+    // whole decode is smaller than the result.
+    const uint64_t result = static_cast<uint64_t>(std::max(upright.width, 0)) *
+                            static_cast<uint64_t>(std::max(upright.height, 0)) * sizeof(uint32_t);
+    return fileBytes + header.wholePictureBytes + 2 * result;
+}
+
+PictureData DecodePictureAtSize(const uint8_t* data, size_t size, PictureSize upright) {
+    const PictureHeader header = ReadPictureHeader(data, size);
+    if (upright.width <= 0 || upright.height <= 0 || upright.width > MaxPictureSide || upright.height > MaxPictureSide)
+        throw PictureUnreadable("A picture cannot be decoded at that size");
+    if (DecodeAtSizeMemory(header, size, upright) > PictureDecodeBudget)
+        throw PictureUnreadable("The picture needs too much memory to decode");
+    const PictureSize whole = header.Upright();
+    if (upright.width <= whole.width && upright.height <= whole.height)
+        return DecodeUprightInto(data, size, header, upright);
+    return ResamplePicture(DecodeUprightInto(data, size, header, whole), upright.width, upright.height);
+}
+
 PictureData LoadBoardPicture(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadPictureFile(path);
     return DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);

@@ -86,6 +86,16 @@ std::vector<uint8_t> ReadPictureFile(const std::string& path);
 // pixels. PictureUnreadable when it cannot be used.
 PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, int maxHeight);
 
+// The picture upright at exactly `upright` (the fitted size times a whole
+// number, say): a JPEG decoded at the smallest of libjpeg's eighths that
+// covers it and area-averaged to it; a picture with fewer pixels than that
+// on a side decoded whole and enlarged smoothly, so nothing is invented
+// beyond what the photograph holds. PictureUnreadable as above, and when the
+// decode would hold more than PictureDecodeBudget.
+PictureData DecodePictureAtSize(const uint8_t* data, size_t size, PictureSize upright);
+// The memory that decode holds at its peak, with `fileBytes` of file.
+uint64_t DecodeAtSizeMemory(const PictureHeader& header, uint64_t fileBytes, PictureSize upright);
+
 // The picture of a puzzle: the file at `path` fitted to the board.
 // PictureUnreadable when it cannot be read or used.
 PictureData LoadBoardPicture(const std::string& path);

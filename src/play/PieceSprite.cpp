@@ -177,7 +177,13 @@ void PieceSprite::Rotate(QuarterTurn turn) {
     turned.LineTo(w, h);
     turned.LineTo(0, h);
     turned.LineTo(0, 0);
+    // The sharp twins turn with the picture.
+    SharpImagePtr twins[MaxRenderScale + 1];
+    for (int scale = 2; scale <= MaxRenderScale; ++scale)
+        if (const SharpImage* twin = Picture->Twin(scale)) twins[scale] = TurnSharpPiece(*twin, turn);
     Picture->SetPicture(turned.TakePicture());
+    for (const SharpImagePtr& twin : twins)
+        if (twin) Picture->SetTwin(twin);
     Picture->Restore();
 }
 
