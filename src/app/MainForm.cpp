@@ -131,7 +131,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplyStartValues() {
     menu.MenuBackdropBuilt = false;
-    menu.PageLoaded.assign(1, false);
+    menu.FolderListed = false;
+    menu.PagesMade.clear();
     play.GameInProgress = false;
     play.PlayVisited = false;
     input.CurrentTool = Tool::PickUp;

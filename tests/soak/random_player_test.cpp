@@ -594,7 +594,7 @@ private:
         // Once listed, each picture is in the list once, in file-name order,
         // with one thumbnail entry.
         const auto& menu = f.menu;
-        if (menu.PageLoaded[0]) {
+        if (menu.FolderListed) {
             if (menu.Thumbnails.size() != menu.PictureList.size())
                 Fail("the thumbnail table has " + std::to_string(menu.Thumbnails.size()) + " entries for " +
                      std::to_string(menu.PictureList.size()) + " pictures");
