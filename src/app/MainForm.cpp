@@ -18,6 +18,7 @@
 #include "menus/SaveImport.h"
 #include "menus/SettingsFile.h"
 #include "platform/Platform.h"
+#include "play/PlayTable.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/Notice.h"
@@ -71,7 +72,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     display->OnInitialize = [this] { DXDrawInitialize(); };
     display->OnFinalize = [this] { DXDrawFinalize(); };
     menuEngine = std::make_unique<TDXSpriteEngine>(display.get());
-    playEngine = std::make_unique<TDXSpriteEngine>(display.get());
+    playEngine = std::make_unique<PlayEngine>(display.get());
     artImages = std::make_unique<TDXImageList>(display.get());
     pieceImages = std::make_unique<TDXImageList>(display.get());
     soundOutput = std::make_unique<TDXSound>(platform);
@@ -101,7 +102,6 @@ void TMainForm::FormCreate() {
         audio.MusicFiles[1] = "Music/menu.mid";
         for (int i = 1; i <= 5; ++i) audio.MusicFiles[1 + i] = "Music/stage" + std::to_string(i) + ".mid";
         random.Seed(seed_ ? *seed_ : platform.Milliseconds());
-        for (int i = 1; i <= 10; ++i) shell.MenuRowY[i] = i * 36 - 36;
         artImages->Items().LoadFromFile(shell.AppDir + "velmar.dxg");
         // The art drawn at the sharp look's scale; without it (missing or
         // damaged) the 1x art is drawn enlarged.
@@ -138,7 +138,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplyStartValues() {
     menu.MenuBackdropBuilt = false;
-    menu.PageLoaded.assign(1, false);
+    menu.FolderListed = false;
+    menu.PagesMade.clear();
     play.GameInProgress = false;
     play.PlayVisited = false;
     input.CurrentTool = Tool::PickUp;
@@ -234,9 +235,9 @@ std::optional<uint32_t> TMainForm::NothingDueUntil() const {
     // what is due next: one that drew the picture of the one before, or one
     // whose picture moves at a pace of its own.
     if (shell.Closed || !frameFlipped_ || deferredRelease_ || passesWithoutInput_ < 2) return std::nullopt;
-    const uint32_t others = std::min(NoticeNothingDueMs(*this), KeepingNothingDueMs(*this));
-    uint32_t ms = display->LastFrameRepeated() ? std::min(shell.NothingDueMs, others) : 0;
-    if (shell.FramePaceMs != 0 && others != 0) ms = std::min(ms == 0 ? others : ms, shell.FramePaceMs);
+    // Every timed part of the game answers here, beside the screen.
+    const uint32_t ms =
+        EarliestDueMs({screenDue_, NoticeNextDue(*this), KeepingNextDue(*this)}, display->LastFrameRepeated());
     if (ms == 0) return std::nullopt;
     return frameTimer.LastTickMs() + ms;
 }
@@ -314,9 +315,9 @@ void TMainForm::DXTimerDeactivate() {
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!display->CanDraw()) return;
-    shell.NothingDueMs = 0;
-    shell.FramePaceMs = 0;
+    const uint64_t changesBefore = screenChanges_;
     ScreenFrame(lagCount);
+    screenDue_ = screenChanges_ == changesBefore ? nextDue_(*this) : FrameDue::EveryFrame();
     if (shell.Closed || !display->Initialized()) return;
     DrawNotice(*this, lagCount);
     auto& canvas = display->Surface()->Canvas();

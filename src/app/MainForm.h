@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "ui/FrameDue.h"
 #include "ui/GameContext.h"
 
 namespace velmar {
@@ -108,8 +109,13 @@ private:
     std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
-    bool releaseAwaitsFrame_ = false;  // no frame has seen the deferred release's press yet
-    FrameFn frame_ = nullptr;          // the current screen's frame
+    bool releaseAwaitsFrame_ = false;    // no frame has seen the deferred release's press yet
+    FrameFn frame_ = nullptr;            // the current screen's frame
+    NextDueFn nextDue_ = DueEveryFrame;  // and its answer to the loop
+    // What the current screen answered after the last frame: at once when
+    // that frame left it for another screen.
+    FrameDue screenDue_ = FrameDue::EveryFrame();
+    uint64_t screenChanges_ = 0;  // SetScreen calls so far
     // Passes in a row that handled no event: a frame after input settles the
     // pointer's hover marks, the one after it draws what stays.
     int passesWithoutInput_ = 0;

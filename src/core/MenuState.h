@@ -37,8 +37,17 @@ struct MenuState {
     int16_t PictureIndex = 0;
     int32_t CurrentPage = 1;
     int32_t PageCount = 0;
-    // [0]: the folder has been listed; [p]: the thumbnails of page p are made.
-    std::vector<bool> PageLoaded = std::vector<bool>(1, false);
+    bool FolderListed = false;  // the pictures' folders have been listed
+    // Whether the thumbnails of each page are made: pages 1..PageCount,
+    // stored from index 0 and reached by page number through the two below.
+    std::vector<bool> PagesMade;
+    bool PageMade(int32_t page) const {
+        return page >= 1 && static_cast<size_t>(page) <= PagesMade.size() && PagesMade[static_cast<size_t>(page - 1)];
+    }
+    // A page past the list is left alone.
+    void MarkPage(int32_t page, bool made) {
+        if (page >= 1 && static_cast<size_t>(page) <= PagesMade.size()) PagesMade[static_cast<size_t>(page - 1)] = made;
+    }
     // Image-list index of each picture's thumbnail, -1 while not made,
     // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;

@@ -193,12 +193,12 @@ void KeepWhatChanged(GameContext& form) {
     TellTroubleOnce(form);
 }
 
-uint32_t KeepingNothingDueMs(const GameContext& form) {
+FrameDue KeepingNextDue(const GameContext& form) {
     const auto& play = form.play;
     if (!play.GameInProgress || play.PuzzleComplete || form.shell.CurrentScreen != Screen::Play)
-        return std::numeric_limits<uint32_t>::max();
+        return FrameDue::Never();
     const uint32_t since = play.PlayTimeMs - std::min(play.PlayTimeMs, form.keeping.GameKeptAtMs);
-    return since < KeepGameEveryMs ? KeepGameEveryMs - since : 0;
+    return FrameDue::In(since < KeepGameEveryMs ? KeepGameEveryMs - since : 0);
 }
 
 void KeepEverythingOnLeave(GameContext& form) {

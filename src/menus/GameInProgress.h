@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "ui/FrameDue.h"
+
 namespace velmar {
 
 class GameContext;
@@ -24,9 +26,9 @@ void EndGameInProgress(GameContext& form);
 // what the player confirmed of them changed (ConfirmedConfigBytes), the game after a join or 30 s of play with a
 // change, and tells the player once when a file cannot be written.
 void KeepWhatChanged(GameContext& form);
-// How many milliseconds of play may pass before KeepWhatChanged next looks
-// at the game over time (as long as can be when it does not).
-uint32_t KeepingNothingDueMs(const GameContext& form);
+// When KeepWhatChanged next looks at the game over time: after so much play
+// (never when it does not).
+FrameDue KeepingNextDue(const GameContext& form);
 
 // Leaving: the game in progress and the settings are written, and the call
 // returns once they are on the disk.

@@ -202,7 +202,7 @@ void ForgetFarPages(GameContext& form, int32_t page) {
             if (thumb == ThumbnailPending) dropped.push_back(menu.PictureList[k]);
             thumb = -1;
         }
-        if (static_cast<size_t>(other) < menu.PageLoaded.size()) menu.PageLoaded[static_cast<size_t>(other)] = false;
+        menu.MarkPage(other, false);
     }
     if (form.thumbnailer && !dropped.empty()) form.thumbnailer->Drop(dropped);
 }
@@ -211,7 +211,7 @@ void ForgetFarPages(GameContext& form, int32_t page) {
 
 void ScanPictures(GameContext& form, int32_t page) {
     auto& menu = form.menu;
-    if (!menu.PageLoaded[0]) {
+    if (!menu.FolderListed) {
         // A game loaded before the listing left its picture at its saved
         // index; the listing gives it its place among today's pictures.
         std::string chosen;
@@ -220,8 +220,8 @@ void ScanPictures(GameContext& form, int32_t page) {
         menu.PictureList = ListPictures(form.shell.Paths.pictureFolders);
         const int32_t count = static_cast<int32_t>(menu.PictureList.size());
         menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
-        menu.PageLoaded.assign(static_cast<size_t>(menu.PageCount) + 1, false);
-        menu.PageLoaded[0] = true;
+        menu.PagesMade.assign(static_cast<size_t>(menu.PageCount), false);
+        menu.FolderListed = true;
         for (const int32_t thumb : menu.Thumbnails)
             if (thumb >= 0) menu.SpareThumbnailItems.push_back(thumb);
         menu.Thumbnails.assign(menu.PictureList.size(), -1);
@@ -233,7 +233,7 @@ void ScanPictures(GameContext& form, int32_t page) {
     }
     if (page < 1 || page > menu.PageCount) return;
     ForgetFarPages(form, page);
-    if (menu.PageLoaded[static_cast<size_t>(page)]) return;
+    if (menu.PageMade(page)) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
     const size_t end = std::min(first + PicturesPerPage, menu.PictureList.size());
     // Thumbnails made before a picture was added in front are kept. Small
@@ -277,7 +277,7 @@ void ScanPictures(GameContext& form, int32_t page) {
     }
     std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
     for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(form, thumbnails[i]);
-    menu.PageLoaded[static_cast<size_t>(page)] = true;
+    menu.MarkPage(page, true);
     CollectThumbnails(form);
 }
 
@@ -304,15 +304,16 @@ int32_t PlacePicture(GameContext& form, const std::string& path, bool makeRoom) 
     menu.PageCount = count / PicturesPerPage + (count % PicturesPerPage > 0 ? 1 : 0);
     // Pages from the new picture's on show other pictures now; their
     // thumbnails already made are kept and only the new one is made.
-    menu.PageLoaded.resize(static_cast<size_t>(menu.PageCount) + 1, false);
-    for (size_t page = at / PicturesPerPage + 1; page < menu.PageLoaded.size(); ++page) menu.PageLoaded[page] = false;
+    menu.PagesMade.resize(static_cast<size_t>(menu.PageCount), false);
+    for (auto page = static_cast<int32_t>(at / PicturesPerPage) + 1; page <= menu.PageCount; ++page)
+        menu.MarkPage(page, false);
     return static_cast<int32_t>(at);
 }
 
 void ChooseGamePicture(GameContext& form, const std::string& path, int16_t savedIndex) {
     auto& menu = form.menu;
     int32_t index = savedIndex;
-    if (menu.PageLoaded[0]) {
+    if (menu.FolderListed) {
         index = PlacePicture(form, path, true);
     } else {
         // The build reads PictureList[PictureIndex]; nothing listed stands there yet.
@@ -332,8 +333,7 @@ void ForgetPendingThumbnails(GameContext& form) {
         if (menu.Thumbnails[k] != ThumbnailPending) continue;
         menu.Thumbnails[k] = -1;
         dropped.push_back(menu.PictureList[k]);
-        const size_t page = k / PicturesPerPage + 1;
-        if (page < menu.PageLoaded.size()) menu.PageLoaded[page] = false;
+        menu.MarkPage(static_cast<int32_t>(k / PicturesPerPage) + 1, false);
     }
     if (form.thumbnailer && !dropped.empty()) form.thumbnailer->Drop(dropped);
 }

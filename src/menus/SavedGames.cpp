@@ -17,6 +17,7 @@
 #include "menus/SlotFile.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
 
@@ -33,13 +34,7 @@ bool Readable(const std::string& path) {
 
 }  // namespace
 
-std::vector<PieceSprite*> PlayPieces(GameContext& form) {
-    std::vector<PieceSprite*> pieces;
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) pieces.push_back(piece);
-    return pieces;
-}
+std::vector<PieceSprite*> PlayPieces(GameContext& form) { return Table(form).Pieces(); }
 
 SavedGame CaptureSavedGame(GameContext& form) {
     SavedGame game;
@@ -195,7 +190,7 @@ void MergeEdges(PuzzleState& puzzle, const SavedGame& game, int pictureWidth) {
 
 void ForgetPlayInProgress(GameContext& form) {
     form.input.HoldingPiece = false;
-    form.input.TargetSprite = nullptr;
+    Table(form).SetTarget(nullptr);
     form.play.PuzzleComplete = false;
     form.play.FinishedTime = 0;
     form.play.CompletionCheckMs = 0;

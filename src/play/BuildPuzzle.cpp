@@ -12,6 +12,7 @@
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "play/PlayScreen.h"
+#include "play/PlayTable.h"
 #include "puzzle/BitmapRotation.h"
 #include "puzzle/PuzzleCutter.h"
 #include "puzzle/SharpPieces.h"
@@ -200,6 +201,7 @@ void AddSpritesAndPieces(GameContext& form, PuzzleCutter& cutter, TPictureCollec
     thumbnail->Width = previewSize.width + 2;
     thumbnail->Height = previewSize.height + 2;
     thumbnail->SetZ(-1);
+    Table(form).SetPreview(*thumbnail);
 
     auto* cursor = new PointerSprite(&engine, context);
     cursor->Picture = &form.artImages->Items().Find("mousep");
@@ -246,6 +248,7 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     PuzzleCutter cutter(std::move(picture), form.settings.GridSizeCode, form.settings.RotatePieces, mode, form.puzzle,
                         form.random, UnusedByte::Clear);
     images.Clear();
+    Table(form).SetImages(nullptr, nullptr);
     const PreviewSize previewSize = PreviewSizeFor(cutter.PictureWidth(), cutter.PictureHeight());
     // Declared after the cutter: should a piece fail, the future waits for
     // the thread before the picture it reads goes away.
@@ -253,6 +256,7 @@ void CutIntoSprites(GameContext& form, CutMode mode, PlacePiece placePiece) {
     auto& framed = images.Add();
     auto& preview = images.Add();
     preview.SetTransparent(false);
+    Table(form).SetImages(&framed, &preview);
 
     TSpriteEngine& engine = form.playEngine->Engine();
     try {

@@ -12,6 +12,7 @@
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "play/BuildPuzzle.h"
+#include "play/PlayTable.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
@@ -57,7 +58,7 @@ void RunToolbarAction(GameContext& form, MenuAction action) {
         break;
     case MenuAction::Preview:
         input.CurrentTool = Tool::PickUp;
-        if (PlayImageSprite* preview = PreviewSprite(form)) {
+        if (PlayImageSprite* preview = Table(form).Preview()) {
             if (preview->ShowingFull)
                 ShowThumbnail(*preview);
             else
@@ -85,7 +86,7 @@ void AddSparkle(GameContext& form) {
     const int r = form.random.Random(100);
     if (!(r > 10 && r < 20)) return;
     auto& picture = form.artImages->Items().Find("finished01");
-    auto* sparkle = new Sparkle(&form.playEngine->Engine());
+    auto* sparkle = new Sparkle(&form.playEngine->Engine(), Table(form));
     sparkle->Picture = &picture;
     sparkle->Width = picture.Width();
     sparkle->Height = picture.Height();
@@ -131,16 +132,16 @@ void DrawToolPointer(GameContext& form) {
 // clock shows its next second or the next completion check comes. A toolbar
 // press on its way, a flashing piece, a sparkle or the finish is due at every
 // frame.
-uint32_t PlayNothingDueMs(GameContext& form) {
+uint32_t PlayNothingDueMs(const GameContext& form) {
     const auto& play = form.play;
     if (play.PuzzleComplete || form.input.LeftButtonDown || form.menu.ClickTimer > 100) return 0;
     if (play.CompletionCheckMs < 0 || play.CompletionCheckMs > 500) return 0;
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        // A flashing piece or a sparkle is an animation under way.
-        auto* sprite = dynamic_cast<TImageSprite*>(engine.Child(i));
-        if (sprite && sprite->FrameSpeed != 0) return 0;
-    }
+    // A flashing piece or a sparkle is an animation under way.
+    const PlayTable& table = Table(form);
+    for (const PlayImageSprite* sprite : table.ImageSprites())
+        if (sprite->FrameSpeed != 0) return 0;
+    for (const Sparkle* sparkle : table.Sparkles())
+        if (sparkle->FrameSpeed != 0) return 0;
     const uint32_t toNextSecond = 1000 - play.PlayTimeMs % 1000;
     // The check comes in the first frame that takes its count past 500.
     const auto toCompletionCheck = static_cast<uint32_t>(501 - play.CompletionCheckMs);
@@ -157,15 +158,7 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
             static_cast<int>(s % 10)};
 }
 
-PlayContext MakePlayContext(GameContext& form) {
-    return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};
-}
-
-PlayImageSprite* PreviewSprite(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
-    if (engine.ChildCount() < 2) return nullptr;
-    return dynamic_cast<PlayImageSprite*>(engine.Child(1));
-}
+PlayContext MakePlayContext(GameContext& form) { return PlayContext{form.input, form.puzzle, form.play, Table(form)}; }
 
 void CheckCompletion(GameContext& form) {
     auto& play = form.play;
@@ -174,16 +167,17 @@ void CheckCompletion(GameContext& form) {
     play.PuzzleComplete = AllJoined(puzzle);
     if (!play.PuzzleComplete) return;
 
-    TSpriteEngine& engine = form.playEngine->Engine();
-    if (engine.ChildCount() > 3) {
-        if (auto* first = dynamic_cast<PieceSprite*>(engine.Child(3))) {
-            play.PictureLeft = static_cast<int32_t>(std::trunc(first->X + puzzle.CellWidth / 3));
-            play.PictureTop = static_cast<int32_t>(std::trunc(first->Y + puzzle.CellHeight / 3));
-        }
+    PlayTable& table = Table(form);
+    // The picture lies where the first piece cut (row 1, column 1) shows it.
+    if (!table.Pieces().empty()) {
+        const PieceSprite* first = table.Pieces().front();
+        play.PictureLeft = static_cast<int32_t>(std::trunc(first->X + puzzle.CellWidth / 3));
+        play.PictureTop = static_cast<int32_t>(std::trunc(first->Y + puzzle.CellHeight / 3));
     }
-    auto& full = form.pieceImages->Items().Items(0);
+    auto& full = *table.FramedImage();
     full.SetTransparent(false);
-    auto* picture = new PlayImageSprite(&engine, MakePlayContext(form));
+    auto* picture = new PlayImageSprite(&form.playEngine->Engine(), MakePlayContext(form));
+    table.SetFinishedPicture(*picture);
     picture->Picture = &full;
     picture->Width = full.Width();
     picture->Height = full.Height();
@@ -191,8 +185,7 @@ void CheckCompletion(GameContext& form) {
     picture->Y = play.PictureTop;
     auto& topZ = form.puzzle.TopZ;
     if (picture->Z() < topZ) picture->SetZ(++topZ);
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) piece->MarkFree();
+    for (PieceSprite* piece : table.Pieces()) piece->MarkFree();
     PlaySound(form, "applause01");
 }
 
@@ -202,11 +195,8 @@ namespace {
 // was left is put down where it was left, so it neither jumps to the pointer
 // nor is taken for a piece lying on the table.
 void PutDownCarriedPieces(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
-        if (sprite && sprite->Held) sprite->ToggleHeld();
-    }
+    for (PlayImageSprite* sprite : Table(form).ImageSprites())
+        if (sprite->Held) sprite->ToggleHeld();
     form.input.HoldingPiece = false;
 }
 
@@ -215,7 +205,6 @@ void PutDownCarriedPieces(GameContext& form) {
 FrameFn EnterPlay(GameContext& form) {
     if (!form.play.GameInProgress) {
         form.playEngine->Engine().FreeChildren();
-        form.input.TargetSprite = nullptr;
         try {
             BuildPuzzle(form);
         } catch (const PuzzleRefused&) {
@@ -310,7 +299,8 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         form.SetScreen(Screen::MainMenu);
         return;
     }
-    form.shell.NothingDueMs = PlayNothingDueMs(form);
 }
+
+FrameDue PlayNextDue(const GameContext& form) { return FrameDue::StillFor(PlayNothingDueMs(form)); }
 
 }  // namespace velmar

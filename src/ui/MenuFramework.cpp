@@ -105,7 +105,10 @@ void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
-    if (OnlyTheDriftMoves(form)) form.shell.FramePaceMs = kDriftPaceMs;
+}
+
+FrameDue MenuNextDue(const GameContext& form) {
+    return OnlyTheDriftMoves(form) ? FrameDue::In(kDriftPaceMs) : FrameDue::EveryFrame();
 }
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/MenuAction.h"
+#include "ui/FrameDue.h"
 
 namespace velmar {
 
@@ -75,6 +76,10 @@ void EscapeAsBack(GameContext& form, MenuAction backAction);
 // Moves, cleans up and draws the menu engine: the tiled background with its
 // drifting pieces.
 void DrawMenuBackdrop(GameContext& form, int32_t dt);
+// A menu screen's next moment, asked once its frame has run: while only the
+// drift moves (the main menu and the credits at rest), at the drift's pace;
+// otherwise at once.
+FrameDue MenuNextDue(const GameContext& form);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
 void DrawImage(GameContext& form, const std::string& name, int x, int y);

@@ -32,7 +32,7 @@ std::string Fingerprint(PlayGame& game) {
         dump.replace(at, game.dir.Str().size(), "<dir>/");
     std::ostringstream out;
     out << dump << "\ncheck " << form.play.CompletionCheckMs << " kept " << form.keeping.GameKeptAtMs << " notice "
-        << form.records.NoticeMs << " click " << form.menu.ClickTimer << " finished " << form.play.FinishedTime << "\n";
+        << form.notice.ShownMs << " click " << form.menu.ClickTimer << " finished " << form.play.FinishedTime << "\n";
     TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i) {
         if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i)))
@@ -118,7 +118,7 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
         ASSERT_EQ(Fingerprint(everyFrame), Fingerprint(resting)) << "after " << step;
         ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
         if (step == "frames 2") {
-            EXPECT_EQ(resting.Form().records.Notice, "Game saved in slot 1");
+            EXPECT_EQ(resting.Form().notice.Line, "Game saved in slot 1");
         }
     }
     EXPECT_TRUE(resting.Form().play.PuzzleComplete || resting.Form().shell.CurrentScreen != Screen::Play);

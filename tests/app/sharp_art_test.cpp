@@ -34,7 +34,7 @@ struct SharpArt : ::testing::Test {
         session = std::make_unique<TestGame>(dir.Str(), 5, false);
         session->form->display->SetRenderScale(k);
         session->form->FormCreate();
-        notice = session->form->records.Notice;
+        notice = session->form->notice.Line;
         session->Frames(200, 16);
         EXPECT_TRUE(session->platform.Errors().empty());
     }

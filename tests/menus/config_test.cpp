@@ -122,7 +122,7 @@ TEST_F(ConfigGame, MissingFileStartsWithFirstInstalledValuesAndIsWrittenAtExit) 
         TestGame game(dir.Str());
         EXPECT_EQ(game.form->records.SlotNames[1], "Empty Slot");
         EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
-        EXPECT_TRUE(game.form->records.Notice.empty());
+        EXPECT_TRUE(game.form->notice.Line.empty());
         game.form->settings.GridSizeCode = 5;
         game.form->records.SlotNames[3] = "Mine";
         game.form->LeaveProgram();
@@ -146,14 +146,14 @@ TEST_F(ConfigGame, DamagedFileIsKeptAsideAndThePlayerIsTold) {
         EXPECT_FALSE(game.form->Closed());
         EXPECT_EQ(game.form->settings.GridSizeCode, 4);
         EXPECT_EQ(game.form->records.SlotNames[8], "Empty Slot");
-        EXPECT_EQ(game.form->records.Notice, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.");
+        EXPECT_EQ(game.form->notice.Line, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.");
     }
     EXPECT_EQ(Contents(CfgPath() + ".damaged"), cut);
     // A second damage keeps the first copy and adds one.
     const std::string cutAgain = KnownFile().substr(0, 30);
     std::ofstream(CfgPath(), std::ios::binary) << cutAgain;
     TestGame again(dir.Str());
-    EXPECT_EQ(again.form->records.Notice, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.1.");
+    EXPECT_EQ(again.form->notice.Line, "The settings file was damaged; a copy is kept as velmar.cfg.damaged.1.");
     EXPECT_EQ(Contents(CfgPath() + ".damaged"), cut);
     EXPECT_EQ(Contents(CfgPath() + ".damaged.1"), cutAgain);
 }
@@ -163,7 +163,7 @@ TEST_F(ConfigGame, BytesAfterTheLayoutAreIgnoredHoweverManyThereAre) {
         SCOPED_TRACE(junk);
         std::ofstream(CfgPath(), std::ios::binary) << KnownFile() << std::string(junk, '\xAB');
         TestGame game(dir.Str());
-        EXPECT_EQ(game.form->records.Notice, "");
+        EXPECT_EQ(game.form->notice.Line, "");
         EXPECT_EQ(game.form->settings.GridSizeCode, 4);
         EXPECT_EQ(game.form->records.SlotNames[2], "Ab");
         EXPECT_EQ(game.form->records.HighScores[1].PlayerName, "Zoe");

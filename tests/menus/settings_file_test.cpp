@@ -100,7 +100,7 @@ TEST_F(SettingsGame, AMissingFileIsMadeBesideTheConfigurationAndAChangeIsKept) {
         game.form->writer->Flush();
         EXPECT_EQ(ReadSettings(ReadWhole(Path())).badLines, 0);
         EXPECT_FALSE(game.form->preferences.RepeatMusic);
-        EXPECT_TRUE(game.form->records.Notice.empty());
+        EXPECT_TRUE(game.form->notice.Line.empty());
         game.form->preferences.RepeatMusic = true;
         KeepSettingsFile(*game.form);
         game.form->writer->Flush();
@@ -115,7 +115,7 @@ TEST_F(SettingsGame, ABadLineIsToldOnceAndTheRestOfTheFileIsKept) {
     std::ofstream(Path(), std::ios::binary) << "future_thing = 7\nthis is not a setting\nrepeat_music = on\nworse\n";
     TestGame game(dir.Str());
     EXPECT_TRUE(game.form->preferences.RepeatMusic);
-    EXPECT_EQ(game.form->records.Notice, "settings.ini: line 2 and others were not understood and left out.");
+    EXPECT_EQ(game.form->notice.Line, "settings.ini: line 2 and others were not understood and left out.");
     game.form->preferences.RepeatMusic = false;
     KeepSettingsFile(*game.form);
     game.form->writer->Flush();
@@ -128,7 +128,7 @@ TEST_F(SettingsGame, AFileTooLargeIsKeptAsideAndDefaultsAreUsed) {
     TestGame game(dir.Str());
     game.form->writer->Flush();
     EXPECT_FALSE(game.form->preferences.RepeatMusic);
-    EXPECT_FALSE(game.form->records.Notice.empty());
+    EXPECT_FALSE(game.form->notice.Line.empty());
     EXPECT_EQ(ReadWhole(Path() + DamagedSettingsSuffix), huge);
     EXPECT_EQ(ReadSettings(ReadWhole(Path())).badLines, 0) << "a fresh file";
 }

@@ -249,7 +249,7 @@ void RegisterGameBenchmarks(Scenes& scenes) {
                                               ScanPictures(form, 1);
                                               WaitForThumbnails(form);
                                               for (auto _ : state) {
-                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.MarkPage(1, false);
                                                   form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
                                                   ScanPictures(form, 1);
                                                   WaitForThumbnails(form);
@@ -273,7 +273,7 @@ void RegisterGameBenchmarks(Scenes& scenes) {
                                               ScanPictures(form, 1);
                                               WaitForThumbnails(form);
                                               for (auto _ : state) {
-                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.MarkPage(1, false);
                                                   form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
                                                   ScanPictures(form, 1);
                                                   WaitForThumbnails(form);

@@ -12,6 +12,7 @@
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 #include "puzzle/PuzzleCutter.h"
 #include "puzzle/SharpChecks.h"
 #include "support/PlayGame.h"
@@ -42,6 +43,14 @@ TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
         EXPECT_EQ(piece->Picture, &form.pieceImages->Items().Items(2 + i));
         EXPECT_EQ(piece->Width, form.puzzle.CellWidth + 2 * form.puzzle.MarginX);
     }
+    // The play table names what the engine holds in drawing order.
+    const PlayTable& table = Table(form);
+    EXPECT_EQ(table.Preview(), preview);
+    EXPECT_EQ(table.Probe(), engine.Child(2));
+    ASSERT_EQ(table.Pieces().size(), static_cast<size_t>(n * n));
+    EXPECT_EQ(table.Pieces().front(), engine.Child(3));
+    EXPECT_EQ(table.FramedImage(), &form.pieceImages->Items().Items(0));
+    EXPECT_EQ(table.PreviewImage(), &form.pieceImages->Items().Items(1));
     // A new build after a finished or abandoned one clears every join.
     form.puzzle.JoinFlags[2][3].JoinedLeft = 1;
     form.play.GameInProgress = false;

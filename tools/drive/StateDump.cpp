@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 
 namespace velmar {
 
@@ -45,10 +46,7 @@ JsonValue JoinFlagTable(const PuzzleState& puzzle) {
 // The play engine's pieces in creation order.
 JsonValue PieceTable(TMainForm& form) {
     JsonValue::Array out;
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        const auto* piece = dynamic_cast<const PieceSprite*>(engine.Child(i));
-        if (!piece) continue;
+    for (const PieceSprite* piece : Table(form).Pieces()) {
         out.emplace_back(JsonValue::Object{{"Row", piece->Row},
                                            {"Column", piece->Column},
                                            {"X", piece->X},
@@ -82,9 +80,9 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("PuzzleComplete", form.play.PuzzleComplete);
     o.emplace_back("SelectedSlot", form.records.SelectedSlot);
     o.emplace_back("SlotNames",
-                   Strings(std::vector<std::string>(form.records.SlotNames.begin() + 1, form.records.SlotNames.end())));
+                   Strings(std::vector<std::string>(form.records.SlotNames.begin(), form.records.SlotNames.end())));
     o.emplace_back("HighScores", HighScoreTable(form.records));
-    o.emplace_back("Notice", form.records.Notice);
+    o.emplace_back("Notice", form.notice.Line);
     o.emplace_back("GridN", static_cast<int>(form.puzzle.GridN));
     o.emplace_back("CellWidth", form.puzzle.CellWidth);
     o.emplace_back("CellHeight", form.puzzle.CellHeight);
