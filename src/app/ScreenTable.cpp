@@ -4,9 +4,9 @@
 
 #include "app/MainForm.h"
 #include "app/ShellScreens.h"
-#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
+#include "records/GameInProgress.h"
 
 namespace velmar {
 

@@ -1,4 +1,4 @@
-#include "menus/Config.h"
+#include "records/Config.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "menus/GameInProgress.h"
+#include "records/GameInProgress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +9,12 @@
 #include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
-#include "menus/Config.h"
-#include "menus/PictureScan.h"
-#include "menus/ResumeFile.h"
-#include "menus/SavedGames.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlaySprites.h"
+#include "records/Config.h"
+#include "records/PictureScan.h"
+#include "records/PuzzleRecord.h"
+#include "records/ResumeFile.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"

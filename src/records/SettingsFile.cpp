@@ -1,4 +1,4 @@
-#include "menus/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <algorithm>
 #include <array>

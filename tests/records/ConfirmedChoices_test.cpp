@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Settings.h"
-#include "menus/Config.h"
-#include "menus/SlotFile.h"
+#include "records/Config.h"
 #include "records/RecordsGame.h"
+#include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"
 
 namespace velmar {

@@ -32,12 +32,12 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureScan.h"
-#include "menus/SlotFile.h"
 #include "platform/HeadlessPlatform.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
+#include "records/PictureScan.h"
+#include "records/SlotFile.h"
 #include "support/TestGame.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
@@ -700,8 +700,8 @@ private:
     std::deque<std::string> log_;
     std::map<std::tuple<int, int, int>, Offset> offsets_;
     velmar::Screen lastScreen_ = velmar::Screen::Intro;
-    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0,
-         unfocused_ = 0, kills_ = 0;
+    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0, unfocused_ = 0,
+         kills_ = 0;
     int picturesAdded_ = 0;
 };
 
