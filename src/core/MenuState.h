@@ -9,16 +9,9 @@
 
 #include "core/MenuAction.h"
 #include "core/Picture.h"
+#include "core/Settings.h"
 
 namespace velmar {
-
-struct SettingsBackup {
-    bool RotatePieces = false;
-    bool MusicOn = false;
-    bool SoundsOn = false;
-    uint16_t MusicVolume = 0;
-    uint16_t SoundsVolume = 0;
-};
 
 struct MenuState {
     double ClickTimer = 0;
@@ -30,7 +23,7 @@ struct MenuState {
     double LeftSlideX = -200;
     double GridButtonsY = 600;
     bool MenuBackdropBuilt = false;
-    SettingsBackup Backup;
+    Settings Backup;  // the options as the options screen found them
 
     // New-game selection.
     std::vector<std::string> PictureList;  // full paths, sorted by file name

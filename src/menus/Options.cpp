@@ -91,8 +91,7 @@ void SetSoundsOn(GameContext& form, bool on) {
 
 FrameFn EnterOptions(GameContext& form) {
     ResetBottomButtons(form);
-    const Settings& s = form.settings;
-    form.menu.Backup = {s.RotatePieces, s.MusicOn, s.SoundsOn, s.MusicVolume, s.SoundsVolume};
+    form.menu.Backup = form.settings;
     PrepareMenuBackdrop(form);
     return OptionsFrame;
 }
@@ -102,14 +101,7 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     auto& s = form.settings;
     if (SlideBottomButtons(form, dt)) {
         StepVolumeClick(form, dt);
-        if (menu.PendingAction == MenuAction::Back) {
-            const auto& b = menu.Backup;
-            s.RotatePieces = b.RotatePieces;
-            s.MusicOn = b.MusicOn;
-            s.SoundsOn = b.SoundsOn;
-            s.MusicVolume = b.MusicVolume;
-            s.SoundsVolume = b.SoundsVolume;
-        }
+        if (menu.PendingAction == MenuAction::Back) TakeOptionsKeptOnOk(s, menu.Backup);
         ApplyVolumes(form);
         if (menu.PendingAction == MenuAction::Back && !s.MusicOn) StopMusic(form);
         form.SetScreen(Screen::MainMenu);

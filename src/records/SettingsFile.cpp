@@ -97,6 +97,20 @@ std::string KeyLine(const Preferences& values, const SettingRow& row) {
 
 std::span<const SettingRow> SettingRows() { return kRows; }
 
+std::string SettingDumpName(const SettingRow& row) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string_view(row.key)) {
+        if (c == '_') {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return name;
+}
+
 SettingsRead ReadSettings(std::string_view text) {
     SettingsRead read;
     for (const SettingRow& row : kRows) Store(read.values, row, row.defaultValue);

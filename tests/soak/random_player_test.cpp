@@ -524,7 +524,7 @@ private:
             // Gone from the options screen: the next run has the options as
             // they were before it opened.
             const Settings before = form_->settings;
-            const SettingsBackup confirmed = form_->menu.Backup;
+            const Settings confirmed = form_->menu.Backup;
             if (Roll(2)) {
                 Do("close");
                 Restart();
