@@ -9,6 +9,7 @@
 
 #include "core/MenuAction.h"
 #include "core/Picture.h"
+#include "core/Preferences.h"
 #include "core/Settings.h"
 
 namespace velmar {
@@ -23,7 +24,9 @@ struct MenuState {
     double LeftSlideX = -200;
     double GridButtonsY = 600;
     bool MenuBackdropBuilt = false;
-    Settings Backup;  // the options as the options screen found them
+    // The options and settings.ini's settings as the options screen found them.
+    Settings Backup;
+    Preferences PreferencesBackup;
 
     // New-game selection.
     std::vector<std::string> PictureList;  // full paths, sorted by file name

@@ -92,6 +92,7 @@ void SetSoundsOn(GameContext& form, bool on) {
 FrameFn EnterOptions(GameContext& form) {
     ResetBottomButtons(form);
     form.menu.Backup = form.settings;
+    form.menu.PreferencesBackup = form.preferences;
     PrepareMenuBackdrop(form);
     return OptionsFrame;
 }
@@ -101,7 +102,10 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     auto& s = form.settings;
     if (SlideBottomButtons(form, dt)) {
         StepVolumeClick(form, dt);
-        if (menu.PendingAction == MenuAction::Back) TakeOptionsKeptOnOk(s, menu.Backup);
+        if (menu.PendingAction == MenuAction::Back) {
+            TakeOptionsKeptOnOk(s, menu.Backup);
+            form.preferences = menu.PreferencesBackup;
+        }
         ApplyVolumes(form);
         if (menu.PendingAction == MenuAction::Back && !s.MusicOn) StopMusic(form);
         form.SetScreen(Screen::MainMenu);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/FileUtil.h"
+#include "core/Screen.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
@@ -210,7 +211,10 @@ void LoadSettingsFile(GameContext& form) {
 }
 
 void KeepSettingsFile(GameContext& form) {
-    std::string bytes = SettingsBytes(form.preferences, form.keeping.SettingsLines);
+    // On the options screen only OK makes the settings the player tries kept.
+    const Preferences& confirmed =
+        form.shell.CurrentScreen == Screen::Options ? form.menu.PreferencesBackup : form.preferences;
+    std::string bytes = SettingsBytes(confirmed, form.keeping.SettingsLines);
     if (!form.shell.KeepsFiles || bytes == form.keeping.SettingsKept) return;
     form.keeping.SettingsKept = bytes;
     form.writer->Write(form.shell.Paths.config + SettingsFileName, std::move(bytes));

@@ -66,7 +66,9 @@ bool SetSetting(Preferences& values, std::string_view key, std::string_view valu
 
 void LoadSettingsFile(GameContext& form);
 // Hands the file to the writer when its bytes differ from those last handed
-// over (or read at start).
+// over (or read at start): called after every pass of the frame loop, so a
+// setting changed in play reaches the disk at once; on the options screen
+// the file holds the settings as the screen found them until OK.
 void KeepSettingsFile(GameContext& form);
 
 }  // namespace velmar
