@@ -2,8 +2,8 @@
 
 #include "app/MainForm.h"
 #include "menus/PictureOffer.h"
-#include "menus/SavedGames.h"
 #include "play/PlayInput.h"
+#include "records/SavedGames.h"
 #include "ui/Audio.h"
 #include "ui/Notice.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/MainForm.h"
 #include "app/ShellScreens.h"
-#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
 #include "ui/MenuFramework.h"
+#include "records/GameInProgress.h"
 
 namespace velmar {
 

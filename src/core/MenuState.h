@@ -9,16 +9,10 @@
 
 #include "core/MenuAction.h"
 #include "core/Picture.h"
+#include "core/Preferences.h"
+#include "core/Settings.h"
 
 namespace velmar {
-
-struct SettingsBackup {
-    bool RotatePieces = false;
-    bool MusicOn = false;
-    bool SoundsOn = false;
-    uint16_t MusicVolume = 0;
-    uint16_t SoundsVolume = 0;
-};
 
 struct MenuState {
     double ClickTimer = 0;
@@ -30,7 +24,9 @@ struct MenuState {
     double LeftSlideX = -200;
     double GridButtonsY = 600;
     bool MenuBackdropBuilt = false;
-    SettingsBackup Backup;
+    // The options and settings.ini's settings as the options screen found them.
+    Settings Backup;
+    Preferences PreferencesBackup;
 
     // New-game selection.
     std::vector<std::string> PictureList;  // full paths, sorted by file name

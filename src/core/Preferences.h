@@ -1,5 +1,5 @@
 // The game's own settings beyond the options of velmar.cfg, kept in
-// settings.ini beside it (menus/SettingsFile.h lists them).
+// settings.ini beside it (records/SettingsFile.h lists them).
 #pragma once
 
 namespace velmar {

@@ -1,10 +1,10 @@
 // The finish of a puzzle (score, place in the table, the player's name) and
 // the table of the eight best scores.
 #include "core/Screen.h"
-#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
-#include "menus/Scores.h"
 #include "platform/Platform.h"
+#include "records/GameInProgress.h"
+#include "records/Scores.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 

@@ -31,7 +31,5 @@ void NameEntryFrame(GameContext& form, int32_t lagCount);
 
 // The drifting backdrop every menu screen draws, built once.
 void PrepareMenuBackdrop(GameContext& form);
-// Lists the picture folder (once) and makes the thumbnails of one page.
-void ScanPictures(GameContext& form, int32_t page);
 
 }  // namespace velmar

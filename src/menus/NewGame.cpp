@@ -10,7 +10,7 @@
 #include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
 #include "menus/PictureOffer.h"
-#include "menus/PictureScan.h"
+#include "records/PictureScan.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"

@@ -91,8 +91,8 @@ void SetSoundsOn(GameContext& form, bool on) {
 
 FrameFn EnterOptions(GameContext& form) {
     ResetBottomButtons(form);
-    const Settings& s = form.settings;
-    form.menu.Backup = {s.RotatePieces, s.MusicOn, s.SoundsOn, s.MusicVolume, s.SoundsVolume};
+    form.menu.Backup = form.settings;
+    form.menu.PreferencesBackup = form.preferences;
     PrepareMenuBackdrop(form);
     return OptionsFrame;
 }
@@ -103,12 +103,8 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt)) {
         StepVolumeClick(form, dt);
         if (menu.PendingAction == MenuAction::Back) {
-            const auto& b = menu.Backup;
-            s.RotatePieces = b.RotatePieces;
-            s.MusicOn = b.MusicOn;
-            s.SoundsOn = b.SoundsOn;
-            s.MusicVolume = b.MusicVolume;
-            s.SoundsVolume = b.SoundsVolume;
+            TakeOptionsKeptOnOk(s, menu.Backup);
+            form.preferences = menu.PreferencesBackup;
         }
         ApplyVolumes(form);
         if (menu.PendingAction == MenuAction::Back && !s.MusicOn) StopMusic(form);

@@ -2,7 +2,7 @@
 // slot name typed on the save screen and the saved-game notice.
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
-#include "menus/SavedGames.h"
+#include "records/SavedGames.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 #include "ui/Notice.h"

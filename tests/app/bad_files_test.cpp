@@ -13,7 +13,7 @@
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 #include "support/TestGame.h"
 #include "ui/BackgroundWriter.h"
 

@@ -5,8 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "core/GamePaths.h"
-#include "menus/Config.h"
-#include "menus/PictureScan.h"
+#include "records/Config.h"
+#include "records/PictureScan.h"
 #include "support/MenuTestGame.h"
 
 namespace velmar {

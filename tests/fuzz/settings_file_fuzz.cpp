@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "menus/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {

@@ -13,9 +13,9 @@
 #include "core/GamePaths.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
-#include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
+#include "records/PictureFiles.h"
 #include "support/MenuTestGame.h"
 #include "support/TestGame.h"
 

@@ -10,10 +10,11 @@
 
 #include "core/FileUtil.h"
 #include "core/Screen.h"
-#include "menus/GameInProgress.h"
-#include "menus/ResumeFile.h"
-#include "menus/SavedGames.h"
 #include "play/PlaySprites.h"
+#include "records/GameInProgress.h"
+#include "records/PuzzleRecord.h"
+#include "records/ResumeFile.h"
+#include "records/SavedGames.h"
 #include "support/PlayGame.h"
 #include "support/TestGame.h"
 

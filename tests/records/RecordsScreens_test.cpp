@@ -2,11 +2,11 @@
 
 #include "drive/ScriptRunner.h"
 #include "menus/MenuScreens.h"
-#include "menus/SavedGames.h"
-#include "menus/SlotFile.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "records/RecordsGame.h"
+#include "records/SavedGames.h"
+#include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
 

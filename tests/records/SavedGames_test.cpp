@@ -1,4 +1,4 @@
-#include "menus/SavedGames.h"
+#include "records/SavedGames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "display/ImageList.h"
-#include "menus/GameInProgress.h"
-#include "menus/ResumeFile.h"
-#include "menus/SlotFile.h"
 #include "play/PlayTable.h"
+#include "records/GameInProgress.h"
 #include "records/RecordsGame.h"
+#include "records/ResumeFile.h"
+#include "records/SlotFile.h"
 #include "support/JpegWriter.h"
 #include "ui/BackgroundWriter.h"
 

@@ -32,13 +32,13 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureScan.h"
-#include "menus/SlotFile.h"
 #include "platform/HeadlessPlatform.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "play/PlayTable.h"
+#include "records/PictureScan.h"
+#include "records/SlotFile.h"
 #include "support/TestGame.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
@@ -525,7 +525,7 @@ private:
             // Gone from the options screen: the next run has the options as
             // they were before it opened.
             const Settings before = form_->settings;
-            const SettingsBackup confirmed = form_->menu.Backup;
+            const Settings confirmed = form_->menu.Backup;
             if (Roll(2)) {
                 Do("close");
                 Restart();

@@ -11,8 +11,8 @@
 #include "core/FileUtil.h"
 #include "display/Png.h"
 #include "drive/StateDump.h"
-#include "menus/SettingsFile.h"
 #include "platform/HeadlessPlatform.h"
+#include "records/SettingsFile.h"
 
 namespace velmar {
 

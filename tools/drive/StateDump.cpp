@@ -1,9 +1,14 @@
 #include "drive/StateDump.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "app/MainForm.h"
+#include "core/Settings.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 #include "play/PlayTable.h"
+#include "records/SettingsFile.h"
 
 namespace velmar {
 
@@ -68,12 +73,16 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("MouseX", form.input.MouseX);
     o.emplace_back("MouseY", form.input.MouseY);
     o.emplace_back("CurrentTool", static_cast<int>(form.input.CurrentTool));
-    o.emplace_back("RotatePieces", form.settings.RotatePieces);
-    o.emplace_back("GridSizeCode", static_cast<int>(form.settings.GridSizeCode));
-    o.emplace_back("MusicOn", form.settings.MusicOn);
-    o.emplace_back("MusicVolume", static_cast<int>(form.settings.MusicVolume));
-    o.emplace_back("SoundsOn", form.settings.SoundsOn);
-    o.emplace_back("SoundsVolume", static_cast<int>(form.settings.SoundsVolume));
+    // The options of velmar.cfg, each under its name: a switch as true or false.
+    for (const ConfigOption& option : ConfigOptions)
+        std::visit(
+            [&](auto field) {
+                if constexpr (std::is_same_v<decltype(field), bool Settings::*>)
+                    o.emplace_back(option.name, form.settings.*field);
+                else
+                    o.emplace_back(option.name, OptionValue(form.settings, option));
+            },
+            option.field);
     o.emplace_back("PictureList", Strings(form.menu.PictureList));
     o.emplace_back("PictureIndex", static_cast<int>(form.menu.PictureIndex));
     o.emplace_back("CurrentPage", form.menu.CurrentPage);
@@ -93,7 +102,9 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("JoinFlags", JoinFlagTable(form.puzzle));
     o.emplace_back("Pieces", PieceTable(form));
     o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
-    o.emplace_back("RepeatMusic", form.preferences.RepeatMusic);
+    // The settings of settings.ini, each under its dump name.
+    for (const SettingRow& row : SettingRows())
+        std::visit([&](auto field) { o.emplace_back(SettingDumpName(row), form.preferences.*field); }, row.field);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
     return o;
 }

@@ -28,10 +28,10 @@
 #include "display/DXDraw.h"
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
-#include "menus/PictureFiles.h"
-#include "menus/ThumbnailCache.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/LeaveSignals.h"
+#include "records/PictureFiles.h"
+#include "records/ThumbnailCache.h"
 
 namespace {
 

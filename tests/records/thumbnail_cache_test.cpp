@@ -8,8 +8,8 @@
 #include "display/ComponentStream.h"
 #include "display/Jpeg.h"
 #include "display/Png.h"
-#include "menus/PictureScan.h"
-#include "menus/ThumbnailCache.h"
+#include "records/PictureScan.h"
+#include "records/ThumbnailCache.h"
 #include "support/JpegWriter.h"
 #include "support/TestGame.h"
 

@@ -1,4 +1,7 @@
-// Saved games: one file per slot, puzzle01.sav to puzzle08.sav.
+// The puzzle in progress as the game's records hold it: what saving and
+// loading a slot (SavedGames) and keeping and bringing back the game in
+// progress (GameInProgress) share. Neither of those calls the other through
+// here: a loaded slot replaces the kept game, never the other way round.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +9,7 @@
 #include <vector>
 
 #include "core/Picture.h"
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 
 namespace velmar {
 
@@ -15,24 +18,6 @@ class PieceSprite;
 
 // The longest picture path a slot file can hold.
 constexpr size_t MaxSlotPicturePath = 255;
-
-// Writes the puzzle in progress into the slot's file. Without a puzzle in
-// progress (or once it is solved) there is nothing to save and nothing is
-// written. A file that cannot be written is reported with a notice and the
-// old file, if any, stays. True when the file was written.
-bool SaveGame(GameContext& form, int32_t slot);
-// A puzzle is in progress and not yet solved: there is a game to save. A
-// solved puzzle is never saved, so it can never be loaded and scored again.
-bool CanSaveGame(const GameContext& form);
-
-// Reads and checks the whole slot file and the picture it names, then
-// rebuilds the puzzle, puts every piece back and marks the game in progress.
-// A missing or damaged file, or a picture that cannot be used, only shows a
-// notice: the game in progress, the screen and every file stay as they were.
-// True when the saved game was loaded.
-bool LoadGame(GameContext& form, int32_t slot);
-
-// What loading a slot and bringing back the game in progress share.
 
 // The play engine's pieces in creation order.
 std::vector<PieceSprite*> PlayPieces(GameContext& form);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
-#include "menus/Config.h"
-#include "menus/SettingsFile.h"
+#include "records/Config.h"
+#include "records/SettingsFile.h"
 #include "support/MenuTestGame.h"
 #include "ui/BackgroundWriter.h"
 

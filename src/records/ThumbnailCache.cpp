@@ -1,4 +1,4 @@
-#include "menus/ThumbnailCache.h"
+#include "records/ThumbnailCache.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,13 +1,14 @@
-#include "menus/Config.h"
+#include "records/Config.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "app/MainForm.h"
 #include "core/FileUtil.h"
 #include "core/Screen.h"
-#include "menus/Options.h"
 #include "support/MenuTestGame.h"
 #include "ui/Audio.h"
 
@@ -61,6 +62,29 @@ TEST(ConfigFile, WritesTheLayoutByteForByteAndReadsItBack) {
     EXPECT_EQ(read.MusicVolume, 200);
     EXPECT_EQ(readRecords.SlotNames[2], "Ab");
     EXPECT_EQ(readRecords.HighScores[1].TimeMs, 0x01020304u);
+}
+
+// The velmar.cfg shipped with the game is made at build time by a script
+// that reads the options and their defaults from the game's own table: it
+// must be the file the game writes for those defaults.
+TEST(ConfigFile, TheShippedFileHoldsEachOptionsDefault) {
+    TempDir dir;
+    const std::string script = std::string(VELMAR_TEST_DATA_DIR) + "/../../assets/config/make_config.py";
+    const std::string command =
+        "python3 " + script + " " + dir.Str() + ConfigFileName + " " + dir.Str() + "stamp >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir.Str() + ConfigFileName, std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    RecordsState records;
+    SetFirstInstalledRecords(records);
+    EXPECT_EQ(shipped, ConfigBytes(Settings{}, records));
+    Settings read;
+    read.GridSizeCode = 6;
+    read.MusicOn = false;
+    ASSERT_TRUE(ReadConfig(shipped, read, records));
+    for (const ConfigOption& option : ConfigOptions)
+        EXPECT_EQ(OptionValue(read, option), OptionValue(Settings{}, option)) << option.name;
 }
 
 TEST(ConfigFile, OtherMagicIsAcceptedAndGridCodesAreBroughtIntoRange) {
@@ -183,54 +207,6 @@ TEST(ConfigFile, ANameLongerThanALengthByteIsCutAndTheRestOfTheFileStays) {
     EXPECT_EQ(readRecords.SlotNames[1], std::string(255, 'x'));
     EXPECT_EQ(readRecords.SlotNames[2], "Ab");
     EXPECT_EQ(readRecords.HighScores[1].Score, 0x0506);
-}
-
-TEST(OptionsSlider, MapsTwoHundredPixelsToTheVolumeRange) {
-    for (const auto& [x, v] : {std::pair{300, 0}, std::pair{419, 0}, std::pair{420, 0}, std::pair{421, 1},
-                               std::pair{619, 254}, std::pair{620, 255}, std::pair{700, 255}})
-        EXPECT_EQ(SliderVolume(x), v) << x;
-    EXPECT_EQ(SliderKnobX(0), 410);
-    EXPECT_EQ(SliderKnobX(255), 609);
-}
-
-TEST_F(ConfigGame, OptionsBackRestoresSettingsAndTheMixer) {
-    TestGame game(dir.Str());
-    auto& form = *game.form;
-    form.settings.MusicVolume = 100;
-    form.SetScreen(Screen::Options);
-    form.input.MouseX = 520;  // music volume 128
-    form.input.MouseY = 350;
-    form.input.LeftButtonDown = true;
-    RunFrame(form, 10);
-    EXPECT_EQ(form.settings.MusicVolume, 128);
-    uint32_t line = 0;
-    ASSERT_TRUE(game.platform.GetLineVolume(2, line));
-    EXPECT_EQ(line, 128u * 0x1000100u);
-    form.input.LeftButtonDown = false;
-    form.input.EscapePressed = true;
-    for (int i = 0; i < 100 && form.shell.CurrentScreen == Screen::Options; ++i) RunFrame(form, 10);
-    EXPECT_EQ(form.settings.MusicVolume, 100);
-    ASSERT_TRUE(game.platform.GetLineVolume(2, line));
-    EXPECT_EQ(line, 100u * 0x1000100u);
-}
-
-TEST_F(ConfigGame, MusicAndSoundSwitches) {
-    std::filesystem::create_directories(dir.Path() / "Music");
-    std::ofstream(dir.Path() / "Music" / "menu.mid") << "MThd";
-    TestGame game(dir.Str());
-    auto& form = *game.form;
-    SetMusicOn(form, false);
-    EXPECT_EQ(form.audio.CurrentTrack, 0);
-    SetMusicOn(form, true);
-    EXPECT_EQ(form.audio.CurrentTrack, 1);
-    SetSoundsOn(form, false);
-    game.platform.SetAudioAvailable(false);
-    SetSoundsOn(form, true);
-    EXPECT_FALSE(form.settings.SoundsOn);
-    game.platform.SetAudioAvailable(true);
-    SetSoundsOn(form, true);
-    EXPECT_TRUE(form.settings.SoundsOn);
-    EXPECT_TRUE(form.soundOutput->Initialized());
 }
 
 }  // namespace

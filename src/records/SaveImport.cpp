@@ -1,11 +1,11 @@
-#include "menus/SaveImport.h"
+#include "records/SaveImport.h"
 
 #include <sys/stat.h>
 
 #include "core/FileUtil.h"
-#include "menus/Config.h"
-#include "menus/ResumeFile.h"
-#include "menus/SlotFile.h"
+#include "records/Config.h"
+#include "records/ResumeFile.h"
+#include "records/SlotFile.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
 

@@ -72,6 +72,8 @@ int32_t PlacePicture(GameContext& form, const std::string& path, bool makeRoom);
 // picture's); before the listing it stands at the saved index, and the
 // listing finds it its place.
 void ChooseGamePicture(GameContext& form, const std::string& path, int16_t savedIndex);
+// Lists the picture folders (once) and makes the thumbnails of one page.
+void ScanPictures(GameContext& form, int32_t page);
 // Drops the photographs' thumbnails still waiting to be made (the player
 // leaves for a puzzle): their pages make them again when shown.
 void ForgetPendingThumbnails(GameContext& form);

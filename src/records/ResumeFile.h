@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 
 namespace velmar {
 

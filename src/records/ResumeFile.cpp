@@ -1,4 +1,4 @@
-#include "menus/ResumeFile.h"
+#include "records/ResumeFile.h"
 
 #include <zlib.h>
 

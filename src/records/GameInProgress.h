@@ -22,8 +22,9 @@ void KeepGameInProgress(GameContext& form);
 // No game is kept any more: the file goes.
 void EndGameInProgress(GameContext& form);
 
-// Called after every pass of the frame loop: hands over the settings when
-// what the player confirmed of them changed (ConfirmedConfigBytes), the game after a join or 30 s of play with a
+// Called after every pass of the frame loop: hands over velmar.cfg and
+// settings.ini when what the player confirmed of them changed
+// (ConfirmedConfigBytes, KeepSettingsFile), the game after a join or 30 s of play with a
 // change, and tells the player once when a file cannot be written.
 void KeepWhatChanged(GameContext& form);
 // When KeepWhatChanged next looks at the game over time: after so much play

@@ -1,4 +1,4 @@
-#include "menus/Scores.h"
+#include "records/Scores.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "menus/PictureScan.h"
+#include "records/PictureScan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +14,7 @@
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/PictureLoader.h"
-#include "menus/MenuScreens.h"
-#include "menus/ThumbnailCache.h"
+#include "records/ThumbnailCache.h"
 #include "ui/GameContext.h"
 
 namespace velmar {

@@ -1,4 +1,4 @@
-#include "menus/GameInProgress.h"
+#include "records/GameInProgress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +9,13 @@
 #include "core/FileUtil.h"
 #include "core/Screen.h"
 #include "display/Sprite.h"
-#include "menus/Config.h"
-#include "menus/PictureScan.h"
-#include "menus/ResumeFile.h"
-#include "menus/SavedGames.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlaySprites.h"
+#include "records/Config.h"
+#include "records/PictureScan.h"
+#include "records/PuzzleRecord.h"
+#include "records/ResumeFile.h"
+#include "records/SettingsFile.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
@@ -183,6 +184,7 @@ void EndGameInProgress(GameContext& form) {
 void KeepWhatChanged(GameContext& form) {
     if (form.shell.Closed) return;
     KeepConfig(form);
+    KeepSettingsFile(form);
     const auto& play = form.play;
     if (play.GameInProgress && !play.PuzzleComplete && form.shell.CurrentScreen == Screen::Play) {
         if (!SameJoins(form.puzzle.JoinFlags, form.keeping.JoinsKept))
@@ -203,6 +205,7 @@ FrameDue KeepingNextDue(const GameContext& form) {
 
 void KeepEverythingOnLeave(GameContext& form) {
     KeepGameInProgress(form);
+    KeepSettingsFile(form);
     SaveConfig(form);  // waits for every write handed over so far
     form.writer->TakeFailures();
 }

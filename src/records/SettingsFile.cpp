@@ -1,4 +1,4 @@
-#include "menus/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/FileUtil.h"
+#include "core/Screen.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
@@ -96,6 +97,20 @@ std::string KeyLine(const Preferences& values, const SettingRow& row) {
 }  // namespace
 
 std::span<const SettingRow> SettingRows() { return kRows; }
+
+std::string SettingDumpName(const SettingRow& row) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string_view(row.key)) {
+        if (c == '_') {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return name;
+}
 
 SettingsRead ReadSettings(std::string_view text) {
     SettingsRead read;
@@ -196,7 +211,10 @@ void LoadSettingsFile(GameContext& form) {
 }
 
 void KeepSettingsFile(GameContext& form) {
-    std::string bytes = SettingsBytes(form.preferences, form.keeping.SettingsLines);
+    // On the options screen only OK makes the settings the player tries kept.
+    const Preferences& confirmed =
+        form.shell.CurrentScreen == Screen::Options ? form.menu.PreferencesBackup : form.preferences;
+    std::string bytes = SettingsBytes(confirmed, form.keeping.SettingsLines);
     if (!form.shell.KeepsFiles || bytes == form.keeping.SettingsKept) return;
     form.keeping.SettingsKept = bytes;
     form.writer->Write(form.shell.Paths.config + SettingsFileName, std::move(bytes));

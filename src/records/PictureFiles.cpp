@@ -1,4 +1,4 @@
-#include "menus/PictureFiles.h"
+#include "records/PictureFiles.h"
 
 #include <fcntl.h>
 #include <signal.h>

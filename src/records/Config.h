@@ -1,8 +1,9 @@
 // The configuration file velmar.cfg: settings, slot names and high scores.
 //
-// Layout (little-endian, no padding): "VLMR", version 256 as 2 bytes, the six
-// setting bytes (RotatePieces, GridSizeCode, MusicOn, MusicVolume, SoundsOn,
-// SoundsVolume, volumes as their low byte), the eight slot names as short
+// Layout (little-endian, no padding): "VLMR", version 256 as 2 bytes, one
+// byte per option of ConfigOptions (core/Settings.h) in its order
+// (RotatePieces, GridSizeCode, MusicOn, MusicVolume, SoundsOn, SoundsVolume;
+// a volume as its low byte), the eight slot names as short
 // strings, then ten high-score records: PlayerName and PictureName as short
 // strings, Pieces (1 byte), TimeMs (4 bytes), Score (2 bytes).
 //
@@ -17,8 +18,9 @@
 // rest; it is renamed aside as velmar.cfg.damaged (velmar.cfg.damaged.1 and
 // on when earlier ones are there) and the player is told with a notice.
 // Bytes after the layout are not read. A file that is not a regular file (a
-// named pipe, a folder) is refused unread, as damaged. A grid-size code
-// outside 1..6 is brought into range. Magic and version are not checked.
+// named pipe, a folder) is refused unread, as damaged. An option outside
+// its bounds (a grid-size code outside 1..6) is brought into them. Magic and
+// version are not checked.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "menus/Config.h"
+#include "records/Config.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,12 +38,7 @@ bool ReadConfig(std::string_view bytes, Settings& settings, RecordsState& record
     try {
         in.Skip(4);      // magic
         (void)in.U16();  // version: files of other versions are read alike
-        settings.RotatePieces = in.U8() != 0;
-        settings.GridSizeCode = std::clamp<uint8_t>(in.U8(), 1, 6);
-        settings.MusicOn = in.U8() != 0;
-        settings.MusicVolume = in.U8();
-        settings.SoundsOn = in.U8() != 0;
-        settings.SoundsVolume = in.U8();
+        for (const ConfigOption& option : ConfigOptions) SetOption(settings, option, in.U8());
         for (size_t i = 1; i <= 8; ++i) records.SlotNames[i] = in.ShortString();
         for (size_t i = 1; i <= 10; ++i) {
             HighScoreEntry entry;
@@ -64,12 +59,7 @@ std::string ConfigBytes(const Settings& settings, const RecordsState& records) {
     ByteWriter out;
     out.Chars("VLMR");
     out.U16(256);
-    out.U8(settings.RotatePieces ? 1 : 0);
-    out.U8(settings.GridSizeCode);
-    out.U8(settings.MusicOn ? 1 : 0);
-    out.U8(static_cast<uint8_t>(settings.MusicVolume & 0xFF));
-    out.U8(settings.SoundsOn ? 1 : 0);
-    out.U8(static_cast<uint8_t>(settings.SoundsVolume & 0xFF));
+    for (const ConfigOption& option : ConfigOptions) out.U8(static_cast<uint8_t>(OptionValue(settings, option) & 0xFF));
     for (size_t i = 1; i <= 8; ++i) out.ShortString(records.SlotNames[i]);
     for (size_t i = 1; i <= 10; ++i) {
         const auto& e = records.HighScores[i];
@@ -128,16 +118,10 @@ std::string ConfirmedConfigBytes(const GameContext& form) {
     const RecordsState* records = &form.records;
     RecordsState named;
     switch (form.shell.CurrentScreen) {
-    case Screen::Options: {
+    case Screen::Options:
         // Only OK makes the options the player tries the options kept.
-        const SettingsBackup& kept = form.menu.Backup;
-        settings.RotatePieces = kept.RotatePieces;
-        settings.MusicOn = kept.MusicOn;
-        settings.SoundsOn = kept.SoundsOn;
-        settings.MusicVolume = kept.MusicVolume;
-        settings.SoundsVolume = kept.SoundsVolume;
+        TakeOptionsKeptOnOk(settings, form.menu.Backup);
         break;
-    }
     case Screen::SaveGame:
         // A name being typed is kept once its save is made, not before.
         named = form.records;

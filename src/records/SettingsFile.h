@@ -2,7 +2,8 @@
 // stays as it is. One "key = value" a line; '#' or ';' begins a note.
 //
 // Each setting is one row of SettingRows() (key, default, bounds, the field
-// of Preferences it fills), so a new setting is a field and a row.
+// of Preferences it fills; the state dump names it after its key), so a new
+// setting is a field and a row.
 //
 // Read tolerantly: lines the game does not understand and keys it does not
 // know are kept and written back as they were; a key that is missing takes
@@ -43,6 +44,9 @@ struct SettingRow {
 };
 
 std::span<const SettingRow> SettingRows();
+// The setting's field in the state dump: its key in words run together,
+// each capitalised ("repeat_music" is "RepeatMusic").
+std::string SettingDumpName(const SettingRow& row);
 
 struct SettingsRead {
     Preferences values;
@@ -62,7 +66,9 @@ bool SetSetting(Preferences& values, std::string_view key, std::string_view valu
 
 void LoadSettingsFile(GameContext& form);
 // Hands the file to the writer when its bytes differ from those last handed
-// over (or read at start).
+// over (or read at start): called after every pass of the frame loop, so a
+// setting changed in play reaches the disk at once; on the options screen
+// the file holds the settings as the screen found them until OK.
 void KeepSettingsFile(GameContext& form);
 
 }  // namespace velmar
