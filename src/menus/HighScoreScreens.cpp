@@ -56,9 +56,7 @@ bool TableScreenInput(GameContext& form, int32_t dt) {
 FrameFn EnterFinishedScreen(GameContext& form) {
     auto& menu = form.menu;
     auto& records = form.records;
-    menu.BackButtonX = -100;
-    menu.OkButtonX = 800;
-    menu.ClickTimer = 0;
+    ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
 
     HighScoreEntry& entry = records.NewEntry;

@@ -80,8 +80,8 @@ bool InMainMenuButton(const GameContext& form, int x, int y) {
 }
 
 FrameFn EnterMainMenu(GameContext& form) {
-    form.menu.RightSlideX = 800;
-    form.menu.LeftSlideX = -200;
+    form.menu.RightSlideX = RightSlideOffX;
+    form.menu.LeftSlideX = LeftSlideOffX;
     form.menu.ClickTimer = 0;
     // While a game is in progress its stage music goes on; a game brought
     // back at start has none playing yet, so its own track begins.

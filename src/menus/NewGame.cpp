@@ -203,10 +203,8 @@ void DrawPageButton(GameContext& form, const std::string& base, const HitRect& h
 }  // namespace
 
 FrameFn EnterNewGame(GameContext& form) {
-    form.menu.BackButtonX = -100;
-    form.menu.GridButtonsY = 600;
-    form.menu.OkButtonX = 800;
-    form.menu.ClickTimer = 0;
+    ResetBottomButtons(form);
+    form.menu.GridButtonsY = GridButtonsOffY;
     form.menu.PageTimer = 0;
     PrepareMenuBackdrop(form);
     ScanPictures(form, 1);
