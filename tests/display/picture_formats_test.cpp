@@ -42,8 +42,10 @@ TEST(PictureFormats, RowsAreConsistent) {
             EXPECT_TRUE(endings.insert(ending).second) << ending << " belongs to two formats";
         }
         // No signature is the start of another's: the first match decides.
-        for (const PictureFormatInfo& other : formats)
-            if (&other != &row) EXPECT_NE(other.signature.substr(0, row.signature.size()), row.signature) << other.name;
+        for (const PictureFormatInfo& other : formats) {
+            if (&other == &row) continue;
+            EXPECT_NE(other.signature.substr(0, row.signature.size()), row.signature) << other.name;
+        }
         EXPECT_NE(row.readHeader, nullptr);
         EXPECT_NE(row.decodeRows, nullptr);
     }
@@ -105,7 +107,9 @@ TEST(PictureFormats, NamesForASentence) {
     const auto formats = PictureFormats();
     for (const PictureFormatInfo& row : formats) EXPECT_NE(names.find(row.name), std::string::npos) << row.name;
     const std::string last(formats.back().name);
-    if (formats.size() > 1) EXPECT_TRUE(names.ends_with(" or " + last)) << names;
+    if (formats.size() > 1) {
+        EXPECT_TRUE(names.ends_with(" or " + last)) << names;
+    }
     EXPECT_EQ(names.find(" or "), names.rfind(" or "));
 }
 
