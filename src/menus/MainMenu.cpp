@@ -15,6 +15,9 @@ namespace velmar {
 
 namespace {
 
+void MainMenuFrame(GameContext& form, int32_t lagCount);
+void CreditsFrame(GameContext& form, int32_t lagCount);
+
 // Where players find more free pictures for the Images folder.
 constexpr const char* kPicturesPage = "https://commons.wikimedia.org/wiki/Commons:Featured_pictures";
 
@@ -93,6 +96,8 @@ FrameFn EnterMainMenu(GameContext& form) {
     return MainMenuFrame;
 }
 
+namespace {
+
 void MainMenuFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     auto& shell = form.shell;
@@ -142,11 +147,15 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
     DrawPointer(form);
 }
 
+}  // namespace
+
 FrameFn EnterCredits(GameContext& form) {
     ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
     return CreditsFrame;
 }
+
+namespace {
 
 void CreditsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt, 1.2, false)) {
@@ -165,5 +174,7 @@ void CreditsFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form, "");
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

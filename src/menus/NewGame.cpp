@@ -20,6 +20,8 @@ namespace velmar {
 
 namespace {
 
+void NewGameFrame(GameContext& form, int32_t lagCount);
+
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 struct GridButton {
@@ -211,6 +213,8 @@ FrameFn EnterNewGame(GameContext& form) {
     return NewGameFrame;
 }
 
+namespace {
+
 void NewGameFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     if (Slide(form, dt)) return;
@@ -236,5 +240,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     DrawImage(form, form.settings.RotatePieces ? "benables" : "benable", 337, y0 + 34);
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar
