@@ -43,7 +43,7 @@ constexpr struct { int x, y; } kToolbarAt =
 const ToolbarButton& ToolbarButtonOf(MenuAction action) {
     for (const ToolbarButton& button : kToolbarButtons)
         if (button.action == action) return button;
-    return kToolbarButtons[0];  // every action of the table is asked for by its own code
+    return kToolbarButtons[0];  // not reached: every caller asks for an action of the table
 }
 
 namespace {
