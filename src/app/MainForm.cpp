@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/Input.h"
 #include "core/FileUtil.h"
 #include "core/OneGame.h"
 #include "core/Screen.h"
@@ -31,7 +30,7 @@ constexpr const char* kTitle = "Velmar 4000";
 
 TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     : GameContext(platformRef), seed_(options.seed), startPictures_(options.startPictures) {
-    // 1-2. The application's title and its folder.
+    // The application's title and its folders.
     shell.Caption = kTitle;
     shell.Paths = options.paths ? *options.paths : PortablePaths(options.appDir);
     shell.AppDir = shell.Paths.content;
@@ -45,12 +44,12 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
         RemoveStaleTemporaryFiles(shell.Paths.config);
         if (shell.Paths.saves != shell.Paths.config) RemoveStaleTemporaryFiles(shell.Paths.saves);
     }
-    // 3-5. The mixer volumes in effect before the run, kept to be put back.
+    // The mixer volumes in effect before the run, kept to be put back.
     volumeControl = std::make_unique<TVolumeControl>(platform);
     ReadVolumes(*this);
     audio.SavedMusicVolume = static_cast<uint8_t>(settings.MusicVolume & 0xFF);
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
-    // 6. The configuration may replace the settings, volumes included.
+    // The configuration may replace the settings, volumes included.
     writer = std::make_unique<BackgroundWriter>();
     // A game folder that turned read-only: its saved games come along with
     // the slot names the configuration takes from it.
@@ -58,8 +57,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     LoadConfig(*this);
     LoadSettingsFile(*this);
     KeepSettingsFile(*this);
-    // 7. The window and its components; the display opens at once.
-    frameTimer.SetInterval(0);
+    // The window and its components; the display opens at once.
     // Unfocused, the game is paused as its title says: no frame runs and no
     // game time passes until the focus comes back.
     frameTimer.ActiveOnly = true;
@@ -67,7 +65,6 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     frameTimer.OnActivate = [this] { DXTimerActivate(); };
     frameTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
     display = std::make_unique<TDXDraw>(platform);
-    display->Options = TDXDrawOptions{doAllowReboot, doWaitVBlank, doCenter, doFlip};
     if (options.fullScreen) display->Options.Include(doFullScreen);
     display->OnInitialize = [this] { DXDrawInitialize(); };
     display->OnFinalize = [this] { DXDrawFinalize(); };

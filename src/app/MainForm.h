@@ -35,7 +35,8 @@ struct FormOptions {
 
 class TMainForm final : public GameContext {
 public:
-    // Start-up steps 1-7: volumes, configuration, the window and its display.
+    // Starts the game in its order: the folders, the volumes found, the
+    // configuration and settings, the window and its display.
     // Errors here are not the game's to show: they leave the constructor.
     TMainForm(Platform& platform, const FormOptions& options);
     ~TMainForm();
@@ -79,7 +80,7 @@ public:
     // The message of the error that ended the run, if one did.
     const std::string& FatalError() const { return fatalError_; }
 
-    // Step 9 of the start-up order: the volumes found at start are put back.
+    // On leaving: the volumes found at start are put back.
     void RestoreStartVolumes();
 
     // Looks the screen up in the screen table and runs its preparation; a

@@ -14,15 +14,24 @@
 
 namespace velmar {
 
+// Where the sliding buttons wait, off the board, until they slide in: Back
+// and OK at the bottom, the main menu's two columns, the grid sizes of the
+// new-game screen.
+constexpr double BackButtonOffX = -100;
+constexpr double OkButtonOffX = 800;
+constexpr double RightSlideOffX = 800;
+constexpr double LeftSlideOffX = -200;
+constexpr double GridButtonsOffY = 600;
+
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
     MenuAction PendingAction = MenuAction::None;
-    double BackButtonX = -100;
-    double OkButtonX = 800;
-    double RightSlideX = 800;
-    double LeftSlideX = -200;
-    double GridButtonsY = 600;
+    double BackButtonX = BackButtonOffX;
+    double OkButtonX = OkButtonOffX;
+    double RightSlideX = RightSlideOffX;
+    double LeftSlideX = LeftSlideOffX;
+    double GridButtonsY = GridButtonsOffY;
     bool MenuBackdropBuilt = false;
     // The options and settings.ini's settings as the options screen found them.
     Settings Backup;

@@ -18,15 +18,9 @@
 
 namespace velmar {
 
-// The display options the game sets; only full screen changes what happens
-// (the rest say what the page flip always does: wait for the vertical blank,
-// centre the picture, flip pages).
+// The display options the game sets: full screen or a window.
 enum TDXDrawOption {
     doFullScreen,
-    doAllowReboot,
-    doWaitVBlank,
-    doCenter,
-    doFlip,
 };
 
 class TDXDrawOptions {
@@ -68,7 +62,7 @@ public:
     ~TDXDraw();  // tells listeners dxntDestroying, then finalises
 
     // Requested options; NowOptions are those in effect since Initialize.
-    TDXDrawOptions Options{doAllowReboot, doWaitVBlank, doCenter, doFlip};
+    TDXDrawOptions Options;
     TDXDrawOptions NowOptions() const { return nowOptions_; }
 
     // The sharp look's multiple of the board (2..MaxRenderScale), or 1 for

@@ -1,7 +1,7 @@
-// Players' pictures (JPEG or PNG, told apart by their first bytes), read the
-// one way every screen sees them: upright, and shrunk with their proportions
-// kept to fit a box (the board's 640 x 480, or a thumbnail's). A picture
-// that already fits is used exactly as decoded.
+// Players' pictures (of the formats in display/PictureFormats.h, told apart
+// by their first bytes), read the one way every screen sees them: upright,
+// and shrunk with their proportions kept to fit a box (the board's 640 x 480,
+// or a thumbnail's). A picture that already fits is used exactly as decoded.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "core/Picture.h"
 #include "display/PictureBudget.h"
+#include "display/PictureFormats.h"
 
 namespace velmar {
 
@@ -28,7 +29,7 @@ constexpr int MaxPictureSide = 32767;
 // stand on other art, so one colour near every tile serves them all.
 constexpr uint32_t PictureBackdropRgb = 0x6D4F35;  // RGB (109, 79, 53)
 
-// A picture the game cannot use: not a JPEG or PNG, damaged or cut short,
+// A picture the game cannot use: of no known format, damaged or cut short,
 // or too large to decode safely.
 class PictureUnreadable : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -44,8 +45,6 @@ struct PictureSize {
 // nearest pixel, at least 1) that fits maxWidth x maxHeight; the size itself
 // when it fits already.
 PictureSize FitWithin(PictureSize size, int maxWidth, int maxHeight);
-
-enum class PictureFormat { Jpeg, Png };
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;

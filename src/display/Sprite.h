@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/Rect.h"
+#include "core/Rect.h"
 
 namespace velmar {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Picture.h"
+#include "core/Rect.h"
 #include "display/DrawCommand.h"
-#include "display/Rect.h"
 #include "display/SharpImage.h"
 
 namespace velmar {
@@ -100,7 +100,6 @@ public:
     bool LockForReading(const TRect& rect, TSurfaceLockInfo& info);
     bool LockForReading(TSurfaceLockInfo& info) { return LockForReading(ClientRect(), info); }
     void Unlock() { locked_ = false; }
-    bool Locked() const { return locked_; }
 
     void Fill(uint16_t pixel);
     void FillRect(const TRect& rect, uint16_t pixel);

@@ -12,6 +12,10 @@ namespace velmar {
 
 namespace {
 
+// The finished screen while the player types a name for a new high score.
+void NameEntryFrame(GameContext& form, int32_t lagCount);
+void HighScoresFrame(GameContext& form, int32_t lagCount);
+
 constexpr int kNameMaxWidth = 200;
 // Room for a name and a picture name before the next column begins.
 constexpr int kNameColumnWidth = 205;
@@ -56,9 +60,7 @@ bool TableScreenInput(GameContext& form, int32_t dt) {
 FrameFn EnterFinishedScreen(GameContext& form) {
     auto& menu = form.menu;
     auto& records = form.records;
-    menu.BackButtonX = -100;
-    menu.OkButtonX = 800;
-    menu.ClickTimer = 0;
+    ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
 
     HighScoreEntry& entry = records.NewEntry;
@@ -87,6 +89,8 @@ FrameFn EnterFinishedScreen(GameContext& form) {
     return NameEntryFrame;
 }
 
+namespace {
+
 void NameEntryFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (TableScreenInput(form, dt)) return;
@@ -104,11 +108,15 @@ void NameEntryFrame(GameContext& form, int32_t dt) {
     DrawPointer(form);
 }
 
+}  // namespace
+
 FrameFn EnterHighScores(GameContext& form) {
     ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
     return HighScoresFrame;
 }
+
+namespace {
 
 void HighScoresFrame(GameContext& form, int32_t dt) {
     if (TableScreenInput(form, dt)) return;
@@ -118,5 +126,7 @@ void HighScoresFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form);
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

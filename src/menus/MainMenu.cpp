@@ -15,6 +15,9 @@ namespace velmar {
 
 namespace {
 
+void MainMenuFrame(GameContext& form, int32_t lagCount);
+void CreditsFrame(GameContext& form, int32_t lagCount);
+
 // Where players find more free pictures for the Images folder.
 constexpr const char* kPicturesPage = "https://commons.wikimedia.org/wiki/Commons:Featured_pictures";
 
@@ -80,8 +83,8 @@ bool InMainMenuButton(const GameContext& form, int x, int y) {
 }
 
 FrameFn EnterMainMenu(GameContext& form) {
-    form.menu.RightSlideX = 800;
-    form.menu.LeftSlideX = -200;
+    form.menu.RightSlideX = RightSlideOffX;
+    form.menu.LeftSlideX = LeftSlideOffX;
     form.menu.ClickTimer = 0;
     // While a game is in progress its stage music goes on; a game brought
     // back at start has none playing yet, so its own track begins.
@@ -92,6 +95,8 @@ FrameFn EnterMainMenu(GameContext& form) {
     PrepareMenuBackdrop(form);
     return MainMenuFrame;
 }
+
+namespace {
 
 void MainMenuFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
@@ -142,11 +147,15 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
     DrawPointer(form);
 }
 
+}  // namespace
+
 FrameFn EnterCredits(GameContext& form) {
     ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
     return CreditsFrame;
 }
+
+namespace {
 
 void CreditsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt, 1.2, false)) {
@@ -165,5 +174,7 @@ void CreditsFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form, "");
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

@@ -19,16 +19,6 @@ FrameFn EnterHighScores(GameContext& form);
 // (NameEntryFrame), anything else goes on to the main menu.
 FrameFn EnterFinishedScreen(GameContext& form);
 
-void MainMenuFrame(GameContext& form, int32_t lagCount);
-void CreditsFrame(GameContext& form, int32_t lagCount);
-void NewGameFrame(GameContext& form, int32_t lagCount);
-void OptionsFrame(GameContext& form, int32_t lagCount);
-void LoadGameFrame(GameContext& form, int32_t lagCount);
-void SaveGameFrame(GameContext& form, int32_t lagCount);
-void HighScoresFrame(GameContext& form, int32_t lagCount);
-// The finished screen while the player types a name for a new high score.
-void NameEntryFrame(GameContext& form, int32_t lagCount);
-
 // The drifting backdrop every menu screen draws, built once.
 void PrepareMenuBackdrop(GameContext& form);
 

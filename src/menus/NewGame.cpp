@@ -20,6 +20,8 @@ namespace velmar {
 
 namespace {
 
+void NewGameFrame(GameContext& form, int32_t lagCount);
+
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 struct GridButton {
@@ -203,15 +205,15 @@ void DrawPageButton(GameContext& form, const std::string& base, const HitRect& h
 }  // namespace
 
 FrameFn EnterNewGame(GameContext& form) {
-    form.menu.BackButtonX = -100;
-    form.menu.GridButtonsY = 600;
-    form.menu.OkButtonX = 800;
-    form.menu.ClickTimer = 0;
+    ResetBottomButtons(form);
+    form.menu.GridButtonsY = GridButtonsOffY;
     form.menu.PageTimer = 0;
     PrepareMenuBackdrop(form);
     ScanPictures(form, 1);
     return NewGameFrame;
 }
+
+namespace {
 
 void NewGameFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
@@ -238,5 +240,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     DrawImage(form, form.settings.RotatePieces ? "benables" : "benable", 337, y0 + 34);
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

@@ -15,6 +15,8 @@ namespace velmar {
 
 namespace {
 
+void OptionsFrame(GameContext& form, int32_t lagCount);
+
 constexpr HitRect kRotateRect{200, 270, 250, 35};
 constexpr HitRect kMusicRect{200, 305, 250, 35};
 constexpr HitRect kSoundsRect{200, 375, 250, 35};
@@ -97,6 +99,8 @@ FrameFn EnterOptions(GameContext& form) {
     return OptionsFrame;
 }
 
+namespace {
+
 void OptionsFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     auto& s = form.settings;
@@ -132,5 +136,7 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form, "bok");
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

@@ -11,6 +11,9 @@ namespace velmar {
 
 namespace {
 
+void LoadGameFrame(GameContext& form, int32_t lagCount);
+void SaveGameFrame(GameContext& form, int32_t lagCount);
+
 constexpr const char* kEmptySlot = "Empty Slot";
 constexpr int kSlotCount = 8;
 constexpr int kSlotNameMaxWidth = 510;
@@ -103,6 +106,8 @@ FrameFn EnterSaveGame(GameContext& form) {
     return SaveGameFrame;
 }
 
+namespace {
+
 void LoadGameFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (SlideBottomButtons(form, dt)) {
@@ -182,5 +187,7 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form);
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

@@ -79,8 +79,8 @@ private:
     std::shared_ptr<HeadlessBufferState> state_;
 };
 
-}  // namespace
-
+// True when the bytes start like a RIFF WAVE file with a format and a data chunk
+// that both lie inside the block.
 bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
@@ -98,6 +98,8 @@ bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
     }
     return false;
 }
+
+}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::string fontsDir)
     : fontsDir_(std::move(fontsDir)), audio_(std::make_shared<HeadlessAudio>()) {}
@@ -136,10 +138,8 @@ bool HeadlessPlatform::PollEvent(PlatformEvent& event) {
     return true;
 }
 
-bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
+bool HeadlessPlatform::OpenDisplay(int width, int height, bool /*fullScreen*/) {
     if (width <= 0 || height <= 0 || displayServerGone_) return false;
-    displayOpen_ = true;
-    fullScreen_ = fullScreen;
     presented_.Invalidate();
     return true;
 }
@@ -147,7 +147,6 @@ bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
 void HeadlessPlatform::LoseDisplayServer() {
     if (displayServerGone_) return;
     displayServerGone_ = true;
-    displayOpen_ = false;
     PlatformEvent quit;
     quit.type = PlatformEvent::Type::Quit;
     events_.push_front(quit);
@@ -169,11 +168,11 @@ void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, in
             frameHeight_ = height;
         }
         // Only what the present path uploads reaches the screen.
-        for (const PixelRect& rect : lastUpload_) {
-            for (int y = rect.y; y < rect.y + rect.height; ++y) {
-                std::memcpy(screen_.data() + static_cast<size_t>(y) * width + rect.x,
-                            pixels + static_cast<size_t>(y) * pitchPixels + rect.x,
-                            sizeof(uint16_t) * static_cast<size_t>(rect.width));
+        for (const TRect& rect : lastUpload_) {
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                std::memcpy(screen_.data() + static_cast<size_t>(y) * width + rect.Left,
+                            pixels + static_cast<size_t>(y) * pitchPixels + rect.Left,
+                            sizeof(uint16_t) * static_cast<size_t>(rect.Width()));
             }
         }
         ++shownCount_;
@@ -188,7 +187,6 @@ void HeadlessPlatform::PresentUnchanged(const uint16_t* pixels, int width, int h
     }
     // As the real window: nothing compared, nothing uploaded.
     ++presentCount_;
-    ++unchangedCount_;
     lastUpload_.clear();
     if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
 }

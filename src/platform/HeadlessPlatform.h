@@ -77,12 +77,9 @@ public:
     const std::vector<uint16_t>& LastFrame() const { return screen_; }
     int FrameWidth() const { return frameWidth_; }
     int FrameHeight() const { return frameHeight_; }
-    int PresentCount() const { return presentCount_; }      // frames offered
-    int ShownCount() const { return shownCount_; }          // frames that changed the screen
-    int UnchangedCount() const { return unchangedCount_; }  // frames the game knew to be unchanged
-    const std::vector<PixelRect>& LastUpload() const { return lastUpload_; }
-    bool DisplayOpen() const { return displayOpen_; }
-    bool FullScreen() const { return fullScreen_; }
+    int PresentCount() const { return presentCount_; }  // frames offered
+    int ShownCount() const { return shownCount_; }      // frames that changed the screen
+    const std::vector<TRect>& LastUpload() const { return lastUpload_; }
     const std::string& Caption() const { return caption_; }
     bool CursorVisible() const { return cursorVisible_; }
     const std::vector<ErrorReport>& Errors() const { return errors_; }
@@ -110,7 +107,7 @@ public:
     // by its whole length.
     bool WaitForEvent(uint32_t maxMs) override;
     bool OpenDisplay(int width, int height, bool fullScreen) override;
-    void CloseDisplay() override { displayOpen_ = false; }
+    void CloseDisplay() override {}
     bool DisplayLost() override { return displayLost_; }
     bool DisplayServerGone() override { return displayServerGone_; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
@@ -143,20 +140,17 @@ private:
     uint32_t now_ = 0;
     std::deque<PlatformEvent> events_;
     bool leaveSent_ = false;  // the Quit of a leave signal was handed over
-    bool displayOpen_ = false;
-    bool fullScreen_ = false;
     bool displayLost_ = false;
     bool displayServerGone_ = false;
     bool active_ = true;
     PresentedFrame presented_;
     std::vector<uint16_t> screen_;
-    std::vector<PixelRect> lastUpload_;
+    std::vector<TRect> lastUpload_;
     PresentObserver presentObserver_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int presentCount_ = 0;
     int shownCount_ = 0;
-    int unchangedCount_ = 0;
     std::string caption_;
     bool cursorVisible_ = true;
     std::vector<ErrorReport> errors_;
@@ -172,9 +166,5 @@ private:
     std::array<uint32_t, 3> lineVolumes_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::array<bool, 3> lineAvailable_{false, true, true};
 };
-
-// True when the bytes start like a RIFF WAVE file with a format and a data chunk
-// that both lie inside the block.
-bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes);
 
 }  // namespace velmar

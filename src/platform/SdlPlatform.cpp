@@ -162,15 +162,16 @@ bool SdlPlatform::DisplayLost() {
 void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
     if (displayServerGone_ || renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
     if (!MakeTexture(width, height)) return;
-    const std::vector<PixelRect>& changed = presented_.Take(pixels, width, height, pitchPixels);
+    const std::vector<TRect>& changed = presented_.Take(pixels, width, height, pitchPixels);
     if (changed.empty() && !repaintDue_) {
         WaitForNextRefresh();
         return;
     }
     const int pitchBytes = pitchPixels * static_cast<int>(sizeof(uint16_t));
-    for (const PixelRect& rect : changed) {
-        const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
-        SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.y) * pitchPixels + rect.x, pitchBytes);
+    for (const TRect& rect : changed) {
+        const SDL_Rect area{rect.Left, rect.Top, rect.Width(), rect.Height()};
+        SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.Top) * pitchPixels + rect.Left,
+                          pitchBytes);
     }
     textureFilled_ = true;
     ShowTexture();
@@ -264,9 +265,9 @@ void SdlPlatform::FitWindowToDesktop() {
     }
     fittedBorderTop_ = borders.top;
     fittedBorderLeft_ = borders.left;
-    const WindowBox box = FitWindow(WindowBox{area.x, area.y, area.w, area.h}, borders, logicalWidth_, logicalHeight_);
-    SDL_SetWindowSize(window_, box.width, box.height);
-    SDL_SetWindowPosition(window_, box.x, box.y);
+    const TRect box = FitWindow(Bounds(area.x, area.y, area.w, area.h), borders, logicalWidth_, logicalHeight_);
+    SDL_SetWindowSize(window_, box.Width(), box.Height());
+    SDL_SetWindowPosition(window_, box.Left, box.Top);
 }
 
 bool SdlPlatform::WindowActive() {

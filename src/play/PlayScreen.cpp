@@ -21,14 +21,35 @@ namespace velmar {
 
 namespace {
 
-constexpr std::array<ToolbarButton, 6> kButtons{{
-    {"thint", 514, 575, 514, 573, 20, 19, false, MenuAction::Hint},
-    {"tmouse", 545, 575, 553, 573, 17, 19, false, MenuAction::PickUp},
-    {"trotateleft", 582, 575, 582, 573, 32, 19, true, MenuAction::TurnLeft},
-    {"trotateright", 622, 575, 622, 573, 32, 19, true, MenuAction::TurnRight},
-    {"timage", 662, 575, 665, 573, 26, 19, false, MenuAction::Preview},
-    {"tmenu", 767, 571, 767, 573, 32, 19, false, MenuAction::LeavePlay},
-}};
+// clang-format off
+#define TOOLBAR_BAR(image, x, y)
+#define TOOLBAR_BUTTON(image, drawX, drawY, left, top, width, height, turns, action) \
+    ToolbarButton{image, drawX, drawY, left, top, width, height, turns, MenuAction::action},
+constexpr ToolbarButton kToolbarButtons[] = {
+#include "play/Toolbar.inc"
+};
+#undef TOOLBAR_BAR
+#undef TOOLBAR_BUTTON
+#define TOOLBAR_BAR(image, x, y) {x, y}
+#define TOOLBAR_BUTTON(...)
+constexpr struct { int x, y; } kToolbarAt =
+#include "play/Toolbar.inc"
+;
+#undef TOOLBAR_BAR
+#undef TOOLBAR_BUTTON
+// clang-format on
+
+}  // namespace
+
+const ToolbarButton& ToolbarButtonOf(MenuAction action) {
+    for (const ToolbarButton& button : kToolbarButtons)
+        if (button.action == action) return button;
+    return kToolbarButtons[0];  // not reached: every caller asks for an action of the table
+}
+
+namespace {
+
+void PlayFrame(GameContext& form, int32_t lagCount);
 
 // The finished picture stays this many whole seconds before the scores.
 constexpr int kFinishedSeconds = 3;
@@ -160,6 +181,10 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
 
 PlayContext MakePlayContext(GameContext& form) { return PlayContext{form.input, form.puzzle, form.play, Table(form)}; }
 
+namespace {
+
+// Every join of the solved picture made: the finished picture replaces the
+// pieces and the applause plays.
 void CheckCompletion(GameContext& form) {
     auto& play = form.play;
     if (play.PuzzleComplete) return;
@@ -188,8 +213,6 @@ void CheckCompletion(GameContext& form) {
     for (PieceSprite* piece : table.Pieces()) piece->MarkFree();
     PlaySound(form, "applause01");
 }
-
-namespace {
 
 // Nothing is carried when play is entered: a group still carried when play
 // was left is put down where it was left, so it neither jumps to the pointer
@@ -233,22 +256,24 @@ FrameFn EnterPlay(GameContext& form) {
     return PlayFrame;
 }
 
+namespace {
+
 void PlayFrame(GameContext& form, int32_t lagCount) {
     auto& menu = form.menu;
     auto& input = form.input;
     auto& play = form.play;
 
-    // 1-3: a toolbar press acts once its timer has run down past 600.
+    // A toolbar press acts once its timer has run down past 600.
     if (menu.ClickTimer > 100 && menu.ClickTimer < 600) {
         RunToolbarAction(form, menu.PendingAction);
         menu.ClickTimer = 0;
     }
     if (input.LeftButtonDown)
-        for (const ToolbarButton& button : kButtons)
+        for (const ToolbarButton& button : kToolbarButtons)
             if (OverButton(form, button)) MenuClick(form, button.action);
     if (menu.ClickTimer >= 600) menu.ClickTimer -= 2.0 * lagCount;
 
-    // 4-5: the second pass moves every carried piece by the snap the first found.
+    // The second pass moves every carried piece by the snap the first found.
     play.SnapMoved = false;
     auto& engine = *form.playEngine;
     engine.Move(lagCount);
@@ -277,8 +302,8 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         }
     }
 
-    DrawPlayImage(form, "toolbar", 466, 569);
-    for (const ToolbarButton& button : kButtons) {
+    DrawPlayImage(form, "toolbar", kToolbarAt.x, kToolbarAt.y);
+    for (const ToolbarButton& button : kToolbarButtons) {
         std::string name = button.image;
         if (OverButton(form, button)) name += menu.ClickTimer > 700 ? "jos" : "sel";
         DrawPlayImage(form, name, button.drawX, button.drawY);
@@ -300,6 +325,8 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         return;
     }
 }
+
+}  // namespace
 
 FrameDue PlayNextDue(const GameContext& form) { return FrameDue::StillFor(PlayNothingDueMs(form)); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/FileUtil.h"
+#include "display/PictureFormats.h"
 
 namespace velmar {
 
@@ -22,17 +23,6 @@ namespace {
 
 // A copy is written to ".velmar-copy-<process id>.tmp" first.
 constexpr const char* kCopyPrefix = ".velmar-copy-";
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool EndingFits(const std::string& extension, PictureKind kind) {
-    const std::string ext = Lower(extension);
-    if (kind == PictureKind::Jpeg) return ext == ".jpg" || ext == ".jpeg";
-    return ext == ".png";
-}
 
 // A file the game reads opened without waiting (never a pipe or a device),
 // closed when it goes.
@@ -107,14 +97,11 @@ void WriteSyncedCopy(const std::string& source, const std::string& temp) {
 
 }  // namespace
 
-PictureKind SniffPicture(const std::string& path) {
+const PictureFormatInfo* SniffPicture(const std::string& path) {
     const ReadableFile in(path);
-    std::array<unsigned char, 8> head{};
+    std::vector<uint8_t> head(LongestPictureSignature());
     const ssize_t got = in.Open() ? in.Read(head.data(), head.size()) : 0;
-    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureKind::Jpeg;
-    static constexpr std::array<unsigned char, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got == 8 && head == kPng) return PictureKind::Png;
-    return PictureKind::None;
+    return FormatOfBytes(head.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 std::string ShortFileName(const std::string& path, size_t maxBytes) {
@@ -135,7 +122,7 @@ std::string PictureFileProblem(const std::string& path, const std::string& shown
     if (fs::is_directory(status)) return "A folder, not a picture: " + name;
     if (!fs::is_regular_file(status)) return "Not a picture: " + name;
     if (!ReadableFile(path).Open()) return "Cannot open file " + name;
-    if (SniffPicture(path) == PictureKind::None) return "Not a picture: " + name;
+    if (SniffPicture(path) == nullptr) return "Not a picture: " + name;
     return {};
 }
 
@@ -145,11 +132,11 @@ std::string CopyIntoPictures(const std::string& source, const std::string& folde
     if (fs::equivalent(src.parent_path().empty() ? fs::path(".") : src.parent_path(), folder, ec) && !ec)
         return folder + src.filename().string();
 
-    const PictureKind kind = SniffPicture(source);
+    const PictureFormatInfo* format = SniffPicture(source);
     std::string stem = src.stem().string(), ext = src.extension().string();
-    if (kind != PictureKind::None && !EndingFits(ext, kind)) {
+    if (format != nullptr && FormatOfFileName(ext) != format) {
         stem += ext;
-        ext = kind == PictureKind::Png ? ".png" : ".jpg";
+        ext = format->extensions[0];
     }
     if (stem.empty() || stem[0] == '.') stem = "picture" + stem;  // never a hidden file
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
+#include "display/PictureFormats.h"
+
 namespace velmar {
 
-enum class PictureKind { None, Jpeg, Png };
+// The format the file's first bytes say it is, nullptr for none.
+const PictureFormatInfo* SniffPicture(const std::string& path);
 
-// What the file's first bytes say it is.
-PictureKind SniffPicture(const std::string& path);
-
-// Empty when the file is a JPEG or PNG picture, else the one line that says
+// Empty when the file is a picture of a known format, else the one line that says
 // why not ("No such file: x", "Not a picture: x", "A folder, not a picture: x"),
 // x being `shown` or, when that is empty, the file's name cut short.
 std::string PictureFileProblem(const std::string& path, const std::string& shown = "");

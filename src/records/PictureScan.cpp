@@ -13,6 +13,7 @@
 #include "core/PuzzleState.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
+#include "display/PictureFormats.h"
 #include "display/PictureLoader.h"
 #include "records/ThumbnailCache.h"
 #include "ui/GameContext.h"
@@ -21,13 +22,7 @@ namespace velmar {
 
 namespace {
 
-bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
-    if (name.size() <= suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char suffixChar, char nameChar) {
-                          return std::tolower(static_cast<unsigned char>(nameChar)) == suffixChar;
-                      });
-}
+Bitmap MakePlaceholderThumbnail();
 
 constexpr uint32_t kFrameRgb = 0xFFC791;  // RGB (255, 199, 145)
 
@@ -71,8 +66,7 @@ std::vector<std::string> ListPictures(const std::string& imagesDir) {
         if (!it->is_regular_file(typeError)) continue;
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;  // hidden
-        if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg") || EndsWithNoCase(name, ".png"))
-            names.push_back(name);
+        if (FormatOfFileName(name) != nullptr) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     if (names.size() > MaxPictures) names.resize(MaxPictures);
@@ -120,11 +114,16 @@ Bitmap MakeThumbnail(const PictureData& picture) {
     return bitmap;
 }
 
+namespace {
+
+// The empty 100 x 80 frame of an undecodable picture.
 Bitmap MakePlaceholderThumbnail() {
     Bitmap bitmap(102, 82, ThumbTransparentRgb);
     DrawFrame(bitmap, 1, 50, 80);
     return bitmap;
 }
+
+}  // namespace
 
 PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder, MemoryGate* gate) {
     try {

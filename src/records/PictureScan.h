@@ -28,8 +28,9 @@ constexpr size_t MaxPictures = 32767;
 // The folders the new-game screen offers pictures from.
 std::vector<std::string> PictureFolders(const GameContext& form);
 
-// Full paths of the folder's ordinary, visible files whose names end in
-// ".jpg", ".jpeg" or ".png" (any case), sorted by file name, at most MaxPictures.
+// Full paths of the folder's ordinary, visible files whose names end in a
+// picture format's ending (".jpg", ".jpeg", ".png", any case), sorted by
+// file name, at most MaxPictures.
 // A missing folder gives an empty list.
 std::vector<std::string> ListPictures(const std::string& imagesDir);
 // The pictures of several folders together, sorted by file name (a name
@@ -46,7 +47,6 @@ ThumbSize ThumbnailSize(int w, int h);
 // frame, centred; an undecodable picture gets the empty 100 x 80 frame.
 constexpr uint32_t ThumbTransparentRgb = 0x00FFFF;  // RGB (0, 255, 255)
 Bitmap MakeThumbnail(const PictureData& picture);
-Bitmap MakePlaceholderThumbnail();
 
 // The picture a thumbnail is drawn from: one that fits the board decoded at
 // a quarter of its size; a larger one fitted into 128 x 128, taken from the

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "display/PictureFormats.h"
+
 namespace velmar {
 
 // Extended precision, in exactly this order: the scores in every table were
@@ -41,12 +43,9 @@ std::string PictureNameFromPath(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() > 255) name.resize(255);
-    size_t extension = 4;
-    if (name.size() >= 5) {
-        std::string tail = name.substr(name.size() - 5);
-        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (tail == ".jpeg") extension = 5;
-    }
+    // A name of no known format loses four characters, as a ".jpg" would.
+    const size_t known = PictureExtension(name).size();
+    const size_t extension = known > 0 ? known : 4;
     name.resize(name.size() > extension ? name.size() - extension : 0);
     return name;
 }

@@ -26,8 +26,9 @@ void InsertHighScore(RecordsState& records, const HighScoreEntry& entry, int ran
 std::string FormatPlayTime(uint32_t timeMs);
 
 // The picture's file name without its folder and its extension, cut to 255
-// characters first: ".../Images/Sunset.jpg" gives "Sunset", and so does
-// "Sunset.jpeg" (the one extension that is not four characters long).
+// characters first: ".../Images/Sunset.jpg" gives "Sunset", and so do
+// "Sunset.jpeg" and the name with any picture format's ending; a name with
+// none loses its last four characters.
 std::string PictureNameFromPath(const std::string& path);
 
 }  // namespace velmar

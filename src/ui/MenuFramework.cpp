@@ -89,8 +89,8 @@ void FallMenuTimers(GameContext& form, double dt) {
 }
 
 void ResetBottomButtons(GameContext& form) {
-    form.menu.BackButtonX = -100;
-    form.menu.OkButtonX = 800;
+    form.menu.BackButtonX = BackButtonOffX;
+    form.menu.OkButtonX = OkButtonOffX;
     form.menu.ClickTimer = 0;
 }
 
@@ -115,11 +115,13 @@ void DrawImage(GameContext& form, const std::string& name, int x, int y) {
     form.artImages->Items().Find(name).Draw(*form.display->Surface(), x, y, 0);
 }
 
+namespace {
+
+// Draws a button at (x, y) in the look that its hit rectangle gives.
 void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit) {
     DrawImage(form, ButtonLook(form, base, PointInRect(form, hit)), x, y);
 }
 
-namespace {
 TDirectDrawSurfaceCanvas& MenuCanvas(GameContext& form, int size) {
     auto& canvas = form.display->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;

@@ -83,8 +83,6 @@ FrameDue MenuNextDue(const GameContext& form);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
 void DrawImage(GameContext& form, const std::string& name, int x, int y);
-// Draws a button at (x, y) in the look that its hit rectangle gives.
-void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit);
 
 // The menus' text: Arial bold, RGB (255, 208, 183), transparent background.
 constexpr uint32_t MenuTextColor = 0x00B7D0FF;  // TColor, 0x00BBGGRR

@@ -67,7 +67,7 @@ TEST(PictureFile, APipeNamedLikeAPictureNeverHoldsTheGame) {
     const std::string pipe = dir.Str() + "photo.jpg";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int status = testing::RunWithin(10, [&] {
-        if (SniffPicture(pipe) != PictureKind::None) return 1;
+        if (SniffPicture(pipe) != nullptr) return 1;
         if (PictureFileProblem(pipe) != "Not a picture: photo.jpg") return 2;
         try {
             CopyIntoPictures(pipe, dir.Str() + "Images/");

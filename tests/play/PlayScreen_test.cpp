@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "app/Input.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
