@@ -88,6 +88,32 @@ TEST(SettingsFile, SetSettingTakesWhatTheFileTakes) {
     }
 }
 
+TEST(SettingsFile, TheLookIsReadAndWrittenByItsName) {
+    struct Case {
+        const char* text;
+        int32_t look;
+        int badLines;
+    };
+    for (const Case c :
+         {Case{"", Preferences::LookSharp, 0}, Case{"look = classic\n", Preferences::LookClassic, 0},
+          Case{"LOOK = Classic\n", Preferences::LookClassic, 0}, Case{"look = sharp\n", Preferences::LookSharp, 0},
+          Case{"look = 1\n", Preferences::LookSharp, 1}, Case{"look = blurry\n", Preferences::LookSharp, 1},
+          Case{"look = classic\nlook = 3\n", Preferences::LookClassic, 1}}) {
+        const SettingsRead read = ReadSettings(c.text);
+        EXPECT_EQ(read.values.Look, c.look) << c.text;
+        EXPECT_EQ(read.badLines, c.badLines) << c.text;
+    }
+    Preferences values;
+    values.Look = Preferences::LookClassic;
+    const std::string bytes = SettingsBytes(values, {});
+    EXPECT_NE(bytes.find("\nlook = classic\n"), std::string::npos) << bytes;
+    EXPECT_EQ(ReadSettings(bytes).values.Look, Preferences::LookClassic);
+    EXPECT_NE(SettingsBytes(Preferences{}, {}).find("\nlook = sharp\n"), std::string::npos);
+    EXPECT_TRUE(SetSetting(values, "look", "sharp"));
+    EXPECT_EQ(values.Look, Preferences::LookSharp);
+    EXPECT_FALSE(SetSetting(values, "look", "on"));
+}
+
 struct SettingsGame : ::testing::Test {
     TempDir dir;
     void SetUp() override { testing::WriteMenuArchives(dir.Str()); }

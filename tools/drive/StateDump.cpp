@@ -1,6 +1,12 @@
 #include "drive/StateDump.h"
 
+#include <map>
+#include <set>
+
 #include "app/MainForm.h"
+#include "display/DXDraw.h"
+#include "display/ImageList.h"
+#include "display/SharpFrame.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 
@@ -60,6 +66,26 @@ JsonValue PieceTable(TMainForm& form) {
     return out;
 }
 
+// The images drawn without a twin at the render scale: by the name of their
+// image where one of the image lists holds them, else by their size.
+JsonValue UntwinnedNames(const GameContext& form, const SharpFrame& sharp) {
+    std::map<const TDirectDrawSurface*, std::string> names;
+    for (const TDXImageList* list : {form.artImages.get(), form.pieceImages.get()}) {
+        if (list == nullptr) continue;
+        const TPictureCollection& items = list->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            for (int p = 0; p < items[i].PatternCount(); ++p)
+                if (const TDirectDrawSurface* s = items[i].PatternSurface(p)) names.emplace(s, items[i].Name());
+    }
+    std::set<std::string> out;
+    for (const SharpFrame::Untwinned& u : sharp.UntwinnedSources()) {
+        const auto found = names.find(u.source);
+        out.insert(found != names.end() ? found->second
+                                        : "(" + std::to_string(u.width) + "x" + std::to_string(u.height) + ")");
+    }
+    return Strings(std::vector<std::string>(out.begin(), out.end()));
+}
+
 }  // namespace
 
 JsonValue DumpState(TMainForm& form) {
@@ -97,6 +123,11 @@ JsonValue DumpState(TMainForm& form) {
     o.emplace_back("CurrentTrack", form.audio.CurrentTrack);
     o.emplace_back("RepeatMusic", form.preferences.RepeatMusic);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
+    // The sharp look only: its multiple and the sources it had to scale up.
+    if (const SharpFrame* sharp = form.display->Sharp()) {
+        o.emplace_back("RenderScale", sharp->Scale());
+        o.emplace_back("Untwinned", UntwinnedNames(form, *sharp));
+    }
     return o;
 }
 
