@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -136,8 +137,12 @@ TEST(SharpLook, EveryScreenOfTheTourIsTheClassicPictureOnlyFiner) {
         // The game itself is the same in both looks.
         ASSERT_EQ(classic.form->shell.CurrentScreen, sharp.form->shell.CurrentScreen) << name;
         const Comparison c = CompareReduced(classic.platform->LastFrame(), sharp.platform->LastSharpFrame(), 2);
-        EXPECT_EQ(c.outside, 0) << name << ": first at (" << c.firstX << ", " << c.firstY << ")";
-        EXPECT_LT(c.meanDifference, 4.0) << name;
+        // Letters of the face at twice the points run a pixel wider or
+        // narrower here and there; a missing or misplaced image leaves
+        // thousands of pixels out.
+        EXPECT_LE(c.outside, 100) << name << ": first at (" << c.firstX << ", " << c.firstY << ")";
+        EXPECT_LT(c.meanDifference, 3.0) << name;
+        std::cout << name << ": " << c.outside << " outside, mean " << c.meanDifference << "\n";
     }
     EXPECT_EQ(sharp.form->display->WronglyUnchangedFrames(), 0);
 }
@@ -154,7 +159,9 @@ TEST(SharpLook, TheSettingChoosesTheLookOnceAtStart) {
         EXPECT_EQ(session.form->display->RenderScale(), c.renderScale) << c.settings << c.screenScale;
         session.Steps("frames 3\n");
         EXPECT_EQ(session.platform->LastPresentSharp(), c.renderScale > 1);
-        if (c.renderScale > 1) EXPECT_EQ(session.platform->SharpFrameWidth(), 800 * c.renderScale);
+        if (c.renderScale > 1) {
+            EXPECT_EQ(session.platform->SharpFrameWidth(), 800 * c.renderScale);
+        }
     }
 }
 

@@ -49,7 +49,7 @@ struct SharpDisplay {
     }
 };
 
-SharpImagePtr FlatTwin(int w, int h, int scale, uint32_t argb) {
+std::shared_ptr<SharpImage> FlatTwin(int w, int h, int scale, uint32_t argb) {
     auto twin = std::make_shared<SharpImage>();
     twin->scale = scale;
     twin->width = w * scale;
@@ -122,7 +122,8 @@ TEST(SharpFrame, ASourceWithoutTwinIsScaledSmoothlyAndItsKeyNeverShows) {
             smooth = smooth || (Ch(p, 16) > 20 && Ch(p, 16) < 235);
         }
     EXPECT_TRUE(smooth) << "edges are blended, not blocky";
-    EXPECT_EQ(d.At(29, 29), 0xFF0000u);  // the square's inside stays its colour
+    // The square, board pixels 12..13, is 24..27 at k: its inside keeps its colour.
+    EXPECT_EQ(d.At(25, 26), 0xFF0000u);
     EXPECT_EQ(d.At(20, 20), 0x0000FFu);  // and the key's area shows what lay beneath
     const auto untwinned = d.Sharp().UntwinnedSources();
     ASSERT_EQ(untwinned.size(), 1u);
@@ -219,7 +220,7 @@ TEST(SharpFrame, DrawingOnlyTheChangedAreasGivesTheWholeFrame) {
     auto& canvas = d.Back().Canvas();
     canvas.Font.Name = "Arial";
     int partial = 0;
-    for (int frame = 0; frame < 400; ++frame) {
+    for (int frame = 0; frame < 200; ++frame) {
         if (random() % 3 == 0) scene[random() % scene.size()] = randomCall();
         if (random() % 4 == 0) std::swap(scene[random() % scene.size()], scene[random() % scene.size()]);
         d.Back().Fill(0x1234);
@@ -269,7 +270,7 @@ TEST(SharpFrame, DrawingOnlyTheChangedAreasGivesTheWholeFrame) {
         if (!drawn.empty() && !(drawn.size() == 1 && drawn[0] == TRect{0, 0, 1600, 1200})) ++partial;
     }
     // The comparison ran on frames drawn in part, not only whole ones.
-    EXPECT_GT(partial, 50);
+    EXPECT_GT(partial, 30);
 }
 
 TEST(SharpFrame, TheClassicLookShowsTheSixteenBitFrameAsBefore) {

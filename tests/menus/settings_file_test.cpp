@@ -53,7 +53,8 @@ TEST(SettingsFile, WritesKnownValuesInPlaceAndKeepsEveryOtherLine) {
     SettingsRead read = ReadSettings(text);
     read.values.RepeatMusic = true;
     EXPECT_EQ(SettingsBytes(read.values, read.lines),
-              "# mine\nsharp_look = on\nnonsense\nrepeat_music = on\n[later]\nedge = 3\n");
+              std::string("# mine\nsharp_look = on\nnonsense\nrepeat_music = on\n[later]\nedge = 3\n# ") +
+                  SettingRows()[1].note + "\nlook = sharp\n");
 
     // A missing key is added under its note; a file with nothing gets a header.
     const std::string added = SettingsBytes(Preferences{}, ReadSettings("sharp_look = on\n").lines);
