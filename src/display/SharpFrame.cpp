@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/Color565.h"
 #include "display/DXDraw.h"
@@ -37,6 +40,29 @@ inline void Put(uint32_t& d, uint32_t px, bool transparent, uint32_t keyRgb, int
     }
     if (w <= 0) return;
     d = w >= 255 ? colour : Mix(colour, d, w);
+}
+
+// One row of a twin put on the frame at full weight. Four pixels at a time:
+// runs wholly covered (the inside of a piece) are stored as they are and,
+// with transparent, runs wholly uncovered (the corners around it) skipped.
+void CopyRow(uint32_t* d, const uint32_t* s, int n, bool transparent, uint32_t keyRgb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_and_si128(px, alphaBits);
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits));
+        if (full == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(px, colourBits));
+            continue;
+        }
+        if (transparent && _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
+        for (int j = i; j < i + 4; ++j) Put(d[j], s[j], transparent, keyRgb, 255);
+    }
+#endif
+    for (; i < n; ++i) Put(d[i], s[i], transparent, keyRgb, 255);
 }
 
 // Bilinear taps for output positions of phase p (0..k-1) within one board
@@ -185,6 +211,22 @@ std::shared_ptr<const TextMask> SharpFrame::TextAt(const DrawCommand& command) {
     return kept.mask;
 }
 
+bool SharpFrame::Solid(const SharpImagePtr& image, const TRect& src) {
+    KeptSolid& kept = solids_[SolidKey{image.get(), src.Left, src.Top, src.Right, src.Bottom}];
+    kept.usedInFrame = frameNumber_;
+    if (kept.image.lock() == image) return kept.solid;
+    kept.image = image;
+    kept.solid = true;
+    const TRect r = IntersectRect(src, TRect{0, 0, image->width, image->height});
+    for (int y = r.Top; y < r.Bottom && kept.solid; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if ((image->At(x, y) >> 24) != 255) {
+                kept.solid = false;
+                break;
+            }
+    return kept.solid;
+}
+
 void SharpFrame::Ran(const DrawCommand& command) {
     if (direct_) return;  // this frame is taken from the board's pixels at its end
     const int k = scale_;
@@ -194,11 +236,11 @@ void SharpFrame::Ran(const DrawCommand& command) {
     switch (command.kind) {
     case DrawCommand::Kind::Fill:
         call.dest = frame;
-        call.grounds = true;
+        call.opaque = true;
         break;
     case DrawCommand::Kind::FillRect:
         call.dest = Scaled(command.dest, k);
-        call.grounds = IntersectRect(call.dest, frame) == frame;
+        call.opaque = true;
         break;
     case DrawCommand::Kind::Draw:
     case DrawCommand::Kind::DrawAlpha: {
@@ -220,17 +262,19 @@ void SharpFrame::Ran(const DrawCommand& command) {
         }
         call.src = Scaled(src, k);
         call.image = SourceImage(source, command.pixel);
-        call.grounds = !command.transparent && command.alpha >= 255 && IntersectRect(call.dest, frame) == frame;
+        call.opaque = command.alpha >= 255 && (!command.transparent || Solid(call.image, call.src));
         break;
     }
     case DrawCommand::Kind::Text:
         call.mask = TextAt(command);
         if (!call.mask) return;
         call.dest = Bounds(command.dest.Left * k, command.dest.Top * k, call.mask->width, call.mask->height);
+        call.opaque = command.solidBrush;
         break;
     }
     call.bounds = IntersectRect(call.dest, frame);
     if (call.bounds.Empty()) return;
+    call.full = call.opaque && call.bounds == frame;
     current_.push_back(std::move(call));
 }
 
@@ -258,13 +302,8 @@ void SharpFrame::DrawCall(const Call& call, const TRect& clip, uint32_t* frame) 
                                     static_cast<size_t>(call.src.Top + y - call.dest.Top) * img.width + call.src.Left -
                                     call.dest.Left;
                 uint32_t* d = row(y);
-                if (!c.transparent && alpha == 255) {
-                    // An opaque copy: rows wholly covered go across as they are.
-                    for (int x = r.Left; x < r.Right; ++x) {
-                        const uint32_t px = s[x];
-                        d[x] =
-                            (px >> 24) == 255 ? px & 0xFFFFFF : Mix(px & 0xFFFFFF, keyRgb, static_cast<int>(px >> 24));
-                    }
+                if (alpha == 255) {
+                    CopyRow(d + r.Left, s + r.Left, r.Width(), c.transparent, keyRgb);
                     continue;
                 }
                 for (int x = r.Left; x < r.Right; ++x) Put(d[x], s[x], c.transparent, keyRgb, alpha);
@@ -317,12 +356,39 @@ void SharpFrame::DrawAll(const std::vector<Call>& calls, size_t from, const TRec
 namespace {
 
 // The last call that paints the whole frame whatever lay beneath: nothing
-// drawn before it shows. calls.size() when there is none.
+// drawn before it shows (0 when there is none).
 template <typename Calls>
 size_t GroundOf(const Calls& calls) {
     for (size_t i = calls.size(); i-- > 0;)
-        if (calls[i].grounds) return i;
-    return calls.size();
+        if (calls[i].full) return i;
+    return 0;
+}
+
+// The rectangles together hold every pixel of the frame.
+bool CoverFrame(const std::vector<TRect>& rects, const TRect& frame) {
+    std::vector<int> edges{frame.Top, frame.Bottom};
+    for (const TRect& r : rects) {
+        edges.push_back(std::clamp(r.Top, frame.Top, frame.Bottom));
+        edges.push_back(std::clamp(r.Bottom, frame.Top, frame.Bottom));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        // Each band between two edges is crossed whole or not at all.
+        const int top = edges[e], bottom = edges[e + 1];
+        spans.clear();
+        for (const TRect& r : rects)
+            if (r.Top <= top && r.Bottom >= bottom) spans.emplace_back(r.Left, r.Right);
+        std::sort(spans.begin(), spans.end());
+        int reached = frame.Left;
+        for (const auto& [left, right] : spans) {
+            if (left > reached) break;
+            reached = std::max(reached, right);
+        }
+        if (reached < frame.Right) return false;
+    }
+    return true;
 }
 
 constexpr TRect Union(const TRect& a, const TRect& b) {
@@ -366,8 +432,10 @@ std::vector<TRect> Disjoint(std::vector<TRect> rects) {
 }  // namespace
 
 std::vector<TRect> SharpFrame::Damage() const {
-    // Both frames from their ground on; calls in both, in the same order,
-    // touch the same pixels the same way, so only the others' areas change.
+    // Both frames from their last whole-frame call on; calls in both, in the
+    // same order, touch the same pixels the same way, and every pixel is
+    // painted by one of them whatever lay beneath, so only the others'
+    // areas change.
     const size_t ga = GroundOf(last_), gb = GroundOf(current_);
     const Call* a = last_.data() + ga;
     const Call* b = current_.data() + gb;
@@ -409,6 +477,21 @@ std::vector<TRect> SharpFrame::Damage() const {
     return Disjoint(std::move(rects));
 }
 
+bool SharpFrame::Covered() {
+    // The opaque calls are mostly those of the frame before: the answer is
+    // kept until they change.
+    opaqueNow_.clear();
+    for (const Call& call : current_) {
+        if (call.full) return true;
+        if (call.opaque) opaqueNow_.push_back(call.bounds);
+    }
+    if (opaqueNow_ != opaqueKnown_) {
+        coveredKnown_ = CoverFrame(opaqueNow_, TRect{0, 0, width_, height_});
+        opaqueKnown_.swap(opaqueNow_);
+    }
+    return coveredKnown_;
+}
+
 void SharpFrame::Forget() {
     current_.clear();
     // Scaled sources and letters not drawn for a while go.
@@ -416,6 +499,7 @@ void SharpFrame::Forget() {
     constexpr uint64_t kKeepFrames = 256;
     std::erase_if(scaled_, [&](const auto& e) { return e.second.usedInFrame + kKeepFrames < frameNumber_; });
     std::erase_if(texts_, [&](const auto& e) { return e.second.usedInFrame + kKeepFrames < frameNumber_; });
+    std::erase_if(solids_, [&](const auto& e) { return e.second.usedInFrame + kKeepFrames < frameNumber_; });
 }
 
 void SharpFrame::FrameFinished(bool unchanged) {
@@ -444,7 +528,7 @@ void SharpFrame::FrameFinished(bool unchanged) {
         return;
     }
     const size_t ground = GroundOf(current_);
-    const bool grounded = ground < current_.size();
+    const bool grounded = Covered();
     std::vector<TRect> damage;
     if (!lastKnown_ || !grounded) {
         // Drawn over the picture the frame before left, everywhere.
@@ -455,7 +539,7 @@ void SharpFrame::FrameFinished(bool unchanged) {
         for (const TRect& r : damage) area += Area(r);
         if (area * 10 > Area(frame) * 7) damage.assign(1, frame);
     }
-    for (const TRect& r : damage) DrawAll(current_, grounded ? ground : 0, r, pixels_.data());
+    for (const TRect& r : damage) DrawAll(current_, ground, r, pixels_.data());
     lastDrawn_ = damage;
     lastUnchanged_ = damage.empty();
     if (check_ && grounded && !(damage.size() == 1 && damage[0] == frame)) {

@@ -88,7 +88,8 @@ private:
         TRect dest;                            // in frame pixels: where the source's rectangle (or the letters) go
         TRect src;                             // in the twin's pixels
         TRect bounds;                          // dest clipped to the frame
-        bool grounds = false;                  // paints every pixel of the frame, whatever lay beneath
+        bool opaque = false;                   // paints every pixel of its bounds, whatever lay beneath
+        bool full = false;                     // and its bounds are the whole frame
         bool operator==(const Call& other) const {
             return command == other.command && image == other.image && mask == other.mask;
         }
@@ -99,6 +100,8 @@ private:
     void DrawCall(const Call& call, const TRect& clip, uint32_t* frame);
     void DrawAll(const std::vector<Call>& calls, size_t from, const TRect& clip, uint32_t* frame);
     std::vector<TRect> Damage() const;
+    bool Covered();
+    bool Solid(const SharpImagePtr& image, const TRect& src);
     void Forget();
 
     TDXDraw& display_;
@@ -109,6 +112,9 @@ private:
     std::vector<uint32_t> pixels_;
     std::vector<uint32_t> checkPixels_;
 
+    std::vector<TRect> opaqueNow_;
+    std::vector<TRect> opaqueKnown_;  // the opaque calls' bounds Covered last looked at
+    bool coveredKnown_ = false;
     std::vector<Call> current_;
     std::vector<Call> last_;
     bool lastKnown_ = false;
@@ -139,6 +145,19 @@ private:
         uint64_t usedInFrame = 0;
     };
     std::map<TextKey, KeptText> texts_;
+    // Whether a rectangle of a twin is covered in full (a keyed draw of it
+    // then paints every pixel), found once per twin and rectangle.
+    struct KeptSolid {
+        std::weak_ptr<const SharpImage> image;
+        bool solid = false;
+        uint64_t usedInFrame = 0;
+    };
+    struct SolidKey {
+        const SharpImage* image;
+        int left, top, right, bottom;
+        auto operator<=>(const SolidKey&) const = default;
+    };
+    std::map<SolidKey, KeptSolid> solids_;
     std::unordered_map<const Font*, Font*> fonts_;
 };
 

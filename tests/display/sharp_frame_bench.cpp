@@ -99,6 +99,11 @@ struct CarryScene {
 void BM_CarryFrame(benchmark::State& state) {
     CarryScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Frame();
+    if (const SharpFrame* sharp = scene.display.Sharp()) {
+        double area = 0;
+        for (const TRect& r : sharp->LastDrawn()) area += static_cast<double>(r.Width()) * r.Height();
+        state.counters["drawn_share"] = area / (sharp->Width() * sharp->Height());
+    }
 }
 BENCHMARK(BM_CarryFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
