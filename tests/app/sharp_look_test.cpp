@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "app/MainForm.h"
 #include "display/Color565.h"
 #include "display/DXDraw.h"
+#include "display/ImageList.h"
+#include "display/Png.h"
 #include "display/SharpFrame.h"
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
+#include "drive/StateDump.h"
 #include "menus/SettingsFile.h"
 #include "support/TestGame.h"
 
@@ -22,6 +26,7 @@ namespace velmar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 using testing::TempDir;
 
 // A game folder with the real archives and fonts and two pictures.
@@ -163,6 +168,66 @@ TEST(SharpLook, TheSettingChoosesTheLookOnceAtStart) {
             EXPECT_EQ(session.platform->SharpFrameWidth(), 800 * c.renderScale);
         }
     }
+}
+
+// An image of k times the picture's size, each pixel repeated (the key
+// uncovered), as the art's own twins will be.
+SharpImagePtr BlockTwin(const TPictureCollectionItem& item, int k) {
+    const PictureData& p = item.Picture();
+    const uint32_t key = ColorToRgb(item.TransparentColor());
+    auto twin = std::make_shared<SharpImage>();
+    twin->scale = k;
+    twin->width = p.width * k;
+    twin->height = p.height * k;
+    twin->pixels.resize(static_cast<size_t>(twin->width) * twin->height);
+    for (int y = 0; y < twin->height; ++y)
+        for (int x = 0; x < twin->width; ++x) {
+            const uint32_t rgb = p.At(x / k, y / k);
+            twin->At(x, y) = item.Transparent() && RgbTo565(rgb) == RgbTo565(key) ? 0 : 0xFF000000u | rgb;
+        }
+    return twin;
+}
+
+TEST(SharpLook, TheDumpNamesTheArtDrawnWithoutATwinAndNoOther) {
+    Session sharp(2);
+    TPictureCollection& art = sharp.form->artImages->Items();
+    for (int i = 0; i < art.Count(); ++i) {
+        if (art[i].Name() == "mouse") continue;
+        ASSERT_TRUE(art[i].SetTwin(BlockTwin(art[i], 2))) << art[i].Name();
+    }
+    sharp.Steps("key Escape\nwait 1500\n");
+    const std::string dump = DumpState(*sharp.form).Text();
+    const size_t at = dump.find("\"Untwinned\":[");
+    ASSERT_NE(at, std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(at, dump.find(']', at) - at + 1), "\"Untwinned\":[\"mouse\"]");
+}
+
+// The driver at --scale: shots at k times the board, the screen checked at
+// k, and the dump naming the images that had no twin.
+TEST(SharpLook, TheDriverPlaysAtTheScaleItIsGiven) {
+    TempDir dir;
+    MakeGameFolder(dir.Path());
+    std::ofstream(dir.Str() + "script.txt")
+        << "key Escape\nwait 1500\nshot " << dir.Str() << "s.png\ndump " << dir.Str() << "d.json\n";
+    const auto drive = [&](const std::string& options) {
+        const std::string command = std::string(VELMAR_BIN_DIR) + "/velmar-drive --seed 3 " + options + " " +
+                                    dir.Str() + " " + dir.Str() + "script.txt 2>" + dir.Str() + "stderr.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const char* bad : {"--scale 0", "--scale 5", "--scale x", "--scale"}) EXPECT_EQ(drive(bad), 1) << bad;
+
+    ASSERT_EQ(drive("--scale 2 --check-screen"), 0) << ReadAll(dir.Path() / "stderr.txt");
+    const PictureData shot = ReadPng(dir.Str() + "s.png");
+    EXPECT_EQ(shot.width, 1600);
+    EXPECT_EQ(shot.height, 1200);
+    const std::string dump = ReadAll(dir.Path() / "d.json");
+    EXPECT_NE(dump.find("\"RenderScale\":2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"Untwinned\":["), std::string::npos) << dump;
+
+    ASSERT_EQ(drive("--check-screen"), 0) << ReadAll(dir.Path() / "stderr.txt");
+    EXPECT_EQ(ReadPng(dir.Str() + "s.png").width, 800);
+    EXPECT_EQ(ReadAll(dir.Path() / "d.json").find("RenderScale"), std::string::npos);
 }
 
 }  // namespace

@@ -66,23 +66,36 @@ JsonValue PieceTable(TMainForm& form) {
     return out;
 }
 
-// The images drawn without a twin at the render scale: by the name of their
-// image where one of the image lists holds them, else by their size.
+// The images drawn without a twin at the render scale: the artwork by name,
+// the pieces as one count, anything else by its size.
 JsonValue UntwinnedNames(const GameContext& form, const SharpFrame& sharp) {
-    std::map<const TDirectDrawSurface*, std::string> names;
+    std::map<const TDirectDrawSurface*, std::string> art;
+    std::set<const TDirectDrawSurface*> pieces;
     for (const TDXImageList* list : {form.artImages.get(), form.pieceImages.get()}) {
         if (list == nullptr) continue;
         const TPictureCollection& items = list->Items();
         for (int i = 0; i < items.Count(); ++i)
-            for (int p = 0; p < items[i].PatternCount(); ++p)
-                if (const TDirectDrawSurface* s = items[i].PatternSurface(p)) names.emplace(s, items[i].Name());
+            for (int p = 0; p < items[i].PatternCount(); ++p) {
+                const TDirectDrawSurface* s = items[i].PatternSurface(p);
+                if (s == nullptr) continue;
+                if (list == form.artImages.get())
+                    art.emplace(s, items[i].Name());
+                else
+                    pieces.insert(s);
+            }
     }
     std::set<std::string> out;
+    int pieceCount = 0;
     for (const SharpFrame::Untwinned& u : sharp.UntwinnedSources()) {
-        const auto found = names.find(u.source);
-        out.insert(found != names.end() ? found->second
-                                        : "(" + std::to_string(u.width) + "x" + std::to_string(u.height) + ")");
+        if (const auto found = art.find(u.source); found != art.end()) {
+            out.insert(found->second);
+        } else if (pieces.count(u.source) != 0) {
+            ++pieceCount;
+        } else {
+            out.insert("(" + std::to_string(u.width) + "x" + std::to_string(u.height) + ")");
+        }
     }
+    if (pieceCount > 0) out.insert("pieces: " + std::to_string(pieceCount));
     return Strings(std::vector<std::string>(out.begin(), out.end()));
 }
 
