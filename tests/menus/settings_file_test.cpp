@@ -146,7 +146,9 @@ TEST_F(SettingsGame, ABadLineIsToldOnceAndTheRestOfTheFileIsKept) {
     game.form->preferences.RepeatMusic = false;
     KeepSettingsFile(*game.form);
     game.form->writer->Flush();
-    EXPECT_EQ(ReadWhole(Path()), "future_thing = 7\nthis is not a setting\nrepeat_music = off\nworse\n");
+    // The look the file lacked is added under its note.
+    EXPECT_EQ(ReadWhole(Path()), std::string("future_thing = 7\nthis is not a setting\nrepeat_music = off\nworse\n# ") +
+                                     SettingRows()[1].note + "\nlook = sharp\n");
 }
 
 TEST_F(SettingsGame, AFileTooLargeIsKeptAsideAndDefaultsAreUsed) {
