@@ -65,6 +65,9 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     frameTimer.OnActivate = [this] { DXTimerActivate(); };
     frameTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
     display = std::make_unique<TDXDraw>(platform);
+    // The look is chosen once, before any image is made: the sharp one draws
+    // at the multiple of the board that fills the screen the game starts on.
+    display->SetRenderScale(preferences.Look == Preferences::LookSharp ? platform.ScreenScale() : 1);
     if (options.fullScreen) display->Options.Include(doFullScreen);
     display->OnInitialize = [this] { DXDrawInitialize(); };
     display->OnFinalize = [this] { DXDrawFinalize(); };

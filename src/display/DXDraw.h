@@ -18,6 +18,8 @@
 
 namespace velmar {
 
+class SharpFrame;
+
 // The display options the game sets: full screen or a window.
 enum TDXDrawOption {
     doFullScreen,
@@ -89,6 +91,9 @@ public:
     bool Initialized() const { return initialized_; }
     bool Busy() const { return busy_; }
     TDirectDrawSurface* Surface() { return surface_.get(); }  // the back buffer
+    // The back buffer's frame drawn at the render scale (null in the classic
+    // look or before Initialize); it is what Flip shows then.
+    const SharpFrame* Sharp() const { return sharp_.get(); }
 
     // A listener is known by its key (usually the listening object).
     void RegisterNotifyEvent(const void* key, TDXDrawNotifyEvent handler);
@@ -111,6 +116,9 @@ public:
     // Fonts are opened once per (name, size, bold); null when the platform
     // has no such font.
     Font* GetFont(const std::string& name, int points, bool bold);
+    // The same face and style as a font GetFont gave, at scale times its
+    // points; null for a font it did not give.
+    Font* ScaledFont(const Font* font, int scale);
 
 private:
     void Notify(TDXDrawNotifyType type);
@@ -128,6 +136,7 @@ private:
     bool screenShowsBackBuffer_ = false;  // the last frame reached the screen
     std::atomic<uint64_t> surfaceStamps_{0};
     std::unique_ptr<TDirectDrawSurface> surface_;
+    std::unique_ptr<SharpFrame> sharp_;
     std::vector<std::pair<const void*, TDXDrawNotifyEvent>> listeners_;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> fonts_;
 };

@@ -153,13 +153,17 @@ void HeadlessPlatform::LoseDisplayServer() {
 }
 
 void HeadlessPlatform::SetDisplayLost(bool lost) {
-    if (displayLost_ && !lost) presented_.Invalidate();
+    if (displayLost_ && !lost) {
+        presented_.Invalidate();
+        presentedSharpValid_ = false;
+    }
     displayLost_ = lost;
 }
 
 void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
     ++presentCount_;
+    lastSharp_ = false;
     lastUpload_ = presented_.Take(pixels, width, height, pitchPixels);
     if (!lastUpload_.empty()) {
         if (width != frameWidth_ || height != frameHeight_) {
@@ -187,8 +191,43 @@ void HeadlessPlatform::PresentUnchanged(const uint16_t* pixels, int width, int h
     }
     // As the real window: nothing compared, nothing uploaded.
     ++presentCount_;
+    lastSharp_ = false;
     lastUpload_.clear();
     if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
+}
+
+void HeadlessPlatform::PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
+    ++presentCount_;
+    lastSharp_ = true;
+    presentedSharpValid_ = true;
+    lastUpload_.clear();
+    // The 16-bit screen no longer shows: a later classic frame is shown whole.
+    presented_.Invalidate();
+    bool changed = width != sharpWidth_ || height != sharpHeight_;
+    if (changed) {
+        sharpScreen_.assign(static_cast<size_t>(width) * height, 0);
+        sharpWidth_ = width;
+        sharpHeight_ = height;
+    }
+    for (int y = 0; y < height; ++y) {
+        uint32_t* shown = sharpScreen_.data() + static_cast<size_t>(y) * width;
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitchPixels;
+        if (std::memcmp(shown, row, sizeof(uint32_t) * static_cast<size_t>(width)) == 0) continue;
+        std::memcpy(shown, row, sizeof(uint32_t) * static_cast<size_t>(width));
+        changed = true;
+    }
+    if (changed) ++shownCount_;
+    if (sharpObserver_) sharpObserver_(pixels, width, height, pitchPixels);
+}
+
+void HeadlessPlatform::PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels == nullptr || !lastSharp_ || width != sharpWidth_ || height != sharpHeight_ || !presentedSharpValid_) {
+        PresentSharp(pixels, width, height, pitchPixels);
+        return;
+    }
+    ++presentCount_;
+    if (sharpObserver_) sharpObserver_(pixels, width, height, pitchPixels);
 }
 
 void HeadlessPlatform::ShowError(const std::string& title, const std::string& message) {

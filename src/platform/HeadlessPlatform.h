@@ -70,11 +70,22 @@ public:
     // screen holds what was shown of it (the driver's --check-screen).
     using PresentObserver = std::function<void(const uint16_t* pixels, int width, int height, int pitchPixels)>;
     void SetPresentObserver(PresentObserver observer) { presentObserver_ = std::move(observer); }
+    // The same for the sharp look's 32-bit frames.
+    using SharpPresentObserver = std::function<void(const uint32_t* pixels, int width, int height, int pitchPixels)>;
+    void SetSharpPresentObserver(SharpPresentObserver observer) { sharpObserver_ = std::move(observer); }
+    // The screen's multiple of the board (1..4) that ScreenScale reports.
+    void SetScreenScale(int scale) { screenScale_ = scale < 1 ? 1 : scale > 4 ? 4 : scale; }
 
     // --- what they inspect -----------------------------------------------------
     // The screen: made, like a real window's, only of the rectangles the
     // present path found changed and uploaded. width x height, no padding.
     const std::vector<uint16_t>& LastFrame() const { return screen_; }
+    // The sharp look's screen (0x00RRGGBB), kept as Present keeps the
+    // 16-bit one; LastPresentSharp tells which of the two the last frame was.
+    const std::vector<uint32_t>& LastSharpFrame() const { return sharpScreen_; }
+    int SharpFrameWidth() const { return sharpWidth_; }
+    int SharpFrameHeight() const { return sharpHeight_; }
+    bool LastPresentSharp() const { return lastSharp_; }
     int FrameWidth() const { return frameWidth_; }
     int FrameHeight() const { return frameHeight_; }
     int PresentCount() const { return presentCount_; }  // frames offered
@@ -112,6 +123,9 @@ public:
     bool DisplayServerGone() override { return displayServerGone_; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    int ScreenScale() override { return screenScale_; }
+    void PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) override;
+    void PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) override;
     bool WindowActive() override { return active_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void ShowCursor(bool visible) override { cursorVisible_ = visible; }
@@ -147,6 +161,13 @@ private:
     std::vector<uint16_t> screen_;
     std::vector<TRect> lastUpload_;
     PresentObserver presentObserver_;
+    SharpPresentObserver sharpObserver_;
+    int screenScale_ = 1;
+    std::vector<uint32_t> sharpScreen_;
+    int sharpWidth_ = 0;
+    int sharpHeight_ = 0;
+    bool lastSharp_ = false;
+    bool presentedSharpValid_ = false;  // the screen holds the last sharp frame
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int presentCount_ = 0;

@@ -17,8 +17,12 @@ namespace velmar {
 
 namespace {
 
-const std::array<SettingRow, 1> kRows{{
+constexpr const char* kLooks[] = {"sharp", "classic"};
+
+const std::array<SettingRow, 2> kRows{{
     {"repeat_music", 0, 0, 1, &Preferences::RepeatMusic, "A track that has ended starts again (on or off)."},
+    {"look", Preferences::LookSharp, Preferences::LookSharp, Preferences::LookClassic, &Preferences::Look,
+     "The board drawn sharp at the screen's resolution, or classic (800x600, 16-bit colour); read at start.", kLooks},
 }};
 
 constexpr std::string_view kHeader =
@@ -64,6 +68,12 @@ const SettingRow* RowFor(std::string_view key) {
 
 std::optional<int32_t> ParseValue(const SettingRow& row, std::string_view text) {
     int32_t value = 0;
+    if (row.words != nullptr) {
+        const std::string word = Lower(text);
+        for (int32_t v = row.min; v <= row.max; ++v)
+            if (word == row.words[v - row.min]) return v;
+        return std::nullopt;
+    }
     if (std::holds_alternative<bool Preferences::*>(row.field)) {
         const std::string word = Lower(text);
         if (word == "on" || word == "yes" || word == "true" || word == "1") return 1;
@@ -86,6 +96,7 @@ void Store(Preferences& values, const SettingRow& row, int32_t value) {
 }
 
 std::string ValueText(const Preferences& values, const SettingRow& row) {
+    if (row.words != nullptr) return row.words[values.*std::get<int32_t Preferences::*>(row.field) - row.min];
     if (const auto* flag = std::get_if<bool Preferences::*>(&row.field)) return values.**flag ? "on" : "off";
     return std::to_string(values.*std::get<int32_t Preferences::*>(row.field));
 }

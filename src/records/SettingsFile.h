@@ -41,6 +41,9 @@ struct SettingRow {
     // yes/no, true/false, 1/0); a number is written in decimal.
     std::variant<bool Preferences::*, int32_t Preferences::*> field;
     const char* note;  // written above the key when the game adds it
+    // A setting of named values: the name of each value from min to max,
+    // written and read in place of the number.
+    const char* const* words = nullptr;
 };
 
 std::span<const SettingRow> SettingRows();

@@ -53,7 +53,8 @@ TEST(SettingsFile, WritesKnownValuesInPlaceAndKeepsEveryOtherLine) {
     SettingsRead read = ReadSettings(text);
     read.values.RepeatMusic = true;
     EXPECT_EQ(SettingsBytes(read.values, read.lines),
-              "# mine\nsharp_look = on\nnonsense\nrepeat_music = on\n[later]\nedge = 3\n");
+              std::string("# mine\nsharp_look = on\nnonsense\nrepeat_music = on\n[later]\nedge = 3\n# ") +
+                  SettingRows()[1].note + "\nlook = sharp\n");
 
     // A missing key is added under its note; a file with nothing gets a header.
     const std::string added = SettingsBytes(Preferences{}, ReadSettings("sharp_look = on\n").lines);
@@ -88,6 +89,32 @@ TEST(SettingsFile, SetSettingTakesWhatTheFileTakes) {
     }
 }
 
+TEST(SettingsFile, TheLookIsReadAndWrittenByItsName) {
+    struct Case {
+        const char* text;
+        int32_t look;
+        int badLines;
+    };
+    for (const Case c :
+         {Case{"", Preferences::LookSharp, 0}, Case{"look = classic\n", Preferences::LookClassic, 0},
+          Case{"LOOK = Classic\n", Preferences::LookClassic, 0}, Case{"look = sharp\n", Preferences::LookSharp, 0},
+          Case{"look = 1\n", Preferences::LookSharp, 1}, Case{"look = blurry\n", Preferences::LookSharp, 1},
+          Case{"look = classic\nlook = 3\n", Preferences::LookClassic, 1}}) {
+        const SettingsRead read = ReadSettings(c.text);
+        EXPECT_EQ(read.values.Look, c.look) << c.text;
+        EXPECT_EQ(read.badLines, c.badLines) << c.text;
+    }
+    Preferences values;
+    values.Look = Preferences::LookClassic;
+    const std::string bytes = SettingsBytes(values, {});
+    EXPECT_NE(bytes.find("\nlook = classic\n"), std::string::npos) << bytes;
+    EXPECT_EQ(ReadSettings(bytes).values.Look, Preferences::LookClassic);
+    EXPECT_NE(SettingsBytes(Preferences{}, {}).find("\nlook = sharp\n"), std::string::npos);
+    EXPECT_TRUE(SetSetting(values, "look", "sharp"));
+    EXPECT_EQ(values.Look, Preferences::LookSharp);
+    EXPECT_FALSE(SetSetting(values, "look", "on"));
+}
+
 struct SettingsGame : ::testing::Test {
     TempDir dir;
     void SetUp() override { testing::WriteMenuArchives(dir.Str()); }
@@ -119,7 +146,9 @@ TEST_F(SettingsGame, ABadLineIsToldOnceAndTheRestOfTheFileIsKept) {
     game.form->preferences.RepeatMusic = false;
     KeepSettingsFile(*game.form);
     game.form->writer->Flush();
-    EXPECT_EQ(ReadWhole(Path()), "future_thing = 7\nthis is not a setting\nrepeat_music = off\nworse\n");
+    // The look the file lacked is added under its note.
+    EXPECT_EQ(ReadWhole(Path()), std::string("future_thing = 7\nthis is not a setting\nrepeat_music = off\nworse\n# ") +
+                                     SettingRows()[1].note + "\nlook = sharp\n");
 }
 
 TEST_F(SettingsGame, AFileTooLargeIsKeptAsideAndDefaultsAreUsed) {

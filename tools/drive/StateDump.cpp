@@ -1,10 +1,15 @@
 #include "drive/StateDump.h"
 
+#include <map>
+#include <set>
 #include <type_traits>
 #include <variant>
 
 #include "app/MainForm.h"
 #include "core/Settings.h"
+#include "display/DXDraw.h"
+#include "display/ImageList.h"
+#include "display/SharpFrame.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 #include "play/PlayTable.h"
@@ -63,6 +68,39 @@ JsonValue PieceTable(TMainForm& form) {
     return out;
 }
 
+// The images drawn without a twin at the render scale: the artwork by name,
+// the pieces as one count, anything else by its size.
+JsonValue UntwinnedNames(const GameContext& form, const SharpFrame& sharp) {
+    std::map<const TDirectDrawSurface*, std::string> art;
+    std::set<const TDirectDrawSurface*> pieces;
+    for (const TDXImageList* list : {form.artImages.get(), form.pieceImages.get()}) {
+        if (list == nullptr) continue;
+        const TPictureCollection& items = list->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            for (int p = 0; p < items[i].PatternCount(); ++p) {
+                const TDirectDrawSurface* s = items[i].PatternSurface(p);
+                if (s == nullptr) continue;
+                if (list == form.artImages.get())
+                    art.emplace(s, items[i].Name());
+                else
+                    pieces.insert(s);
+            }
+    }
+    std::set<std::string> out;
+    int pieceCount = 0;
+    for (const SharpFrame::Untwinned& u : sharp.UntwinnedSources()) {
+        if (const auto found = art.find(u.source); found != art.end()) {
+            out.insert(found->second);
+        } else if (pieces.count(u.source) != 0) {
+            ++pieceCount;
+        } else {
+            out.insert("(" + std::to_string(u.width) + "x" + std::to_string(u.height) + ")");
+        }
+    }
+    if (pieceCount > 0) out.insert("pieces: " + std::to_string(pieceCount));
+    return Strings(std::vector<std::string>(out.begin(), out.end()));
+}
+
 }  // namespace
 
 JsonValue DumpState(TMainForm& form) {
@@ -106,6 +144,11 @@ JsonValue DumpState(TMainForm& form) {
     for (const SettingRow& row : SettingRows())
         std::visit([&](auto field) { o.emplace_back(SettingDumpName(row), form.preferences.*field); }, row.field);
     o.emplace_back("Sounds", Strings(form.audio.SoundsPlayed));
+    // The sharp look only: its multiple and the sources it had to scale up.
+    if (const SharpFrame* sharp = form.display->Sharp()) {
+        o.emplace_back("RenderScale", sharp->Scale());
+        o.emplace_back("Untwinned", UntwinnedNames(form, *sharp));
+    }
     return o;
 }
 
