@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "display/DrawCommand.h"
-#include "display/Rect.h"
+#include "core/Rect.h"
 #include "display/SharpImage.h"
 #include "display/Surface.h"
 #include "platform/Platform.h"

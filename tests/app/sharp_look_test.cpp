@@ -19,7 +19,7 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "drive/StateDump.h"
-#include "menus/SettingsFile.h"
+#include "records/SettingsFile.h"
 #include "support/TestGame.h"
 
 namespace velmar {
