@@ -8,7 +8,7 @@
 #include "core/Settings.h"
 #include "menus/Config.h"
 #include "menus/SlotFile.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "ui/BackgroundWriter.h"
 
 namespace velmar {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "menus/ResumeFile.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "support/TestGame.h"
 
 namespace velmar {

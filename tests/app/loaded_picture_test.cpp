@@ -9,7 +9,7 @@
 #include "menus/PictureScan.h"
 #include "menus/SavedGames.h"
 #include "menus/SlotFile.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 
 namespace velmar {
 namespace {

@@ -6,7 +6,7 @@
 #include "menus/SlotFile.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
 

@@ -9,8 +9,8 @@
 #include "menus/GameInProgress.h"
 #include "menus/ResumeFile.h"
 #include "menus/SlotFile.h"
-#include "records/RecordsGame.h"
 #include "support/JpegWriter.h"
+#include "support/RecordsGame.h"
 #include "ui/BackgroundWriter.h"
 
 namespace velmar {
