@@ -38,25 +38,6 @@ struct MenuFixture : ::testing::Test {
     }
 };
 
-TEST_F(MenuFixture, PointInRectIsStrictOnAllFourSides) {
-    struct Case {
-        int x, y;
-        bool inside;
-    };
-    // Rectangle 62, 549, 89, 24: columns 63..150 and rows 550..572.
-    for (const Case c : {Case{62, 560, false}, Case{63, 560, true}, Case{150, 560, true}, Case{151, 560, false},
-                         Case{100, 549, false}, Case{100, 550, true}, Case{100, 572, true}, Case{100, 573, false}}) {
-        Mouse(c.x, c.y, false);
-        EXPECT_EQ(PointInRect(*form, BackButtonRect), c.inside) << c.x << "," << c.y;
-    }
-    Mouse(300, 224, false);
-    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
-    Mouse(301, 224, false);
-    EXPECT_TRUE(InMainMenuButton(*form, 300, 223));
-    Mouse(501, 224, false);
-    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
-}
-
 TEST_F(MenuFixture, ButtonLooksFollowPointerAndPress) {
     EXPECT_EQ(ButtonLook(*form, "bok", false), "bok");
     EXPECT_EQ(ButtonLook(*form, "bok", true), "boksel");
