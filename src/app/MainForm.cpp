@@ -10,6 +10,7 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
+#include "display/TwinArchive.h"
 #include "menus/Config.h"
 #include "menus/GameInProgress.h"
 #include "menus/PictureFiles.h"
@@ -102,6 +103,12 @@ void TMainForm::FormCreate() {
         random.Seed(seed_ ? *seed_ : platform.Milliseconds());
         for (int i = 1; i <= 10; ++i) shell.MenuRowY[i] = i * 36 - 36;
         artImages->Items().LoadFromFile(shell.AppDir + "velmar.dxg");
+        // The art drawn at the sharp look's scale; without it (missing or
+        // damaged) the 1x art is drawn enlarged.
+        if (const int scale = display->RenderScale(); scale > 1) {
+            const TwinLoad twins = LoadTwins(artImages->Items(), shell.AppDir + TwinArchiveName(scale), scale);
+            if (!twins.trouble.empty()) ShowNotice(*this, "The sharp artwork is damaged: the classic art is shown");
+        }
         soundList->LoadFromFile(shell.AppDir + "sounds.dxg");
         audio.CurrentTrack = -1;
         if (settings.SoundsOn) {
