@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "records/ResumeFile.h"
 #include "support/TestGame.h"
 

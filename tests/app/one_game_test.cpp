@@ -19,7 +19,7 @@
 #include "app/OneGameLaunch.h"
 #include "core/OneGame.h"
 #include "core/Screen.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "support/TestGame.h"
 
 namespace velmar {

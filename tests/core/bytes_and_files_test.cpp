@@ -12,7 +12,7 @@
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/FileUtil.h"
-#include "support/TestGame.h"
+#include "support/TempDir.h"
 
 namespace velmar {
 namespace {

@@ -15,7 +15,7 @@
 #include "display/DisplayFixtures.h"
 #include "display/ImageList.h"
 #include "display/TwinArchive.h"
-#include "support/TestGame.h"
+#include "support/TempDir.h"
 
 namespace velmar {
 namespace {

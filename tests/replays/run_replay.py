@@ -4,14 +4,20 @@ folder and compares what it left behind with the references kept beside it.
 
 usage: run_replay.py --drive BIN --game GAME_DIR --work WORK_DIR [--regenerate] [--every-frame] REPLAY
 
-A replay is a velmar-drive script with three more lines the runner handles:
+A replay is a velmar-drive script with four more lines the runner handles:
   seed N      the random seed of every game process of the replay (default 1)
   restart     this game process ends here; a new one starts on the same folder
+  digest FIELD...
+              settings of the state dump this replay is about, hashed beside
+              the fields every replay keeps (none unless named)
   (shot NAME) is kept, and the picture is compared with the reference
               pictures/<replay>-<NAME> at a tolerance
 
-The digest is the last process's state dump reduced to what must not change,
-plus the saved files (velmar.cfg, puzzle<NN>.sav and resume.sav) by content hash. Without
+The digest is the last process's state dump reduced to what must not change
+(the fields of KEPT and those the replay names), plus the saved files
+(velmar.cfg, puzzle<NN>.sav and resume.sav) by content hash. A setting enters
+only the digests of the replays that name it, so a new setting, a new field
+of the dump, changes no digest. Without
 --regenerate a missing or different reference fails; with it the references
 are written. References are never written otherwise. With --every-frame the
 driver runs every frame, where the game would rest while nothing is due: the
@@ -31,9 +37,10 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST_CONFIG = os.path.join(HERE, "..", "..", "assets", "config", "make_config.py")
 
-# Dump values that must not change from one run of a replay to the next.
-KEPT = ["CurrentScreen", "GameInProgress", "PlayTimeMs", "CurrentTool", "RotatePieces", "GridSizeCode",
-        "MusicOn", "MusicVolume", "SoundsOn", "SoundsVolume", "PictureIndex", "CurrentPage",
+# Dump values that must not change from one run of any replay to the next:
+# where the game is, the puzzle, the records, what was heard. No setting is
+# here: a replay names the settings it is about on a `digest` line.
+KEPT = ["CurrentScreen", "GameInProgress", "PlayTimeMs", "CurrentTool", "PictureIndex", "CurrentPage",
         "PuzzleComplete", "SelectedSlot", "SlotNames", "HighScores", "Notice", "GridN", "SnapDistance",
         "TopZ", "JoinFlags", "Pieces", "CurrentTrack", "Sounds"]
 
@@ -44,7 +51,7 @@ PIXEL_SHARE_TOLERANCE = 0.01
 
 
 def parse(path):
-    seed, segments, shots = 1, [[]], []
+    seed, segments, shots, fields = 1, [[]], [], []
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split("#", 1)[0].split() if not line.lstrip().startswith("type ") else line.split()
@@ -52,11 +59,13 @@ def parse(path):
                 seed = int(words[1])
             elif words[:1] == ["restart"]:
                 segments.append([])
+            elif words[:1] == ["digest"]:
+                fields += words[1:]
             else:
                 if words[:1] == ["shot"]:
                     shots.append(words[1])
                 segments[-1].append(line.rstrip("\n"))
-    return seed, segments, shots
+    return seed, segments, shots, fields
 
 
 def fresh_game_folder(game, work):
@@ -90,12 +99,15 @@ def run_segments(drive, work, seed, segments, every_frame=False):
     return dump
 
 
-def digest(work, dump):
+def digest(work, dump, fields):
     out = {}
     if os.path.exists(dump):
         with open(dump, encoding="utf-8") as f:
             state = json.load(f)
-        for name in KEPT:
+        missing = [name for name in fields if name not in state]
+        if missing:
+            sys.exit(f"the replay's digest line names fields the dump does not have: {' '.join(missing)}")
+        for name in KEPT + fields:
             out[name] = state.get(name)
         out["PictureList"] = [os.path.basename(p) for p in state.get("PictureList", [])]
         out["Notice"] = str(out.get("Notice", "")).replace(work, "<game>")
@@ -189,11 +201,11 @@ def main():
     name = os.path.splitext(os.path.basename(args.replay))[0]
     reference_dir = os.path.dirname(os.path.abspath(args.replay))
     work = os.path.abspath(args.work)
-    seed, segments, shots = parse(args.replay)
+    seed, segments, shots, fields = parse(args.replay)
     fresh_game_folder(os.path.abspath(args.game), work)
     if args.regenerate and args.every_frame:
         sys.exit("references are written from the game as it runs: without --every-frame")
-    state = digest(work, run_segments(os.path.abspath(args.drive), work, seed, segments, args.every_frame))
+    state = digest(work, run_segments(os.path.abspath(args.drive), work, seed, segments, args.every_frame), fields)
     text = json.dumps(state, indent=1, sort_keys=True) + "\n"
 
     digest_path = os.path.join(reference_dir, name + ".digest.json")

@@ -262,6 +262,31 @@ TEST(Drifting, TurnsAtTheEdgesByQuarterTurns) {
     EXPECT_NEAR(moving->Y, -50, 1e-9);
 }
 
+TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
+    TSpriteEngine engine;
+    struct Case {
+        double x, y;
+        int32_t heading, expected;
+    };
+    for (const Case c : {Case{-150, 300, 100, 36}, Case{-150, 300, 150, 214}, Case{900, 300, 30, 94},
+                         Case{900, 300, 220, 156}, Case{300, -150, 30, 222}, Case{300, -150, 100, 164},
+                         Case{300, 700, 150, 86}, Case{300, 700, 220, 28}, Case{-150, 300, 128, 128}}) {
+        auto* piece = new MenuPieceSprite(&engine);
+        piece->X = c.x;
+        piece->Y = c.y;
+        piece->Heading = c.heading;
+        piece->Speed = 0;
+        piece->Advance(10);
+        EXPECT_EQ(piece->Heading, c.expected) << c.x << "," << c.y << " " << c.heading;
+    }
+    auto* mover = new MenuPieceSprite(&engine);
+    mover->Speed = 10;
+    mover->Heading = 64;  // up
+    mover->Advance(1000);
+    EXPECT_NEAR(mover->X, 0, 1e-9);
+    EXPECT_NEAR(mover->Y, -10, 1e-9);
+}
+
 TEST(Directions, CosineAndSineTable) {
     const Cos256Table table;
     for (int a : {0, 13, 64, 100, 200, 255, 256 + 31, -20}) {

@@ -7,7 +7,7 @@
 
 #include "core/Settings.h"
 #include "records/Config.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "records/SettingsFile.h"
 #include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"

@@ -8,10 +8,11 @@
 #include "display/ImageList.h"
 #include "play/PlayTable.h"
 #include "records/GameInProgress.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "records/ResumeFile.h"
 #include "records/SlotFile.h"
 #include "support/JpegWriter.h"
+#include "support/RecordsGame.h"
 #include "ui/BackgroundWriter.h"
 
 namespace velmar {

@@ -1,6 +1,4 @@
 // The puzzle build and rebuild wired into the play engine and the piece images.
-#include "play/BuildPuzzle.h"
-
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "display/Jpeg.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
+#include "play/BuildPuzzle.h"
 #include "play/PlaySprites.h"
 #include "play/PlayTable.h"
 #include "puzzle/PuzzleCutter.h"

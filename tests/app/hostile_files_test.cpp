@@ -21,7 +21,7 @@
 
 #include "core/FileUtil.h"
 #include "platform/LeaveSignals.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "support/TestGame.h"
 
 namespace velmar {

@@ -19,7 +19,7 @@
 
 #include "core/FileUtil.h"
 #include "display/Png.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "support/TestGame.h"
 
 namespace velmar {

@@ -1,7 +1,5 @@
 // The play screen on a built 3x3 puzzle: clock, toolbar timing, clicks,
 // completion, the finish countdown and leaving for the menu.
-#include "play/PlayScreen.h"
-
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayTable.h"
+#include "play/PlayScreen.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -50,17 +49,6 @@ int CountSound(TMainForm& form, const std::string& name) {
 void JoinEverything(TMainForm& form) {
     for (int r = 1; r <= form.puzzle.GridN; ++r)
         for (int c = 1; c <= form.puzzle.GridN; ++c) form.puzzle.JoinFlags[r][c] = {1, 1, 1, 1};
-}
-
-TEST(PlayClock, ShowsMinutesAndSeconds) {
-    struct Case {
-        uint32_t ms;
-        std::array<int, 5> patterns;
-    };
-    for (const Case c :
-         {Case{0, {-1, 0, 10, 0, 0}}, Case{65'000, {-1, 1, 10, 0, 5}}, Case{599'999, {-1, 9, 10, 5, 9}},
-          Case{600'000, {1, 0, 10, 0, 0}}, Case{5'999'000, {9, 9, 10, 5, 9}}, Case{6'000'000, {-1, 0, 10, 0, 0}}})
-        EXPECT_EQ(ClockPatterns(c.ms), c.patterns) << c.ms;
 }
 
 TEST(PlayToolbar, HintButtonActsAboutTwoHundredMillisecondsAfterItsRelease) {

@@ -7,7 +7,7 @@
 #include "menus/MenuScreens.h"
 #include "menus/PictureOffer.h"
 #include "records/PictureScan.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "records/SavedGames.h"
 #include "records/SlotFile.h"
 

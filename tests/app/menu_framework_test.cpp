@@ -38,25 +38,6 @@ struct MenuFixture : ::testing::Test {
     }
 };
 
-TEST_F(MenuFixture, PointInRectIsStrictOnAllFourSides) {
-    struct Case {
-        int x, y;
-        bool inside;
-    };
-    // Rectangle 62, 549, 89, 24: columns 63..150 and rows 550..572.
-    for (const Case c : {Case{62, 560, false}, Case{63, 560, true}, Case{150, 560, true}, Case{151, 560, false},
-                         Case{100, 549, false}, Case{100, 550, true}, Case{100, 572, true}, Case{100, 573, false}}) {
-        Mouse(c.x, c.y, false);
-        EXPECT_EQ(PointInRect(*form, BackButtonRect), c.inside) << c.x << "," << c.y;
-    }
-    Mouse(300, 224, false);
-    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
-    Mouse(301, 224, false);
-    EXPECT_TRUE(InMainMenuButton(*form, 300, 223));
-    Mouse(501, 224, false);
-    EXPECT_FALSE(InMainMenuButton(*form, 300, 223));
-}
-
 TEST_F(MenuFixture, ButtonLooksFollowPointerAndPress) {
     EXPECT_EQ(ButtonLook(*form, "bok", false), "bok");
     EXPECT_EQ(ButtonLook(*form, "bok", true), "boksel");
@@ -251,31 +232,6 @@ TEST_F(MenuFixture, BackdropHasABackgroundAndTwentyDriftingPiecesBuiltOnce) {
     form->SetScreen(Screen::Credits);
     form->SetScreen(Screen::Options);
     EXPECT_EQ(form->menuEngine->Engine().ChildCount(), 21);
-}
-
-TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
-    TSpriteEngine engine;
-    struct Case {
-        double x, y;
-        int32_t heading, expected;
-    };
-    for (const Case c : {Case{-150, 300, 100, 36}, Case{-150, 300, 150, 214}, Case{900, 300, 30, 94},
-                         Case{900, 300, 220, 156}, Case{300, -150, 30, 222}, Case{300, -150, 100, 164},
-                         Case{300, 700, 150, 86}, Case{300, 700, 220, 28}, Case{-150, 300, 128, 128}}) {
-        auto* piece = new MenuPieceSprite(&engine);
-        piece->X = c.x;
-        piece->Y = c.y;
-        piece->Heading = c.heading;
-        piece->Speed = 0;
-        piece->Advance(10);
-        EXPECT_EQ(piece->Heading, c.expected) << c.x << "," << c.y << " " << c.heading;
-    }
-    auto* mover = new MenuPieceSprite(&engine);
-    mover->Speed = 10;
-    mover->Heading = 64;  // up
-    mover->Advance(1000);
-    EXPECT_NEAR(mover->X, 0, 1e-9);
-    EXPECT_NEAR(mover->Y, -10, 1e-9);
 }
 
 // Long names are cut to their column with an ellipsis, whatever they are

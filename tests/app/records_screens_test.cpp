@@ -4,7 +4,7 @@
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
-#include "records/RecordsGame.h"
+#include "support/RecordsGame.h"
 #include "records/SavedGames.h"
 #include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"
