@@ -9,7 +9,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 game="$build/game"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for name in velmar.dxg sounds.dxg fonts Music; do ln -s "$game/$name" "$work/$name"; done
+for name in velmar.dxg velmar-2x.twins sounds.dxg fonts Music; do ln -s "$game/$name" "$work/$name"; done
 cp "$game/velmar.cfg" "$work/"
 mkdir "$work/Images"
 cp "$game/Images/Balloons.jpg" "$game/Images/Lighthouse.jpg" "$work/Images/"
