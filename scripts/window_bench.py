@@ -234,13 +234,23 @@ def take_piece(session):
 
 
 def circles(session, seconds):
-    """The pointer goes round a circle about once a second, 60 moves a second."""
+    """Starts the pointer round a circle about once a second, 60 moves a
+    second, for the given time, in one xdotool process of its own: nothing
+    the benchmark does meanwhile (a screenshot) holds the pointer up."""
     steps = int(seconds * 60)
+    # The window's place is asked for once: asking for each move (an xdotool
+    # run each) held the pointer still for half a second before it started.
+    origin_x, origin_y = session.board_to_window(0, 0)
+    far_x, far_y = session.board_to_window(BOARD_W, BOARD_H)
+    scale_x, scale_y = (far_x - origin_x) / BOARD_W, (far_y - origin_y) / BOARD_H
     commands = []
     for i in range(steps):
         angle = 2 * math.pi * i / 60
-        commands += [*session.move(400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)), "sleep", "0.0166"]
-    session.xdotool(*commands)
+        x, y = 400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)
+        commands += ["mousemove", "--window", session.window, int(origin_x + x * scale_x), int(origin_y + y * scale_y),
+                     "sleep", "0.0166"]
+    return subprocess.Popen(["xdotool", *map(str, commands)], env=session.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
 
 
 def measure(game, figure, seconds, number, shot, probe):
@@ -273,9 +283,10 @@ def measure(game, figure, seconds, number, shot, probe):
             return None, "no piece found to carry"
 
         def carry(s):
-            circles(session, s / 2)
-            session.save_shot(shot)  # mid-way: the piece on the pointer
-            circles(session, s / 2)
+            pointer = circles(session, s)
+            time.sleep(s / 2)
+            session.save_shot(shot)  # mid-way: the piece on the pointer, while it goes on moving
+            pointer.wait()
 
         share, note = session.cpu_share(seconds, carry, probe)
         return share, f"piece taken at {piece}; {note}"

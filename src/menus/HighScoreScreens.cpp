@@ -102,6 +102,7 @@ void NameEntryFrame(GameContext& form, int32_t dt) {
     }
     DrawBottomButtons(form);
     DrawPointer(form);
+    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
 
 FrameFn EnterHighScores(GameContext& form) {
@@ -117,6 +118,7 @@ void HighScoresFrame(GameContext& form, int32_t dt) {
     DrawHighScoreTable(form);
     DrawBottomButtons(form);
     DrawPointer(form);
+    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
 
 }  // namespace velmar

@@ -217,8 +217,9 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     if (Slide(form, dt)) return;
     TurnPage(form);
-    CollectThumbnails(form);
-    CollectPictureCopies(form);
+    // Thumbnails and copies still coming are shown as they come: every frame.
+    const bool making = CollectThumbnails(form);
+    const bool copying = CollectPictureCopies(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
     EscapeAsBack(form, MenuAction::Back);
@@ -237,6 +238,7 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     }
     DrawImage(form, form.settings.RotatePieces ? "benables" : "benable", 337, y0 + 34);
     DrawPointer(form);
+    if (BottomButtonsAtRest(form) && menu.GridButtonsY == 519 && !making && !copying) PaceWithTheDrift(form);
 }
 
 }  // namespace velmar

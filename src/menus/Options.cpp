@@ -135,6 +135,7 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     DrawImage(form, "volumebar", SliderKnobX(s.SoundsVolume), 405);
     DrawBottomButtons(form, "bok");
     DrawPointer(form);
+    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
 
 }  // namespace velmar

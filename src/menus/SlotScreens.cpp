@@ -130,6 +130,7 @@ void LoadGameFrame(GameContext& form, int32_t dt) {
     DrawSlots(form);
     DrawBottomButtons(form);
     DrawPointer(form);
+    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
 
 void SaveGameFrame(GameContext& form, int32_t dt) {
@@ -181,6 +182,8 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
     }
     DrawBottomButtons(form);
     DrawPointer(form);
+    // The "game saved" notice times the screen's leaving: every frame.
+    if (BottomButtonsAtRest(form) && !records.SavedNoticeShown) PaceWithTheDrift(form);
 }
 
 }  // namespace velmar

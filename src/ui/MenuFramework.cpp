@@ -105,8 +105,15 @@ void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
-    if (OnlyTheDriftMoves(form)) form.shell.FramePaceMs = kDriftPaceMs;
+    if (OnlyTheDriftMoves(form)) PaceWithTheDrift(form);
 }
+
+bool BottomButtonsAtRest(const GameContext& form) {
+    const auto& menu = form.menu;
+    return menu.ClickTimer == 0 && menu.PageTimer == 0 && menu.BackButtonX == BackRestX && menu.OkButtonX == OkRestX;
+}
+
+void PaceWithTheDrift(GameContext& form) { form.shell.FramePaceMs = kDriftPaceMs; }
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {
     form.artImages->Items().Find(name).Draw(*form.display->Surface(), x, y, 0);

@@ -73,8 +73,17 @@ void ResetBottomButtons(GameContext& form);
 void EscapeAsBack(GameContext& form, MenuAction backAction);
 
 // Moves, cleans up and draws the menu engine: the tiled background with its
-// drifting pieces.
+// drifting pieces. On the main menu and the credits, once only the drift
+// moves, it asks for the drift's pace (below).
 void DrawMenuBackdrop(GameContext& form, int32_t dt);
+
+// The Back and OK buttons have slid in and no click or page turn runs.
+bool BottomButtonsAtRest(const GameContext& form);
+// For a screen's frame on which nothing moves but the drift and things as
+// slow as it (a caret's blink): the loop runs frames at the drift's pace
+// (48 ms apart, no drifting piece moving more than a pixel between two)
+// until the next input.
+void PaceWithTheDrift(GameContext& form);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
 void DrawImage(GameContext& form, const std::string& name, int x, int y);
