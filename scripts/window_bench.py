@@ -31,6 +31,7 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 # Where the screens' buttons are on the 800x600 board.
 NEW_GAME = (400, 240)
+OPTIONS = (400, 300)
 SECOND_ROW_PICTURE = (390, 340)
 PLAY = (670, 560)
 RESTING_POINTER = (700, 120)
@@ -48,6 +49,8 @@ FIGURES = [
     ("main menu (its pieces drift), window on a 1920x1080 screen", (1920, 1080), True, True, "menu",
      "a third of before"),
     ("main menu (its pieces drift), full screen 1920x1080", (1920, 1080), True, False, "menu", "a third of before"),
+    ("options screen (its pieces drift), window on a 1920x1080 screen", (1920, 1080), True, True, "options",
+     "as the main menu"),
 ]
 
 # Frames shown are counted, and the longest gap between two found, from the
@@ -266,7 +269,10 @@ def measure(game, figure, seconds, number, shot, probe):
         session.xdotool("key", "Escape")  # the intro
         time.sleep(2.0)
         session.rest_pointer()
-        if what == "menu":
+        if what == "options":
+            session.click(*OPTIONS, 3.0)
+            session.rest_pointer()
+        if what in ("menu", "options"):
             time.sleep(1.0)
             session.save_shot(shot)
             return session.cpu_share(seconds, probe=probe)
@@ -323,7 +329,8 @@ def main():
             number += 1
             shares.append((share, note))
             text = "n/a" if share is None else f"{share:.1f}%"
-            print(f"{figure[0]} [{label}]: {text} {note}".rstrip(), flush=True)
+            load = os.getloadavg()[0]  # others' work on the machine meanwhile
+            print(f"{figure[0]} [{label}]: {text} {note} (load average {load:.1f})".rstrip(), flush=True)
         rows.append((figure, shares))
     print()
     header = "| Figure | This build |" + (" Compared build |" if args.compare else "") + " Target |"

@@ -102,7 +102,7 @@ void NameEntryFrame(GameContext& form, int32_t dt) {
     }
     DrawBottomButtons(form);
     DrawPointer(form);
-    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
+    // Not paced: the table after a finish shows every frame of its moments.
 }
 
 FrameFn EnterHighScores(GameContext& form) {

@@ -206,18 +206,11 @@ TEST(FrameRest, AnUnfocusedGameIsPaused) {
     }
 }
 
-// Once nothing but the drift moves on the main menu, its frames come at the
-// drift's own pace, far fewer than sixty a second, yet no drifting piece
-// moves more than a pixel from one frame shown to the next; any input brings
-// every frame back.
-TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
-    TempDir dir;
-    WriteMenuArchives(dir.Str());
-    TestGame game(dir.Str());
-    ScriptRunner runner(game.platform, *game.form, 16);
-    runner.Step("key x");
-    runner.Step("wait 4000");  // the title drops in, the buttons slide in
-    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+// Ten seconds of a settled menu screen: its frames come at the drift's own
+// pace, far fewer than sixty a second, yet no drifting piece moves more than
+// a pixel from one frame shown to the next; any input brings every frame
+// back.
+void ExpectTheDriftsOwnPace(TestGame& game, ScriptRunner& runner) {
     TSpriteEngine& engine = game.form->menuEngine->Engine();
     const auto places = [&engine] {
         std::vector<std::pair<int, int>> out;
@@ -253,6 +246,35 @@ TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
         runner.Step("move " + std::to_string(100 + 7 * i) + " 100");
         runner.Step("frames 1");
         EXPECT_EQ(runner.FramesRun() - run, 1) << "move " << i;
+    }
+}
+
+TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
+    TempDir dir;
+    WriteMenuArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");  // the title drops in, the buttons slide in
+    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+    ExpectTheDriftsOwnPace(game, runner);
+}
+
+// The other screens over the drifting backdrop settle the same way once
+// their buttons have slid in.
+TEST(FrameRest, TheOtherMenusDriftAtTheirOwnPaceOnceSettled) {
+    for (Screen screen : {Screen::Credits, Screen::Options, Screen::LoadGame, Screen::HighScores, Screen::NewGame}) {
+        SCOPED_TRACE(ScreenNumber(screen));
+        TempDir dir;
+        WriteMenuArchives(dir.Str());
+        TestGame game(dir.Str());
+        ScriptRunner runner(game.platform, *game.form, 16);
+        runner.Step("key x");
+        runner.Step("wait 4000");
+        game.form->SetScreen(screen);
+        runner.Step("wait 3000");
+        ASSERT_EQ(game.form->shell.CurrentScreen, screen);
+        ExpectTheDriftsOwnPace(game, runner);
     }
 }
 
