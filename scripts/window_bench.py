@@ -76,7 +76,7 @@ class PresentProbe:
         time.sleep(0.3)
 
     def stop(self):
-        """(pictures a second, longest gap in ms), or None."""
+        """(pictures a second, longest gap in ms, gaps over 50 ms), or None."""
         if self.proc is None:
             return None
         self.proc.send_signal(2)
@@ -92,7 +92,7 @@ class PresentProbe:
         if len(bursts) < 2:
             return None
         gaps = [b - a for a, b in zip(bursts, bursts[1:])]
-        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps)
+        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps), sum(g > 0.05 for g in gaps)
 
 
 def cpu_ticks(pid):
@@ -105,6 +105,10 @@ class Session:
     """One X server and one game process on it."""
 
     def __init__(self, game, size, number, window_manager):
+        # A display number no other X server holds (others may run this
+        # benchmark, or a test's own Xvfb, at the same time).
+        while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number += 1
         self.display = f":{number}"
         self.work = tempfile.mkdtemp(prefix="velmar-bench-")
         shutil.copytree(game, self.work, dirs_exist_ok=True,
@@ -114,7 +118,13 @@ class Session:
                         os.path.join(self.work, "cfg.stamp")], check=True, stdout=subprocess.DEVNULL)
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
                                       "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # Folders of its own: a game that keeps its files per user would
+        # otherwise meet another copy running on the machine (and stop at
+        # "already running").
+        home = os.path.join(self.work, "home")
+        os.makedirs(home, exist_ok=True)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"))
         for _ in range(100):
             if subprocess.run(["xdotool", "getmouselocation"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
@@ -125,8 +135,9 @@ class Session:
             self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             time.sleep(1.0)
+        self.errors = tempfile.TemporaryFile()
         self.game = subprocess.Popen([os.path.join(self.work, "velmar")], cwd=self.work, env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = None
 
     def close(self):
@@ -154,7 +165,14 @@ class Session:
     def find_window(self):
         """The largest visible window with the game's title (a window manager
         may list more than one while it frames the window)."""
-        for _ in range(200):
+        deadline = time.monotonic() + 30  # a busy machine starts the game slowly
+        while time.monotonic() < deadline:
+            if self.game.poll() is not None:
+                self.errors.seek(0)
+                said = [line for line in self.errors.read().decode(errors="replace").splitlines()
+                        if not line.startswith("ALSA")]
+                raise SystemExit(f"the game ended with status {self.game.returncode} before its window showed: "
+                                 + " / ".join(said[-3:]))
             best, area = None, 0
             for window in self.xdotool("search", "--onlyvisible", "--name", "Velmar 4000").split():
                 g = self.geometry(window)
@@ -200,7 +218,7 @@ class Session:
         shown = probe.stop() if probe else None
         if self.game.poll() is not None:
             raise SystemExit(f"the game ended with status {self.game.returncode} while measured")
-        note = f"{shown[0]:.0f} frames/s shown, longest gap {shown[1]:.0f} ms" if shown else ""
+        note = f"{shown[0]:.0f} frames/s shown, longest gap {shown[1]:.0f} ms ({shown[2]} over 50 ms)" if shown else ""
         return 100.0 * used / TICKS / elapsed, note
 
     def grab(self):
@@ -288,13 +306,24 @@ def measure(game, figure, seconds, number, shot, probe):
         if piece is None:
             return None, "no piece found to carry"
 
+        pointer_gap = []
+
         def carry(s):
             pointer = circles(session, s)
+            # The pointer's own moves, to tell a gap of the game's from one
+            # of the pointer's (a busy machine holds the driver up too).
+            moves = PresentProbe()
+            moves.start(pointer.pid)
             time.sleep(s / 2)
             session.save_shot(shot)  # mid-way: the piece on the pointer, while it goes on moving
             pointer.wait()
+            shown = moves.stop()
+            if shown:
+                pointer_gap.append(shown[1:])
 
         share, note = session.cpu_share(seconds, carry, probe)
+        if pointer_gap:
+            note += f", the pointer's longest gap {pointer_gap[0][0]:.0f} ms ({pointer_gap[0][1]} over 50 ms)"
         return share, f"piece taken at {piece}; {note}"
     finally:
         session.close()

@@ -281,7 +281,7 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
     // Reads the board's box of the window until every pixel matches (the
     // window system may take a moment to show what it was sent); says
     // where the last reading differed.
-    auto shows = [&](auto expected, int tolerance) {
+    auto shows = [&](auto expected) {
         std::string difference;
         const bool matched = WaitFor(
             [&] {
@@ -296,14 +296,11 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
                         const uint32_t want = expected(x, y);
                         if (want == 1) continue;  // not checked
                         const uint32_t got = shown[static_cast<size_t>(box.y + y) * w + box.x + x];
-                        for (int shift : {0, 8, 16}) {
-                            const int channel = static_cast<int>((got >> shift) & 0xFF);
-                            if (std::abs(channel - static_cast<int>((want >> shift) & 0xFF)) > tolerance) {
-                                std::ostringstream out;
-                                out << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
-                                difference = out.str();
-                                return false;
-                            }
+                        if (got != want) {
+                            std::ostringstream out;
+                            out << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+                            difference = out.str();
+                            return false;
                         }
                     }
                 return true;
@@ -320,11 +317,11 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
     for (uint32_t& p : frame) p = random() & 0xFFFFFFu;
     auto framePixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * pitch + x]; };
     platform.PresentSharp(frame.data(), box.width, box.height, pitch);
-    EXPECT_TRUE(shows(framePixel, 0));
+    EXPECT_TRUE(shows(framePixel));
     for (int y = 100; y < 123; ++y)
         for (int x = 200; x < 237; ++x) frame[static_cast<size_t>(y) * pitch + x] = 0x123456;
     platform.PresentSharp(frame.data(), box.width, box.height, pitch);
-    EXPECT_TRUE(shows(framePixel, 0));
+    EXPECT_TRUE(shows(framePixel));
 
     // The sharp frame at the screen's multiple, shrunk to the window:
     // four plain quarters, each plain to within a few pixels of its edges.
@@ -335,18 +332,16 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
         for (int x = 0; x < 800 * k; ++x)
             sharp[static_cast<size_t>(y) * 800 * k + x] = quarters[(y >= 300 * k) * 2 + (x >= 400 * k)];
     platform.PresentSharp(sharp.data(), 800 * k, 600 * k, 800 * k);
-    EXPECT_TRUE(shows(
-        [&](int x, int y) {
-            const int across = x * 2 - box.width, down = y * 2 - box.height;  // twice the distance to the middle
-            if (std::abs(across) <= 6 || std::abs(down) <= 6) return 1u;
-            return quarters[(down > 0) * 2 + (across > 0)];
-        },
-        0));
+    EXPECT_TRUE(shows([&](int x, int y) {
+        const int across = x * 2 - box.width, down = y * 2 - box.height;  // twice the distance to the middle
+        if (std::abs(across) <= 6 || std::abs(down) <= 6) return 1u;
+        return quarters[(down > 0) * 2 + (across > 0)];
+    }));
 
     // A classic frame after a sharp one is shown whole.
     std::vector<uint16_t> classic(800 * 600, 0xF800);
     platform.Present(classic.data(), 800, 600, 800);
-    EXPECT_TRUE(shows([](int, int) { return 0xFF0000u; }, 0));
+    EXPECT_TRUE(shows([](int, int) { return 0xFF0000u; }));
 
     // The pointer in the window is given in the board's pixels.
     server.MovePointer(window, box.x + box.width / 2, box.y + box.height / 4);
