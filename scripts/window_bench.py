@@ -182,7 +182,14 @@ class Session:
                 self.window = best
                 return
             time.sleep(0.05)
-        raise SystemExit("the game's window did not appear")
+        # Where the game is, for whoever looks into it (it has happened on a
+        # busy machine, with the game still running).
+        where = ""
+        if shutil.which("gdb"):
+            trace = subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 6"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+            where = "\n" + "\n".join(line for line in trace.splitlines() if line.startswith(("#", "Thread")))
+        raise SystemExit(f"the game's window did not appear{where}")
 
     def board_to_window(self, x, y):
         """The board is scaled to fit the window's inside and centred in it."""

@@ -87,7 +87,7 @@ bool SdlPlatform::StartVideo() {
 }
 
 int SdlPlatform::ScreenScale() {
-    if (!StartVideo()) return 1;
+    if (displayServerGone_ || !StartVideo()) return 1;
     const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return 1;
