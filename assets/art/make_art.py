@@ -2,14 +2,27 @@
 """Draws every image of the game's image archive and writes its pack manifest.
 
 usage: make_art.py OUT_DIR FONT_DIR
-Writes OUT_DIR/png/*.png and, last, OUT_DIR/velmar.manifest.
+           Writes OUT_DIR/png/*.png and, last, OUT_DIR/velmar.manifest.
+       make_art.py OUT_DIR FONT_DIR --scale K TWINS
+           Draws the same images at K (2..4) times the size from their geometry, with each
+           pixel's coverage as alpha where the 1x image shows its colour key; writes them as
+           OUT_DIR/png-Kx/*.png and packs them into the twin archive TWINS.
+
+A twin archive (little-endian): "VELMARTW", u32 version (1), u32 scale, u32 count, then per
+image: u8 name length, the name, u32 width, u32 height, u32 byte count, an 8-bit RGBA PNG.
 """
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import numpy as np  # noqa: E402
+
 import paint  # noqa: E402
+
+TWIN_MAGIC = b"VELMARTW"
+TWIN_VERSION = 1
 
 
 class Archive:
@@ -44,17 +57,76 @@ class Archive:
         os.replace(path + ".tmp", path)
 
 
-def main():
-    out_dir, font_dir = sys.argv[1], sys.argv[2]
-    paint.set_font_dir(font_dir)
+class TwinArchive:
+    """Collects the images drawn at one scale as RGBA PNGs for the twin archive."""
+
+    def __init__(self, out_dir, scale):
+        self.scale = scale
+        self.png_dir = os.path.join(out_dir, f"png-{scale}x")
+        os.makedirs(self.png_dir, exist_ok=True)
+        self.entries = []
+        self.names = set()
+
+    def add(self, name, pixels, pattern=None, transparent=True, key=None):
+        if name in self.names:
+            raise ValueError(f"image {name} made twice")
+        self.names.add(name)
+        arr = np.asarray(pixels, np.uint8)
+        h, w = arr.shape[:2]
+        if pattern and (w % (pattern[0] * self.scale) or h % (pattern[1] * self.scale)):
+            raise ValueError(f"twin of {name}: {w}x{h} is not made of {pattern} cells at {self.scale}x")
+        if arr.shape[2] == 3:
+            # Drawn without coverage: opaque, or keyed exactly as at 1x.
+            alpha = np.full((h, w, 1), 255, np.uint8)
+            if transparent:
+                alpha[np.all(arr == np.array(key or (0, 0, 0), np.uint8), axis=2)] = 0
+            arr = np.concatenate([arr, alpha], axis=2)
+        elif not transparent:
+            raise ValueError(f"twin of {name}: an opaque picture drawn with coverage")
+        data = paint.png_bytes(arr)
+        with open(os.path.join(self.png_dir, name + ".png"), "wb") as f:
+            f.write(data)
+        self.entries.append((name, w, h, data))
+
+    def write(self, path):
+        encoded = [TWIN_MAGIC, struct.pack("<III", TWIN_VERSION, self.scale, len(self.entries))]
+        for name, w, h, data in self.entries:
+            raw = name.encode("ascii")
+            encoded.append(struct.pack("<B", len(raw)) + raw + struct.pack("<III", w, h, len(data)))
+            encoded.append(data)
+        with open(path + ".tmp", "wb") as f:
+            f.write(b"".join(encoded))
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(path + ".tmp", path)
+
+
+def draw_all(archive):
     import menu_art
     import pieces
     import play_art
-    archive = Archive(out_dir)
     menu_art.make(archive)
     pieces.make(archive)
     play_art.make(archive)
-    archive.write_manifest("velmar.manifest")
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) == 2:
+        out_dir, font_dir = args
+        paint.set_font_dir(font_dir)
+        archive = Archive(out_dir)
+        draw_all(archive)
+        archive.write_manifest("velmar.manifest")
+    elif len(args) == 5 and args[2] == "--scale" and args[3] in ("2", "3", "4"):
+        out_dir, font_dir, _, scale, twins_path = args
+        paint.set_font_dir(font_dir)
+        paint.set_scale(int(scale))
+        archive = TwinArchive(out_dir, int(scale))
+        draw_all(archive)
+        archive.write(twins_path)
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":

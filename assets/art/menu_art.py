@@ -30,30 +30,43 @@ CREDITS = [
 ]
 
 
-def periodic_noise(n, smooth, seed, stretch=1.0):
+def periodic_noise(n, smooth, seed, stretch=1.0, k=1):
     """Seamless noise on an n x n torus: white noise low-passed in the frequency domain.
 
-    stretch > 1 draws the features out along x (grain, fibres)."""
+    stretch > 1 draws the features out along x (grain, fibres). k > 1 samples the same field
+    k times as densely (n * k square): the spectrum is padded with zeros, so the field is
+    interpolated between the 1x samples, which it passes through."""
     rng = np.random.default_rng(seed)
     white = rng.standard_normal((n, n))
     f = np.fft.fftfreq(n)
     r2 = (f[:, None] ** 2) + (f[None, :] * stretch) ** 2
     spec = np.fft.fft2(white) * np.exp(-r2 * (smooth ** 2))
     out = np.real(np.fft.ifft2(spec))
-    return (out - out.mean()) / (out.std() + 1e-9)
+    if k == 1:
+        return (out - out.mean()) / (out.std() + 1e-9)
+    m = n * k
+    idx = np.where(np.arange(n) < n // 2, np.arange(n), np.arange(n) + m - n)
+    fine = np.zeros((m, m), complex)
+    fine[np.ix_(idx, idx)] = spec * (k * k)
+    # Sampled at the 1x pixel centres (fine_coords): a shift of (k - 1) / 2 fine pixels.
+    shift = np.exp(2j * np.pi * np.fft.fftfreq(m) * (k - 1) / 2)
+    fine = fine * np.conj(shift)[:, None] * np.conj(shift)[None, :]
+    big = np.real(np.fft.ifft2(fine))
+    return (big - out.mean()) / (out.std() + 1e-9)
 
 
-def backdrop_tile():
+def backdrop_tile(k=1):
     """Dark leather with a faint embossed jigsaw grid; tiles seamlessly."""
     n, cells = 256, 4
     cell = n // cells
-    leather = 0.6 * periodic_noise(n, 40, 11) + 0.4 * periodic_noise(n, 6, 12)
+    leather = 0.6 * periodic_noise(n, 40, 11, k=k) + 0.4 * periodic_noise(n, 6, 12, k=k)
     base = np.array(paint.MENU_MATTE, float)
     rgb = base[None, None, :] * (1.0 + 0.13 * leather[..., None])
     rng = np.random.default_rng(7)
     right = rng.choice([-1, 1], size=(cells, cells))
     down = rng.choice([-1, 1], size=(cells, cells))
-    ss = 4
+    sub = paint.supersampling(4, k)
+    ss = sub * k
     lines = Image.new("L", (n * ss * 3, n * ss * 3), 0)
     d = ImageDraw.Draw(lines)
     for i in range(cells):
@@ -67,9 +80,9 @@ def backdrop_tile():
                     p = [(x + x0, y + y0) for x, y in pts]
                     d.line(p + [p[0]], fill=255, width=ss)
     big = np.asarray(lines, float) / 255.0
-    big = big[n * ss:2 * n * ss, n * ss:2 * n * ss].reshape(n, ss, n, ss).mean(axis=(1, 3))
+    big = big[n * ss:2 * n * ss, n * ss:2 * n * ss].reshape(n * k, sub, n * k, sub).mean(axis=(1, 3))
     groove = big
-    lit = np.roll(np.roll(big, 1, 0), 1, 1)
+    lit = np.roll(np.roll(big, k, 0), k, 1)
     rgb = rgb * (1 - 0.28 * groove[..., None]) + np.array((120, 74, 40))[None, None, :] * 0.16 * \
         np.clip(lit - groove, 0, 1)[..., None]
     return paint.opaque(np.clip(rgb, 0, 255).round())
@@ -87,7 +100,7 @@ def emblem(layer, cx, cy, size):
         x0 = cx - body + ox * body + (ox - 0.5) * gap
         y0 = cy - body + oy * body + (oy - 0.5) * gap
         pts = [(x + x0, y + y0) for x, y in paint.jigsaw_outline(body, sd)]
-        shadow = paint.Layer(layer.w, layer.h, layer.ss)
+        shadow = layer.like()
         shadow.polygon([(x + size * 0.03, y + size * 0.04) for x, y in pts], fill=(10, 5, 2, 150))
         shadow.blur(size * 0.02)
         layer.compose(shadow)
@@ -95,14 +108,17 @@ def emblem(layer, cx, cy, size):
         ImageDraw.Draw(m).polygon(layer.pts(pts), fill=255)
         layer.paste_gradient(m, top, bottom)
         layer.polygon(pts, outline=(90, 48, 22, 255), width=max(1.0, size / 120))
-        hl = paint.Layer(layer.w, layer.h, layer.ss)
+        hl = layer.like()
         hl.line(pts[: len(pts) // 4], fill=(255, 250, 235, 120), width=max(1.0, size / 90))
         layer.compose(hl)
 
 
-def splash():
+def splash(k=1):
     w, h = 800, 600
-    yy, xx = np.mgrid[0:h, 0:w].astype(float)
+    if k == 1:
+        yy, xx = np.mgrid[0:h, 0:w].astype(float)
+    else:
+        yy, xx = np.meshgrid(paint.fine_coords(h, k), paint.fine_coords(w, k), indexing="ij")
     r = np.hypot((xx - 400) / 520, (yy - 260) / 420)
     inner, outer = np.array((150, 84, 38), float), np.array((26, 14, 8), float)
     t = np.clip(r, 0, 1)[..., None] ** 1.3
@@ -111,7 +127,8 @@ def splash():
     ang = np.arctan2(yy - 230, xx - 400)
     rays = (0.5 + 0.5 * np.cos(ang * 18)) * np.exp(-r * 2.2)
     bg += rays[..., None] * np.array((60, 36, 14))
-    grain = np.random.default_rng(3).normal(0, 2.0, (h, w, 1))
+    # The grain is per pixel: a twin has grain of its own pixels' size.
+    grain = np.random.default_rng(3).normal(0, 2.0, (h * k, w * k, 1))
     bg = np.clip(bg + grain, 0, 255)
     layer = paint.Layer(w, h, 2)
     emblem(layer, 400, 220, 200)
@@ -276,8 +293,8 @@ def saved_notice():
     return paint.flatten(layer.final(), paint.MENU_MATTE)
 
 
-def caret():
-    return np.tile(np.array(paint.PEACH, np.uint8), (20, 2, 1))
+def caret(k=1):
+    return np.tile(np.array(paint.PEACH, np.uint8), (20 * k, 2 * k, 1))
 
 
 def score_header():
@@ -294,8 +311,9 @@ def score_header():
 
 
 def make(archive):
-    archive.add("vodivezaved", splash(), transparent=False)
-    archive.add("background", backdrop_tile(), transparent=False)
+    k = paint.SCALE
+    archive.add("vodivezaved", splash(k), transparent=False)
+    archive.add("background", backdrop_tile(k), transparent=False)
     archive.add("velmar4000", title_logo())
     archive.add("velmarmic", small_logo())
     for name, label in MAIN_BUTTONS:
@@ -322,5 +340,5 @@ def make(archive):
     archive.add("sageata01", selection_arrow(True))
     archive.add("sageata02", selection_arrow(False))
     archive.add("gamesaved", saved_notice())
-    archive.add("caret", caret())
+    archive.add("caret", caret(k))
     archive.add("bestscoretabel", score_header())

@@ -14,6 +14,11 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 SS = 4  # supersampling factor
 
+# The multiple of the board the art is being drawn at: 1 for the archive the
+# game keeps in its colour key, 2..4 for the sharp twins, which keep each
+# pixel's coverage in an alpha channel instead.
+SCALE = 1
+
 # The game's warm palette.
 PEACH = (255, 208, 183)      # menu text
 FRAME = (255, 199, 145)      # picture frame
@@ -37,6 +42,24 @@ def set_font_dir(path):
     FONT_DIR = path
 
 
+def set_scale(k):
+    global SCALE
+    SCALE = k
+
+
+def supersampling(ss, k):
+    """Samples per final pixel (per side) of a layer drawn at scale k whose 1x look uses ss.
+
+    A twin is drawn from its geometry at k times the size; it keeps at least 2 samples a side
+    and about twice the 1x density per board pixel."""
+    return ss if k == 1 else max(2, round(2 * ss / k))
+
+
+def fine_coords(n, k):
+    """Centres of the n * k pixels of a scale-k twin in the 1x pixel coordinates (pixel i at i)."""
+    return (np.arange(n * k) + 0.5) / k - 0.5
+
+
 def font(size, bold=True, serif=False, italic=False):
     family = "LiberationSerif" if serif else "LiberationSans"
     style = {(False, False): "Regular", (True, False): "Bold",
@@ -45,12 +68,22 @@ def font(size, bold=True, serif=False, italic=False):
 
 
 class Layer:
-    """An RGBA drawing layer of w x h final pixels, drawn at SS times the size."""
+    """An RGBA drawing layer of w x h board pixels, drawn at SS times the size.
+
+    At SCALE k the final image is k times w x h; every coordinate stays in board pixels and
+    self.ss is the number of drawing pixels per board pixel."""
 
     def __init__(self, w, h, ss=SS):
-        self.w, self.h, self.ss = w, h, ss
-        self.img = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+        self.w, self.h, self.base_ss = w, h, ss
+        self.k = SCALE
+        self.down = supersampling(ss, self.k)
+        self.ss = self.k * self.down
+        self.img = Image.new("RGBA", (w * self.ss, h * self.ss), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.img)
+
+    def like(self):
+        """An empty layer of the same size and sampling."""
+        return Layer(self.w, self.h, self.base_ss)
 
     def s(self, v):
         return v * self.ss
@@ -108,12 +141,28 @@ class Layer:
 
     def final(self):
         """The layer at its final size, premultiplied-correct downsampling."""
+        if self.k != 1:
+            return self._final_in_bands()
         arr = np.asarray(self.img, dtype=np.float32) / 255.0
         a = arr[..., 3:4]
         prem = np.concatenate([arr[..., :3] * a, a], axis=2)
         h, w = self.h, self.w
         prem = prem.reshape(h, self.ss, w, self.ss, 4).mean(axis=(1, 3))
         return prem  # premultiplied RGBA floats 0..1
+
+    def _final_in_bands(self):
+        # The same reduction a band of rows at a time: a 4x splash is 6400 x 4800 drawing pixels.
+        d, fw, fh = self.down, self.w * self.k, self.h * self.k
+        src = np.asarray(self.img)
+        out = np.empty((fh, fw, 4), np.float32)
+        band = max(1, (1 << 22) // (fw * d * d))
+        for y0 in range(0, fh, band):
+            y1 = min(fh, y0 + band)
+            arr = src[y0 * d:y1 * d].astype(np.float32) / 255.0
+            a = arr[..., 3:4]
+            prem = np.concatenate([arr[..., :3] * a, a], axis=2)
+            out[y0:y1] = prem.reshape(y1 - y0, d, fw, d, 4).mean(axis=(1, 3))
+        return out
 
 
 def gradient_fill(layer, shape_mask_fn, top, bottom):
@@ -123,8 +172,22 @@ def gradient_fill(layer, shape_mask_fn, top, bottom):
     layer.paste_gradient(m, top, bottom)
 
 
+def twin_rgba(prem, key=(0, 0, 0)):
+    """A twin's pixels: straight colour plus coverage as alpha; fully uncovered pixels keep the key colour."""
+    a = prem[..., 3:4]
+    rgb = prem[..., :3] / np.maximum(a, 1e-6)
+    alpha = np.clip(np.round(a * 255.0), 0, 255).astype(np.uint8)
+    out = np.concatenate([np.clip(np.round(rgb * 255.0), 0, 255).astype(np.uint8), alpha], axis=2)
+    out[alpha[..., 0] == 0] = tuple(key) + (0,)
+    return out
+
+
 def flatten(prem, matte, key=(0, 0, 0), threshold=0.04):
-    """Mixes a premultiplied layer onto the matte; uncovered pixels become the key colour."""
+    """Mixes a premultiplied layer onto the matte; uncovered pixels become the key colour.
+
+    A twin (SCALE > 1) keeps the coverage instead: it is laid on what is really behind it."""
+    if SCALE != 1:
+        return twin_rgba(prem, key)
     a = prem[..., 3:4]
     rgb = prem[..., :3] + (1.0 - a) * (np.array(matte, np.float32) / 255.0)
     out = np.clip(np.round(rgb * 255.0), 0, 255).astype(np.uint8)
@@ -135,6 +198,8 @@ def flatten(prem, matte, key=(0, 0, 0), threshold=0.04):
 
 def flatten_hard(prem, key=(0, 0, 0), threshold=0.5):
     """For art shown over anything (pointers, sparkles): no mixing, a crisp cut at half coverage."""
+    if SCALE != 1:
+        return twin_rgba(prem, key)
     a = prem[..., 3:4]
     rgb = prem[..., :3] / np.maximum(a, 1e-6)
     out = np.clip(np.round(rgb * 255.0), 0, 255).astype(np.uint8)
@@ -162,6 +227,14 @@ def opaque(rgb_array):
 
 def save(arr, path):
     Image.fromarray(np.asarray(arr, np.uint8), "RGB").save(path, optimize=False)
+
+
+def png_bytes(rgba):
+    """An 8-bit RGBA PNG of the array, in memory."""
+    import io
+    buf = io.BytesIO()
+    Image.fromarray(np.asarray(rgba, np.uint8), "RGBA").save(buf, "PNG", optimize=False)
+    return buf.getvalue()
 
 
 def jigsaw_outline(size, sides, steps=10):

@@ -16,8 +16,18 @@ POINTER_RIM = (34, 17, 8)
 HOLD_WINDOW = (234, 22, 334, 31)
 
 
-def seamless(n, smooth, seed, stretch=1.0):
-    return menu_art.periodic_noise(n, smooth, seed, stretch)
+def seamless(n, smooth, seed, stretch=1.0, k=1):
+    return menu_art.periodic_noise(n, smooth, seed, stretch, k)
+
+
+def board_coords(n, k):
+    """The 1x pixel coordinates of a tile's pixels at scale k (0..n-1 at k = 1)."""
+    return np.arange(n, dtype=float) if k == 1 else paint.fine_coords(n, k)
+
+
+def row_band(rgb, row, k, factor):
+    """Multiplies one 1x row of a tile, the k rows of a twin, by factor."""
+    rgb[row * k:(row + 1) * k] *= factor
 
 
 def colour_map(t, stops):
@@ -30,44 +40,48 @@ def colour_map(t, stops):
     return out
 
 
-def wood_tile(n=128):
-    y = np.arange(n)[:, None] / n
-    warp = 0.9 * seamless(n, 14, 21, 6) + 0.2 * seamless(n, 4, 22, 6)
+def wood_tile(n=128, k=1):
+    y = board_coords(n, k)[:, None] / n
+    warp = 0.9 * seamless(n, 14, 21, 6, k) + 0.2 * seamless(n, 4, 22, 6, k)
     grain = 0.5 + 0.5 * np.sin(2 * math.pi * (5 * y + 0.12 * warp))
-    fibres = seamless(n, 1.2, 23, 12)
+    fibres = seamless(n, 1.2, 23, 12, k)
     t = np.clip(0.55 * grain ** 2 + 0.12 * fibres + 0.25 + 0.08 * warp, 0, 1)
     rgb = colour_map(t, [(0, (96, 58, 30)), (0.5, (138, 88, 48)), (1, (168, 112, 64))])
-    rgb[0:1] *= 0.62      # plank seams, one per tile edge and one in the middle
-    rgb[n // 2:n // 2 + 1] *= 0.62
-    rgb[1:2] *= 1.08
-    rgb[n // 2 + 1:n // 2 + 2] *= 1.08
+    row_band(rgb, 0, k, 0.62)      # plank seams, one per tile edge and one in the middle
+    row_band(rgb, n // 2, k, 0.62)
+    row_band(rgb, 1, k, 1.08)
+    row_band(rgb, n // 2 + 1, k, 1.08)
     return paint.opaque(np.clip(rgb, 0, 255).round())
 
 
-def felt_tile(n=128):
-    t = 0.5 + 0.16 * seamless(n, 20, 31) + 0.10 * seamless(n, 1.2, 32)
+def felt_tile(n=128, k=1):
+    t = 0.5 + 0.16 * seamless(n, 20, 31, k=k) + 0.10 * seamless(n, 1.2, 32, k=k)
     rgb = colour_map(np.clip(t, 0, 1), [(0, (22, 52, 38)), (0.5, (36, 78, 56)), (1, (58, 104, 74))])
     return paint.opaque(np.clip(rgb, 0, 255).round())
 
 
-def cork_tile(n=128):
+def cork_tile(n=128, k=1):
     rng = np.random.default_rng(41)
-    base = 0.5 + 0.18 * seamless(n, 10, 42) + 0.15 * seamless(n, 1.0, 43)
+    base = 0.5 + 0.18 * seamless(n, 10, 42, k=k) + 0.15 * seamless(n, 1.0, 43, k=k)
     rgb = colour_map(np.clip(base, 0, 1), [(0, (120, 80, 42)), (0.5, (176, 126, 76)), (1, (214, 168, 112))])
     # Dark granules, wrapped around the tile edges.
-    yy, xx = np.mgrid[0:n, 0:n]
+    if k == 1:
+        yy, xx = np.mgrid[0:n, 0:n]
+    else:
+        yy, xx = np.meshgrid(board_coords(n, k), board_coords(n, k), indexing="ij")
     for _ in range(220):
         cx, cy, r = rng.uniform(0, n), rng.uniform(0, n), rng.uniform(0.6, 1.8)
         dx = np.minimum(abs(xx - cx), n - abs(xx - cx))
         dy = np.minimum(abs(yy - cy), n - abs(yy - cy))
         d = np.hypot(dx, dy)
-        rgb *= (1 - 0.35 * np.clip(r - d + 0.5, 0, 1))[..., None]
+        # The granule's rim is one pixel wide at every scale.
+        rgb *= (1 - 0.35 * np.clip((r - d) * k + 0.5, 0, 1))[..., None]
     return paint.opaque(np.clip(rgb, 0, 255).round())
 
 
-def velvet_tile(n=128):
-    t = 0.5 + 0.2 * seamless(n, 26, 51) + 0.06 * seamless(n, 1.0, 52)
-    x = np.arange(n)[None, :] / n
+def velvet_tile(n=128, k=1):
+    t = 0.5 + 0.2 * seamless(n, 26, 51, k=k) + 0.06 * seamless(n, 1.0, 52, k=k)
+    x = board_coords(n, k)[None, :] / n
     ribs = 0.04 * np.sin(2 * math.pi * 32 * x)
     rgb = colour_map(np.clip(t + ribs, 0, 1), [(0, (58, 16, 20)), (0.5, (98, 30, 34)), (1, (136, 52, 50))])
     return paint.opaque(np.clip(rgb, 0, 255).round())
@@ -89,8 +103,9 @@ def toolbar():
     layer.polygon(pts, outline=(70, 36, 14, 255), width=0.8)
     # The clock's recess.
     rgb = paint.flatten(layer.final(), paint.MENU_MATTE)
+    k = paint.SCALE
     x0, y0, x1, y1 = HOLD_WINDOW
-    rgb[y0:y1, x0:x1] = (0, 0, 0)
+    rgb[y0 * k:y1 * k, x0 * k:x1 * k] = 0
     return rgb
 
 
@@ -174,10 +189,11 @@ def clock_digits():
 def hold_note():
     """'press P to hold': only its lower rows show below the clock."""
     w, h = 90, 12
-    img = Image.new("RGB", (w, h), (0, 0, 0))
+    k = paint.SCALE
+    img = Image.new("RGB", (w * k, h * k), (0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.rectangle([0, 4, w - 1, h - 1], fill=(44, 25, 14))
-    d.text((w / 2, h - 1), "press P to hold", font=paint.font(9), fill=paint.PEACH, anchor="ms")
+    d.rectangle([0, 4 * k, w * k - 1, h * k - 1], fill=(44, 25, 14))
+    d.text((w * k / 2, (h - 1) * k), "press P to hold", font=paint.font(9 * k), fill=paint.PEACH, anchor="ms")
     return np.asarray(img).copy()
 
 
@@ -226,7 +242,8 @@ def tool_pointer(kind):
 
 
 def probe_dot():
-    return np.tile(np.array(paint.PEACH, np.uint8), (3, 3, 1))
+    k = paint.SCALE
+    return np.tile(np.array(paint.PEACH, np.uint8), (3 * k, 3 * k, 1))
 
 
 def well_done():
@@ -275,10 +292,11 @@ def sparkle_sheet():
 
 
 def make(archive):
-    archive.add("t1", wood_tile(), transparent=False)
-    archive.add("t2", felt_tile(), transparent=False)
-    archive.add("t3", cork_tile(), transparent=False)
-    archive.add("t4", velvet_tile(), transparent=False)
+    k = paint.SCALE
+    archive.add("t1", wood_tile(k=k), transparent=False)
+    archive.add("t2", felt_tile(k=k), transparent=False)
+    archive.add("t3", cork_tile(k=k), transparent=False)
+    archive.add("t4", velvet_tile(k=k), transparent=False)
     archive.add("toolbar", toolbar())
     tools = [("thint", 20, icon_hint), ("tmouse", 25, icon_pointer), ("trotateleft", 32, icon_rotate(False)),
              ("trotateright", 32, icon_rotate(True)), ("timage", 29, icon_picture), ("tmenu", 32, icon_menu)]

@@ -7,6 +7,7 @@ applied as the game applies it, so fringes and holes show as they would.
 Not part of the build.
 """
 import os
+import re
 import sys
 
 import numpy as np
@@ -19,6 +20,12 @@ for line in open(os.path.join(art, "velmar.manifest")):
     if line.startswith("image "):
         parts = line.split()
         keyed[parts[1]] = "transparent=no" not in parts
+
+
+# The toolbar's places: the rows the game compiles (image, drawn at x, y).
+TOOLBAR_ROWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "play", "Toolbar.inc")
+toolbar = [(m[1], m[2], int(m[3]), int(m[4])) for m in
+           (re.match(r'TOOLBAR_(BAR|BUTTON)\("(\w+)",\s*(\d+),\s*(\d+)', line) for line in open(TOOLBAR_ROWS)) if m]
 
 
 def img(name):
@@ -126,10 +133,7 @@ for t in ("t1", "t2", "t3", "t4"):
     for f in range(0, 30, 3):
         blit(s, "finished01", 100 + f * 12, 200, f, 32)
     blit(s, "pause", 707, 586)
-    blit(s, "toolbar", 466, 569)
-    for (n, x, y), look in zip([("thint", 514, 575), ("tmouse", 545, 575), ("trotateleft", 582, 575),
-                                ("trotateright", 622, 575), ("timage", 662, 575), ("tmenu", 767, 571)],
-                               ["", "sel", "jos", "", "sel", ""]):
+    for (kind, n, x, y), look in zip(toolbar, ["", "", "sel", "jos", "", "sel", ""]):
         blit(s, n + look, x, y)
     blit(s, "ttime", 701, 573)
     for p, x in ((1, 718), (10, 728), (2, 738), (7, 748)):

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "display/PictureFormats.h"
+
 namespace velmar {
 
 namespace {
@@ -50,7 +52,9 @@ std::string UsageText() {
     return "Usage: velmar [OPTION]... [PICTURE]...\n"
            "Velmar 4000, a jigsaw-puzzle game.\n"
            "\n"
-           "Each PICTURE (a JPEG or PNG photograph) is copied into your own pictures\n"
+           "Each PICTURE (a " +
+           PictureFormatNames() +
+           " photograph) is copied into your own pictures\n"
            "and the first one is chosen on the new-game screen. While the game runs,\n"
            "starting it again hands the pictures to it (without pictures it says that\n"
            "the game is already running, exit status 3).\n"

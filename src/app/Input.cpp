@@ -1,9 +1,12 @@
-#include "app/Input.h"
-
+// The window's input handlers: they record what the next frame reads, and a
+// few act at once (play-screen clicks, names being typed, F1 and F2). Only
+// TMainForm::DispatchEvent calls them.
 #include "app/MainForm.h"
+#include "app/ShellScreens.h"
 #include "menus/PictureOffer.h"
-#include "menus/SavedGames.h"
 #include "play/PlayInput.h"
+#include "play/PlayScreen.h"
+#include "records/SavedGames.h"
 #include "ui/Audio.h"
 #include "ui/Notice.h"
 
@@ -32,12 +35,13 @@ void EditName(std::string& name, unsigned char c, bool& editing) {
     }
 }
 
-}  // namespace
-
 void DXDrawMouseMove(TMainForm& form, int x, int y) {
     form.input.MouseX = x;
     form.input.MouseY = y;
-    if (form.play.GameInProgress && (x <= 665 || y <= 573 || x >= 691)) PlayPointerMoved(form);
+    // Moving over the preview button leaves the board's pointer where it was.
+    const ToolbarButton& preview = ToolbarButtonOf(MenuAction::Preview);
+    if (form.play.GameInProgress && (x <= preview.left || y <= preview.top || x >= preview.left + preview.width))
+        PlayPointerMoved(form);
     if (form.input.PressPickedUp) PlayPointerDragged(form);
 }
 
@@ -60,8 +64,6 @@ void dxdrawMouseUp(TMainForm& form, MouseButton button) {
     if (button == MouseButton::Left && form.input.PressPickedUp) PlayLeftRelease(form);
 }
 
-namespace {
-
 bool KeyCodeKept(int key) { return key > 0 && key < KeyCodeCount; }
 
 // Characters of keys pressed before the name entry opened, or of a key held
@@ -71,8 +73,6 @@ bool TypedIntoName(const InputState& input, uint32_t typedAtMs) {
     if (static_cast<int32_t>(typedAtMs - input.NameOpenedAtMs) < 0) return false;
     return input.KeysDownBeforeName.none();
 }
-
-}  // namespace
 
 void FormKeyDown(TMainForm& form, int key, ShiftState shift) {
     if (KeyCodeKept(key)) form.input.KeysDown.set(static_cast<size_t>(key));
@@ -137,6 +137,8 @@ void FormKeyUp(TMainForm& form, int key, ShiftState shift) {
     }
 }
 
+}  // namespace
+
 void TMainForm::DispatchEvent(const PlatformEvent& event) {
     using Type = PlatformEvent::Type;
     switch (event.type) {
@@ -168,10 +170,7 @@ void TMainForm::DispatchEvent(const PlatformEvent& event) {
     case Type::Quit:
         // Closing the window leaves the same orderly way as the exit screen,
         // so the configuration is saved.
-        LeaveProgram();
-        frameTimer.SetEnabled(false);
-        platform.CloseDisplay();
-        shell.Closed = true;
+        LeaveGame(*this);
         break;
     case Type::MusicNotify:
         MusicNotified(*this);

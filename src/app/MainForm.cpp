@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/Input.h"
 #include "core/FileUtil.h"
 #include "core/OneGame.h"
 #include "core/Screen.h"
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "menus/Config.h"
-#include "menus/GameInProgress.h"
-#include "menus/PictureFiles.h"
+#include "display/TwinArchive.h"
 #include "menus/PictureOffer.h"
-#include "menus/SaveImport.h"
-#include "menus/SettingsFile.h"
 #include "platform/Platform.h"
+#include "play/PlayTable.h"
+#include "records/Config.h"
+#include "records/GameInProgress.h"
+#include "records/PictureFiles.h"
+#include "records/SaveImport.h"
+#include "records/SettingsFile.h"
 #include "ui/Audio.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/Notice.h"
@@ -29,7 +30,7 @@ constexpr const char* kTitle = "Velmar 4000";
 
 TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     : GameContext(platformRef), seed_(options.seed), startPictures_(options.startPictures) {
-    // 1-2. The application's title and its folder.
+    // The application's title and its folders.
     shell.Caption = kTitle;
     shell.Paths = options.paths ? *options.paths : PortablePaths(options.appDir);
     shell.AppDir = shell.Paths.content;
@@ -43,12 +44,12 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
         RemoveStaleTemporaryFiles(shell.Paths.config);
         if (shell.Paths.saves != shell.Paths.config) RemoveStaleTemporaryFiles(shell.Paths.saves);
     }
-    // 3-5. The mixer volumes in effect before the run, kept to be put back.
+    // The mixer volumes in effect before the run, kept to be put back.
     volumeControl = std::make_unique<TVolumeControl>(platform);
     ReadVolumes(*this);
     audio.SavedMusicVolume = static_cast<uint8_t>(settings.MusicVolume & 0xFF);
     audio.SavedSoundsVolume = static_cast<uint8_t>(settings.SoundsVolume & 0xFF);
-    // 6. The configuration may replace the settings, volumes included.
+    // The configuration may replace the settings, volumes included.
     writer = std::make_unique<BackgroundWriter>();
     // A game folder that turned read-only: its saved games come along with
     // the slot names the configuration takes from it.
@@ -56,8 +57,7 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     LoadConfig(*this);
     LoadSettingsFile(*this);
     KeepSettingsFile(*this);
-    // 7. The window and its components; the display opens at once.
-    frameTimer.SetInterval(0);
+    // The window and its components; the display opens at once.
     // Unfocused, the game is paused as its title says: no frame runs and no
     // game time passes until the focus comes back.
     frameTimer.ActiveOnly = true;
@@ -65,12 +65,14 @@ TMainForm::TMainForm(Platform& platformRef, const FormOptions& options)
     frameTimer.OnActivate = [this] { DXTimerActivate(); };
     frameTimer.OnDeactivate = [this] { DXTimerDeactivate(); };
     display = std::make_unique<TDXDraw>(platform);
-    display->Options = TDXDrawOptions{doAllowReboot, doWaitVBlank, doCenter, doFlip};
+    // The look is chosen once, before any image is made: the sharp one draws
+    // at the multiple of the board that fills the screen the game starts on.
+    display->SetRenderScale(preferences.Look == Preferences::LookSharp ? platform.ScreenScale() : 1);
     if (options.fullScreen) display->Options.Include(doFullScreen);
     display->OnInitialize = [this] { DXDrawInitialize(); };
     display->OnFinalize = [this] { DXDrawFinalize(); };
     menuEngine = std::make_unique<TDXSpriteEngine>(display.get());
-    playEngine = std::make_unique<TDXSpriteEngine>(display.get());
+    playEngine = std::make_unique<PlayEngine>(display.get());
     artImages = std::make_unique<TDXImageList>(display.get());
     pieceImages = std::make_unique<TDXImageList>(display.get());
     soundOutput = std::make_unique<TDXSound>(platform);
@@ -100,8 +102,13 @@ void TMainForm::FormCreate() {
         audio.MusicFiles[1] = "Music/menu.mid";
         for (int i = 1; i <= 5; ++i) audio.MusicFiles[1 + i] = "Music/stage" + std::to_string(i) + ".mid";
         random.Seed(seed_ ? *seed_ : platform.Milliseconds());
-        for (int i = 1; i <= 10; ++i) shell.MenuRowY[i] = i * 36 - 36;
         artImages->Items().LoadFromFile(shell.AppDir + "velmar.dxg");
+        // The art drawn at the sharp look's scale; without it (missing or
+        // damaged) the 1x art is drawn enlarged.
+        if (const int scale = display->RenderScale(); scale > 1) {
+            const TwinLoad twins = LoadTwins(artImages->Items(), shell.AppDir + TwinArchiveName(scale), scale);
+            if (!twins.trouble.empty()) ShowNotice(*this, "The sharp artwork is damaged: the classic art is shown");
+        }
         soundList->LoadFromFile(shell.AppDir + "sounds.dxg");
         audio.CurrentTrack = -1;
         if (settings.SoundsOn) {
@@ -131,7 +138,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplyStartValues() {
     menu.MenuBackdropBuilt = false;
-    menu.PageLoaded.assign(1, false);
+    menu.FolderListed = false;
+    menu.PagesMade.clear();
     play.GameInProgress = false;
     play.PlayVisited = false;
     input.CurrentTool = Tool::PickUp;
@@ -227,9 +235,9 @@ std::optional<uint32_t> TMainForm::NothingDueUntil() const {
     // what is due next: one that drew the picture of the one before, or one
     // whose picture moves at a pace of its own.
     if (shell.Closed || !frameFlipped_ || deferredRelease_ || passesWithoutInput_ < 2) return std::nullopt;
-    const uint32_t others = std::min(NoticeNothingDueMs(*this), KeepingNothingDueMs(*this));
-    uint32_t ms = display->LastFrameRepeated() ? std::min(shell.NothingDueMs, others) : 0;
-    if (shell.FramePaceMs != 0 && others != 0) ms = std::min(ms == 0 ? others : ms, shell.FramePaceMs);
+    // Every timed part of the game answers here, beside the screen.
+    const uint32_t ms =
+        EarliestDueMs({screenDue_, NoticeNextDue(*this), KeepingNextDue(*this)}, display->LastFrameRepeated());
     if (ms == 0) return std::nullopt;
     return frameTimer.LastTickMs() + ms;
 }
@@ -307,9 +315,9 @@ void TMainForm::DXTimerDeactivate() {
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
     if (!display->CanDraw()) return;
-    shell.NothingDueMs = 0;
-    shell.FramePaceMs = 0;
+    const uint64_t changesBefore = screenChanges_;
     ScreenFrame(lagCount);
+    screenDue_ = screenChanges_ == changesBefore ? nextDue_(*this) : FrameDue::EveryFrame();
     if (shell.Closed || !display->Initialized()) return;
     DrawNotice(*this, lagCount);
     auto& canvas = display->Surface()->Canvas();

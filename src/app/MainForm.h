@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "ui/FrameDue.h"
 #include "ui/GameContext.h"
 
 namespace velmar {
@@ -34,7 +35,8 @@ struct FormOptions {
 
 class TMainForm final : public GameContext {
 public:
-    // Start-up steps 1-7: volumes, configuration, the window and its display.
+    // Starts the game in its order: the folders, the volumes found, the
+    // configuration and settings, the window and its display.
     // Errors here are not the game's to show: they leave the constructor.
     TMainForm(Platform& platform, const FormOptions& options);
     ~TMainForm();
@@ -78,7 +80,7 @@ public:
     // The message of the error that ended the run, if one did.
     const std::string& FatalError() const { return fatalError_; }
 
-    // Step 9 of the start-up order: the volumes found at start are put back.
+    // On leaving: the volumes found at start are put back.
     void RestoreStartVolumes();
 
     // Looks the screen up in the screen table and runs its preparation; a
@@ -108,8 +110,13 @@ private:
     std::vector<std::string> startPictures_;
     std::string fatalError_;
     std::optional<PlatformEvent> deferredRelease_;
-    bool releaseAwaitsFrame_ = false;  // no frame has seen the deferred release's press yet
-    FrameFn frame_ = nullptr;          // the current screen's frame
+    bool releaseAwaitsFrame_ = false;    // no frame has seen the deferred release's press yet
+    FrameFn frame_ = nullptr;            // the current screen's frame
+    NextDueFn nextDue_ = DueEveryFrame;  // and its answer to the loop
+    // What the current screen answered after the last frame: at once when
+    // that frame left it for another screen.
+    FrameDue screenDue_ = FrameDue::EveryFrame();
+    uint64_t screenChanges_ = 0;  // SetScreen calls so far
     // Passes in a row that handled no event: a frame after input settles the
     // pointer's hover marks, the one after it draws what stays.
     int passesWithoutInput_ = 0;

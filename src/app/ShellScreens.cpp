@@ -37,14 +37,16 @@ void IntroFrame(GameContext& form, int32_t lagCount) {
     if (form.shell.IntroTime > 7500) form.SetScreen(Screen::MainMenu);
 }
 
-void ExitFrame(GameContext& form, int32_t) {
+void ExitFrame(GameContext& form, int32_t) { LeaveGame(form); }
+
+}  // namespace
+
+void LeaveGame(GameContext& form) {
     form.LeaveProgram();
     form.frameTimer.SetEnabled(false);
     form.platform.CloseDisplay();
     form.shell.Closed = true;
 }
-
-}  // namespace
 
 FrameFn EnterIntro(GameContext&) { return IntroFrame; }
 FrameFn EnterExit(GameContext&) { return ExitFrame; }

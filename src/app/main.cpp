@@ -12,10 +12,10 @@
 #include "app/MainForm.h"
 #include "app/OneGameLaunch.h"
 #include "core/GamePaths.h"
-#include "menus/PictureFiles.h"
-#include "menus/ThumbnailCache.h"
 #include "platform/LeaveSignals.h"
 #include "platform/SdlPlatform.h"
+#include "records/PictureFiles.h"
+#include "records/ThumbnailCache.h"
 
 #ifndef VELMAR_VERSION
 #error "VELMAR_VERSION comes from the project's version in CMakeLists.txt"

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/NumberedList.h"
+
 namespace velmar {
 
 // At least this many of the latest effects stay in SoundsPlayed.
 inline constexpr size_t SoundsPlayedKept = 1024;
 
 struct AudioState {
-    std::array<std::string, 11> MusicFiles;  // 1..10 used, relative to AppDir
-    int32_t CurrentTrack = -1;               // -1 none yet, 0 after StopMusic
-    int32_t MusicNotifyState = 0;            // 2: the next notice starts playing
+    NumberedList<std::string, 10> MusicFiles;  // by track number, relative to AppDir
+    int32_t CurrentTrack = -1;                 // -1 none yet, 0 after StopMusic
+    int32_t MusicNotifyState = 0;              // 2: the next notice starts playing
     uint8_t SavedMusicVolume = 0;
     uint8_t SavedSoundsVolume = 0;
     std::vector<std::string> SoundsPlayed;  // latest effects requested (see SoundsPlayedKept), for replays

@@ -1,6 +1,6 @@
 // Headings in 256ths of a full turn (0 right, 64 up, 128 left, 192 down), as
-// the drifting menu pieces steer. The table is filled once, when the game's
-// play state is made, and only read afterwards.
+// the drifting menu pieces steer. The drift fills one table the first time
+// it moves and only reads it afterwards.
 #pragma once
 
 #include <array>

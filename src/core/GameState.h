@@ -7,6 +7,7 @@
 #include "core/InputState.h"
 #include "core/KeepingState.h"
 #include "core/MenuState.h"
+#include "core/NoticeState.h"
 #include "core/PlayState.h"
 #include "core/Preferences.h"
 #include "core/PuzzleState.h"
@@ -26,6 +27,7 @@ struct GameState {
     AudioState audio;
     MenuState menu;
     RecordsState records;
+    NoticeState notice;  // the line over the screen
     PlayState play;
     PuzzleState puzzle;
     GameRandom random;

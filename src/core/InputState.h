@@ -8,8 +8,6 @@
 
 namespace velmar {
 
-class PlayImageSprite;
-
 // Virtual-key codes the game keeps track of are below this.
 constexpr int KeyCodeCount = 256;
 
@@ -21,7 +19,6 @@ struct InputState {
     bool KeyTyped = false;
     Tool CurrentTool = Tool::PickUp;
     bool ModifierTool = false;
-    PlayImageSprite* TargetSprite = nullptr;
     bool HoldingPiece = false;
     bool FinishPaused = false;
     // A drag: the press that picked up the carried sprite, where it was, and

@@ -9,36 +9,50 @@
 
 #include "core/MenuAction.h"
 #include "core/Picture.h"
+#include "core/Preferences.h"
+#include "core/Settings.h"
 
 namespace velmar {
 
-struct SettingsBackup {
-    bool RotatePieces = false;
-    bool MusicOn = false;
-    bool SoundsOn = false;
-    uint16_t MusicVolume = 0;
-    uint16_t SoundsVolume = 0;
-};
+// Where the sliding buttons wait, off the board, until they slide in: Back
+// and OK at the bottom, the main menu's two columns, the grid sizes of the
+// new-game screen.
+constexpr double BackButtonOffX = -100;
+constexpr double OkButtonOffX = 800;
+constexpr double RightSlideOffX = 800;
+constexpr double LeftSlideOffX = -200;
+constexpr double GridButtonsOffY = 600;
 
 struct MenuState {
     double ClickTimer = 0;
     double PageTimer = 0;
     MenuAction PendingAction = MenuAction::None;
-    double BackButtonX = -100;
-    double OkButtonX = 800;
-    double RightSlideX = 800;
-    double LeftSlideX = -200;
-    double GridButtonsY = 600;
+    double BackButtonX = BackButtonOffX;
+    double OkButtonX = OkButtonOffX;
+    double RightSlideX = RightSlideOffX;
+    double LeftSlideX = LeftSlideOffX;
+    double GridButtonsY = GridButtonsOffY;
     bool MenuBackdropBuilt = false;
-    SettingsBackup Backup;
+    // The options and settings.ini's settings as the options screen found them.
+    Settings Backup;
+    Preferences PreferencesBackup;
 
     // New-game selection.
     std::vector<std::string> PictureList;  // full paths, sorted by file name
     int16_t PictureIndex = 0;
     int32_t CurrentPage = 1;
     int32_t PageCount = 0;
-    // [0]: the folder has been listed; [p]: the thumbnails of page p are made.
-    std::vector<bool> PageLoaded = std::vector<bool>(1, false);
+    bool FolderListed = false;  // the pictures' folders have been listed
+    // Whether the thumbnails of each page are made: pages 1..PageCount,
+    // stored from index 0 and reached by page number through the two below.
+    std::vector<bool> PagesMade;
+    bool PageMade(int32_t page) const {
+        return page >= 1 && static_cast<size_t>(page) <= PagesMade.size() && PagesMade[static_cast<size_t>(page - 1)];
+    }
+    // A page past the list is left alone.
+    void MarkPage(int32_t page, bool made) {
+        if (page >= 1 && static_cast<size_t>(page) <= PagesMade.size()) PagesMade[static_cast<size_t>(page - 1)] = made;
+    }
     // Image-list index of each picture's thumbnail, -1 while not made,
     // ThumbnailPending while the maker below is making it.
     std::vector<int32_t> Thumbnails;

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "core/Directions.h"
-
 namespace velmar {
 
 struct PlayState {
@@ -26,8 +24,6 @@ struct PlayState {
     bool SnapMoved = false;
     int32_t SnapDX = 0;
     int32_t SnapDY = 0;
-
-    Cos256Table Directions;
 };
 
 }  // namespace velmar

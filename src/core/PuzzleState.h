@@ -1,6 +1,6 @@
 // The puzzle-wide values that construction sets and play reads until the next
 // build: the grid, the knob shape of every inner edge, the joins and the
-// highest Z given to a piece. The main form owns one of these.
+// highest Z given to a piece. Held in the game state (GameState::puzzle).
 #pragma once
 
 #include <array>

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/NumberedList.h"
+
 namespace velmar {
 
 struct HighScoreEntry {
@@ -19,27 +21,19 @@ struct HighScoreEntry {
 struct RecordsState {
     int32_t SelectedSlot = 1;
     bool EditingSlotName = false;
-    std::array<std::string, 9> SlotNames;  // 1..8 used
+    NumberedList<std::string, 8> SlotNames;  // by slot number
     std::string SlotNameBackup;
     // The slot names as the save screen found them: a save that cannot be
     // made leaves its slot named as it was.
-    std::array<std::string, 9> SlotNamesOnEntry;
+    NumberedList<std::string, 8> SlotNamesOnEntry;
     bool SavedNoticeShown = false;
     double SavedNoticeMs = 0;
     double CaretClock = 0;
 
-    std::array<HighScoreEntry, 11> HighScores;  // 1..10 used; 1..8 ranked
+    NumberedList<HighScoreEntry, 10> HighScores;  // by rank; 1..8 ranked
     HighScoreEntry NewEntry;
     int32_t NewEntryRank = 0;
     bool EnteringName = false;
-
-    // A trouble the player is told about over the current screen.
-    std::string Notice;
-    double NoticeMs = 0;
-    // Notices given before the one shown reached the screen follow it in
-    // turn (a damaged settings file and a damaged game in progress at the
-    // same start).
-    std::vector<std::string> NoticesWaiting;
 };
 
 }  // namespace velmar

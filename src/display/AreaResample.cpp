@@ -1,6 +1,7 @@
 #include "display/AreaResample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace velmar {
@@ -95,6 +96,88 @@ PictureData AreaResample(const PictureData& source, int targetWidth, int targetH
     for (int y = 0; y < source.height; ++y)
         resampler.PushRow(source.pixels.data() + static_cast<size_t>(y) * source.width);
     return resampler.Take();
+}
+
+namespace {
+
+struct Tap {
+    int source;
+    float weight;
+};
+
+// For each target pixel along one side, the source pixels it reads and
+// their weights (adding up to 1): the overlapping areas when the side
+// shrinks, a Catmull-Rom cubic through the nearest four when it grows.
+std::vector<std::vector<Tap>> SideTaps(int source, int target) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(target));
+    for (int i = 0; i < target; ++i) {
+        auto& out = taps[static_cast<size_t>(i)];
+        if (target <= source) {
+            const int64_t begin = static_cast<int64_t>(i) * source, end = begin + source;
+            for (int64_t j = begin / target; j * target < end; ++j) {
+                const int64_t from = std::max<int64_t>(begin, j * target),
+                              to = std::min<int64_t>(end, (j + 1) * target);
+                out.push_back({static_cast<int>(j), static_cast<float>(to - from) / static_cast<float>(source)});
+            }
+            continue;
+        }
+        const double centre = (i + 0.5) * source / target - 0.5;
+        const double base = std::floor(centre);
+        const double t = centre - base;
+        const double w[4] = {((-0.5 * t + 1.0) * t - 0.5) * t, (1.5 * t - 2.5) * t * t + 1.0,
+                             ((-1.5 * t + 2.0) * t + 0.5) * t, (0.5 * t - 0.5) * t * t};
+        for (int k = 0; k < 4; ++k) {
+            const int j = std::clamp(static_cast<int>(base) - 1 + k, 0, source - 1);
+            out.push_back({j, static_cast<float>(w[k])});
+        }
+    }
+    return taps;
+}
+
+}  // namespace
+
+PictureData ResamplePicture(const PictureData& source, int targetWidth, int targetHeight) {
+    if (source.Empty() || targetWidth <= 0 || targetHeight <= 0)
+        throw std::invalid_argument("A picture can only be resampled to a non-empty size");
+    if (targetWidth <= source.width && targetHeight <= source.height)
+        return AreaResample(source, targetWidth, targetHeight);
+    const auto columns = SideTaps(source.width, targetWidth);
+    const auto rows = SideTaps(source.height, targetHeight);
+    // Across first, into source height x target width pixels of three channels.
+    std::vector<float> across(static_cast<size_t>(source.height) * targetWidth * 3);
+    for (int y = 0; y < source.height; ++y) {
+        const uint32_t* line = source.pixels.data() + static_cast<size_t>(y) * source.width;
+        float* out = across.data() + static_cast<size_t>(y) * targetWidth * 3;
+        for (int x = 0; x < targetWidth; ++x) {
+            float r = 0, g = 0, b = 0;
+            for (const Tap& tap : columns[static_cast<size_t>(x)]) {
+                const uint32_t p = line[tap.source];
+                r += tap.weight * static_cast<float>((p >> 16) & 0xFF);
+                g += tap.weight * static_cast<float>((p >> 8) & 0xFF);
+                b += tap.weight * static_cast<float>(p & 0xFF);
+            }
+            out[x * 3] = r;
+            out[x * 3 + 1] = g;
+            out[x * 3 + 2] = b;
+        }
+    }
+    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    PictureData out;
+    out.width = targetWidth;
+    out.height = targetHeight;
+    out.pixels.resize(static_cast<size_t>(targetWidth) * targetHeight);
+    std::vector<float> sum(static_cast<size_t>(targetWidth) * 3);
+    for (int y = 0; y < targetHeight; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const Tap& tap : rows[static_cast<size_t>(y)]) {
+            const float* line = across.data() + static_cast<size_t>(tap.source) * targetWidth * 3;
+            for (size_t k = 0; k < sum.size(); ++k) sum[k] += tap.weight * line[k];
+        }
+        uint32_t* line = out.pixels.data() + static_cast<size_t>(y) * targetWidth;
+        for (int x = 0; x < targetWidth; ++x)
+            line[x] = channel(sum[x * 3]) << 16 | channel(sum[x * 3 + 1]) << 8 | channel(sum[x * 3 + 2]);
+    }
+    return out;
 }
 
 }  // namespace velmar

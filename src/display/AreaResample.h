@@ -44,4 +44,9 @@ private:
 // The whole picture at once.
 PictureData AreaResample(const PictureData& source, int targetWidth, int targetHeight);
 
+// Any size: each side that shrinks is area-averaged as above, each side that
+// grows is drawn through a smooth cubic curve (no blocks, no stair steps),
+// so a small picture shown large looks soft rather than coarse.
+PictureData ResamplePicture(const PictureData& source, int targetWidth, int targetHeight);
+
 }  // namespace velmar

@@ -75,6 +75,20 @@ constexpr size_t MaxWholeFileBytes = size_t{1} << 30;
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // The same messages for a failure ReadFileBytes reported.
 [[noreturn]] void ThrowFileReadError(FileRead failure, const std::string& path);
+
+// Reads an archive file into a collection (the image or the sound archive:
+// anything with Clear() and LoadFromMemory(bytes)). A file that cannot be
+// opened leaves the collection as it was; one that fails later leaves it
+// empty.
+template <typename Collection>
+void LoadArchiveFile(Collection& collection, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
+    if (read == FileRead::CannotOpen) ThrowFileReadError(read, path);
+    collection.Clear();
+    if (read != FileRead::Done) ThrowFileReadError(read, path);
+    collection.LoadFromMemory(bytes);
+}
 // Written beside the target, flushed and renamed over it, so a failed write
 // never leaves half an archive: "Cannot create file %s".
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,6 +1,7 @@
 #include "display/DXDraw.h"
 
 #include "display/DisplayErrors.h"
+#include "display/SharpFrame.h"
 
 namespace velmar {
 
@@ -78,6 +79,7 @@ void TDXDraw::Initialize() {
             surface_ = std::make_unique<TDirectDrawSurface>(this);
             surface_->SetSize(SurfaceWidth(), SurfaceHeight());
             surface_->KeepDrawingForFrame();
+            if (renderScale_ > 1) sharp_ = std::make_unique<SharpFrame>(*this, *surface_, renderScale_);
             screenShowsBackBuffer_ = false;
             initialized_ = true;
             lost_ = false;
@@ -97,7 +99,12 @@ void TDXDraw::Initialize() {
     Restore();
 }
 
-void TDXDraw::ReleaseSurfaces() { surface_.reset(); }
+void TDXDraw::ReleaseSurfaces() {
+    // The calls the back buffer still keeps are carried out as it goes, with
+    // nobody left to watch them.
+    sharp_.reset();
+    surface_.reset();
+}
 
 void TDXDraw::Finalize() {
     if (!initialized_) return;
@@ -142,8 +149,10 @@ bool TDXDraw::CanDraw() {
 void TDXDraw::Flip() {
     // The frame's drawing is carried out (or found to be the last frame's
     // picture) whether or not it can be shown.
+    if (sharp_) sharp_->SetCheck(checkUnchangedFrames_);
     const auto drawn = surface_ ? surface_->FinishFrame(checkUnchangedFrames_) : TDirectDrawSurface::FrameResult::Drawn;
     if (drawn == TDirectDrawSurface::FrameResult::Mistaken) ++wronglyUnchanged_;
+    if (sharp_) wronglyUnchanged_ += sharp_->TakeMistakes();
     lastFrameRepeated_ = drawn == TDirectDrawSurface::FrameResult::Unchanged;
     if (!initialized_ || !CanDraw()) {
         screenShowsBackBuffer_ = false;
@@ -154,6 +163,16 @@ void TDXDraw::Flip() {
         screenShowsBackBuffer_ = false;
         return;
     }
+    if (sharp_) {
+        const SharpFrame& sharp = *sharp_;
+        if (sharp.LastUnchanged() && screenShowsBackBuffer_) {
+            platform_.PresentSharpUnchanged(sharp.Pixels(), sharp.Width(), sharp.Height(), sharp.PitchPixels());
+        } else {
+            platform_.PresentSharp(sharp.Pixels(), sharp.Width(), sharp.Height(), sharp.PitchPixels());
+        }
+        screenShowsBackBuffer_ = true;
+        return;
+    }
     const TDirectDrawSurface& frame = *surface_;
     if (drawn == TDirectDrawSurface::FrameResult::Unchanged && screenShowsBackBuffer_) {
         platform_.PresentUnchanged(frame.Pixels(), frame.Width(), frame.Height(), frame.PitchPixels());
@@ -161,6 +180,16 @@ void TDXDraw::Flip() {
         platform_.Present(frame.Pixels(), frame.Width(), frame.Height(), frame.PitchPixels());
     }
     screenShowsBackBuffer_ = true;
+}
+
+Font* TDXDraw::ScaledFont(const Font* font, int scale) {
+    if (font == nullptr) return nullptr;
+    for (const auto& [key, opened] : fonts_) {
+        if (opened.get() != font) continue;
+        const auto& [name, points, bold] = key;
+        return GetFont(name, points * scale, bold);
+    }
+    return nullptr;
 }
 
 Font* TDXDraw::GetFont(const std::string& name, int points, bool bold) {

@@ -18,15 +18,11 @@
 
 namespace velmar {
 
-// The display options the game sets; only full screen changes what happens
-// (the rest say what the page flip always does: wait for the vertical blank,
-// centre the picture, flip pages).
+class SharpFrame;
+
+// The display options the game sets: full screen or a window.
 enum TDXDrawOption {
     doFullScreen,
-    doAllowReboot,
-    doWaitVBlank,
-    doCenter,
-    doFlip,
 };
 
 class TDXDrawOptions {
@@ -68,7 +64,7 @@ public:
     ~TDXDraw();  // tells listeners dxntDestroying, then finalises
 
     // Requested options; NowOptions are those in effect since Initialize.
-    TDXDrawOptions Options{doAllowReboot, doWaitVBlank, doCenter, doFlip};
+    TDXDrawOptions Options;
     TDXDrawOptions NowOptions() const { return nowOptions_; }
 
     // The sharp look's multiple of the board (2..MaxRenderScale), or 1 for
@@ -95,6 +91,9 @@ public:
     bool Initialized() const { return initialized_; }
     bool Busy() const { return busy_; }
     TDirectDrawSurface* Surface() { return surface_.get(); }  // the back buffer
+    // The back buffer's frame drawn at the render scale (null in the classic
+    // look or before Initialize); it is what Flip shows then.
+    const SharpFrame* Sharp() const { return sharp_.get(); }
 
     // A listener is known by its key (usually the listening object).
     void RegisterNotifyEvent(const void* key, TDXDrawNotifyEvent handler);
@@ -117,6 +116,9 @@ public:
     // Fonts are opened once per (name, size, bold); null when the platform
     // has no such font.
     Font* GetFont(const std::string& name, int points, bool bold);
+    // The same face and style as a font GetFont gave, at scale times its
+    // points; null for a font it did not give.
+    Font* ScaledFont(const Font* font, int scale);
 
 private:
     void Notify(TDXDrawNotifyType type);
@@ -134,6 +136,7 @@ private:
     bool screenShowsBackBuffer_ = false;  // the last frame reached the screen
     std::atomic<uint64_t> surfaceStamps_{0};
     std::unique_ptr<TDirectDrawSurface> surface_;
+    std::unique_ptr<SharpFrame> sharp_;
     std::vector<std::pair<const void*, TDXDrawNotifyEvent>> listeners_;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> fonts_;
 };

@@ -8,11 +8,6 @@ void TDXTimer::SetEnabled(bool enabled) {
     if (enabled_) previous_ = clock_();
 }
 
-void TDXTimer::SetInterval(uint32_t interval) {
-    interval_ = interval;
-    divisor_ = interval > 0 ? interval : 1;
-}
-
 void TDXTimer::Tick() {
     if (!enabled_) return;
     const uint32_t now = clock_();
@@ -23,8 +18,7 @@ void TDXTimer::Tick() {
         return;
     }
     const uint32_t elapsed = now - previous_;  // wraps safely after 49 days
-    if (elapsed < interval_) return;
-    int64_t lag = elapsed / divisor_;
+    int64_t lag = elapsed;
     previous_ = now;
     if (lag < 1) lag = 1;
     if (lag > INT32_MAX) lag = INT32_MAX;

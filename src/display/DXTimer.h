@@ -17,7 +17,6 @@ public:
     // screen change takes never reaches a frame.
     void SetEnabled(bool enabled);
 
-    void SetInterval(uint32_t interval);
     // With ActiveOnly set, no frame fires while the application is inactive,
     // and the time it was inactive never reaches a frame.
     bool ActiveOnly = false;
@@ -39,8 +38,6 @@ public:
 private:
     std::function<uint32_t()> clock_;
     bool enabled_ = false;
-    uint32_t interval_ = 0;
-    uint32_t divisor_ = 1;
     uint32_t previous_ = 0;
     bool active_ = true;
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/Rect.h"
+#include "core/Rect.h"
 
 namespace velmar {
 

@@ -77,15 +77,7 @@ void ReadItem(TPictureCollectionItem& item, const std::vector<TStreamProperty>& 
 
 }  // namespace
 
-void TPictureCollection::LoadFromFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
-    // An archive that cannot be opened leaves the collection as it was.
-    if (read == FileRead::CannotOpen) ThrowFileReadError(read, path);
-    Clear();
-    if (read != FileRead::Done) ThrowFileReadError(read, path);
-    LoadFromMemory(bytes);
-}
+void TPictureCollection::LoadFromFile(const std::string& path) { LoadArchiveFile(*this, path); }
 
 void TPictureCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
     Clear();

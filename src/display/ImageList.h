@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Picture.h"
+#include "core/Rect.h"
 #include "display/DXDraw.h"
-#include "display/Rect.h"
 #include "display/Surface.h"
 
 namespace velmar {

@@ -13,19 +13,11 @@
 #include "display/AreaResample.h"
 #include "display/Jpeg.h"
 #include "display/Orientation.h"
-#include "display/Png.h"
+#include "display/PictureFormats.h"
 
 namespace velmar {
 
 namespace {
-
-bool IsJpeg(const uint8_t* data, size_t size) {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-bool IsPng(const uint8_t* data, size_t size) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
-}
 
 PictureSize Sideways(PictureSize size) { return {size.height, size.width}; }
 
@@ -126,18 +118,15 @@ private:
     int next_ = 0;
 };
 
-// Decodes the stored picture into `target` (stored orientation), a JPEG at
-// `eighths`/8 of its size first.
+// Decodes the stored picture into `target` (stored orientation), at
+// `eighths`/8 of its size first where its format can.
 PictureData DecodeStored(const uint8_t* data, size_t size, const PictureHeader& header, PictureSize target,
                          int eighths) {
     RowCollector collector(target);
     auto begin = [&collector](int w, int h) { collector.Begin(w, h); };
     auto row = [&collector](const uint32_t* pixels) { collector.Row(pixels); };
     try {
-        if (header.format == PictureFormat::Jpeg)
-            DecodeJpegRows(data, size, eighths, begin, row);
-        else
-            DecodePngRows(data, size, begin, row, nullptr, PictureBackdropRgb);
+        FormatInfo(header.format).decodeRows(data, size, eighths, PictureBackdropRgb, begin, row);
     } catch (const std::invalid_argument& error) {
         // The decoder's size disagreeing with its header's.
         throw PictureUnreadable(error.what());
@@ -149,7 +138,7 @@ PictureData DecodeStored(const uint8_t* data, size_t size, const PictureHeader& 
     return collector.Take();
 }
 
-// The smallest eighths at which the JPEG's stored size still covers target.
+// The smallest eighths at which the stored size still covers target.
 int SmallestEighths(PictureSize stored, PictureSize target) {
     for (int eighths = 1; eighths < 8; ++eighths)
         if (JpegScaledSide(stored.width, eighths) >= target.width &&
@@ -161,7 +150,7 @@ int SmallestEighths(PictureSize stored, PictureSize target) {
 PictureData DecodeUprightInto(const uint8_t* data, size_t size, const PictureHeader& header, PictureSize upright) {
     const bool sideways = header.orientation >= 5;
     const PictureSize target = sideways ? Sideways(upright) : upright;
-    const int eighths = header.format == PictureFormat::Jpeg ? SmallestEighths(header.stored, target) : 8;
+    const int eighths = FormatInfo(header.format).decodesAtEighths ? SmallestEighths(header.stored, target) : 8;
     return ApplyOrientation(DecodeStored(data, size, header, target, eighths), header.orientation);
 }
 
@@ -181,20 +170,13 @@ PictureSize PictureHeader::Upright() const { return orientation >= 5 ? Sideways(
 PictureHeader ReadPictureHeader(const uint8_t* data, size_t size) {
     PictureHeader header;
     try {
-        if (data != nullptr && IsJpeg(data, size)) {
-            const JpegHeader jpeg = ReadJpegHeader(data, size);
-            header.format = PictureFormat::Jpeg;
-            header.stored = {jpeg.width, jpeg.height};
-            header.orientation = jpeg.orientation;
-            header.wholePictureBytes = jpeg.wholePictureBytes;
-        } else if (data != nullptr && IsPng(data, size)) {
-            const PngHeader png = ReadPngHeader(data, size);
-            header.format = PictureFormat::Png;
-            header.stored = {png.width, png.height};
-            header.wholePictureBytes = png.wholePictureBytes;
-        } else {
-            throw PictureUnreadable("The picture is neither a JPEG nor a PNG file");
-        }
+        const PictureFormatInfo* format = FormatOfBytes(data, size);
+        if (format == nullptr) throw PictureUnreadable("The picture is not a " + PictureFormatNames() + " file");
+        const StoredPictureHeader stored = format->readHeader(data, size);
+        header.format = format->format;
+        header.stored = {stored.width, stored.height};
+        header.orientation = stored.orientation;
+        header.wholePictureBytes = stored.wholePictureBytes;
     } catch (const PictureUnreadable&) {
         throw;
     } catch (const std::runtime_error& error) {
@@ -238,6 +220,26 @@ PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, 
     return DecodeUprightInto(data, size, header, FitWithin(header.Upright(), maxWidth, maxHeight));
 }
 
+uint64_t DecodeAtSizeMemory(const PictureHeader& header, uint64_t fileBytes, PictureSize upright) {
+    // The result and the resampler's rows beside it; an enlarged picture's
+    // whole decode is smaller than the result.
+    const uint64_t result = static_cast<uint64_t>(std::max(upright.width, 0)) *
+                            static_cast<uint64_t>(std::max(upright.height, 0)) * sizeof(uint32_t);
+    return fileBytes + header.wholePictureBytes + 2 * result;
+}
+
+PictureData DecodePictureAtSize(const uint8_t* data, size_t size, PictureSize upright) {
+    const PictureHeader header = ReadPictureHeader(data, size);
+    if (upright.width <= 0 || upright.height <= 0 || upright.width > MaxPictureSide || upright.height > MaxPictureSide)
+        throw PictureUnreadable("A picture cannot be decoded at that size");
+    if (DecodeAtSizeMemory(header, size, upright) > PictureDecodeBudget)
+        throw PictureUnreadable("The picture needs too much memory to decode");
+    const PictureSize whole = header.Upright();
+    if (upright.width <= whole.width && upright.height <= whole.height)
+        return DecodeUprightInto(data, size, header, upright);
+    return ResamplePicture(DecodeUprightInto(data, size, header, whole), upright.width, upright.height);
+}
+
 PictureData LoadBoardPicture(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadPictureFile(path);
     return DecodeFittedPicture(bytes.data(), bytes.size(), BoardPictureWidth, BoardPictureHeight);
@@ -247,7 +249,7 @@ PictureData DecodeThumbnailSource(const uint8_t* data, size_t size, int boxWidth
     const PictureHeader header = ReadPictureHeader(data, size);
     const PictureSize upright = header.Upright();
     const bool fitsBoard = upright.width <= BoardPictureWidth && upright.height <= BoardPictureHeight;
-    if (header.format == PictureFormat::Jpeg && fitsBoard) {
+    if (FormatInfo(header.format).decodesAtEighths && fitsBoard) {
         const PictureSize quarter{JpegScaledSide(header.stored.width, 2), JpegScaledSide(header.stored.height, 2)};
         return ApplyOrientation(DecodeStored(data, size, header, quarter, 2), header.orientation);
     }

@@ -1,7 +1,7 @@
-// Players' pictures (JPEG or PNG, told apart by their first bytes), read the
-// one way every screen sees them: upright, and shrunk with their proportions
-// kept to fit a box (the board's 640 x 480, or a thumbnail's). A picture
-// that already fits is used exactly as decoded.
+// Players' pictures (of the formats in display/PictureFormats.h, told apart
+// by their first bytes), read the one way every screen sees them: upright,
+// and shrunk with their proportions kept to fit a box (the board's 640 x 480,
+// or a thumbnail's). A picture that already fits is used exactly as decoded.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "core/Picture.h"
 #include "display/PictureBudget.h"
+#include "display/PictureFormats.h"
 
 namespace velmar {
 
@@ -28,7 +29,7 @@ constexpr int MaxPictureSide = 32767;
 // stand on other art, so one colour near every tile serves them all.
 constexpr uint32_t PictureBackdropRgb = 0x6D4F35;  // RGB (109, 79, 53)
 
-// A picture the game cannot use: not a JPEG or PNG, damaged or cut short,
+// A picture the game cannot use: of no known format, damaged or cut short,
 // or too large to decode safely.
 class PictureUnreadable : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -44,8 +45,6 @@ struct PictureSize {
 // nearest pixel, at least 1) that fits maxWidth x maxHeight; the size itself
 // when it fits already.
 PictureSize FitWithin(PictureSize size, int maxWidth, int maxHeight);
-
-enum class PictureFormat { Jpeg, Png };
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
@@ -85,6 +84,16 @@ std::vector<uint8_t> ReadPictureFile(const std::string& path);
 // then area-averaged to it exactly; the same bytes always give the same
 // pixels. PictureUnreadable when it cannot be used.
 PictureData DecodeFittedPicture(const uint8_t* data, size_t size, int maxWidth, int maxHeight);
+
+// The picture upright at exactly `upright` (the fitted size times a whole
+// number, say): a JPEG decoded at the smallest of libjpeg's eighths that
+// covers it and area-averaged to it; a picture with fewer pixels than that
+// on a side decoded whole and enlarged smoothly, so nothing is invented
+// beyond what the photograph holds. PictureUnreadable as above, and when the
+// decode would hold more than PictureDecodeBudget.
+PictureData DecodePictureAtSize(const uint8_t* data, size_t size, PictureSize upright);
+// The memory that decode holds at its peak, with `fileBytes` of file.
+uint64_t DecodeAtSizeMemory(const PictureHeader& header, uint64_t fileBytes, PictureSize upright);
 
 // The picture of a puzzle: the file at `path` fitted to the board.
 // PictureUnreadable when it cannot be read or used.

@@ -236,8 +236,14 @@ PngHeader ReadPngHeader(const uint8_t* data, size_t size) {
     return header;
 }
 
-void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
-                   const std::function<void(const uint32_t*)>& row, PngTexts* texts, uint32_t backdropRgb) {
+namespace {
+
+// Rows of a transparent picture laid on the backdrop, or with their alpha kept.
+enum class PngAlpha { OnBackdrop, Kept };
+
+void DecodeRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
+                const std::function<void(const uint32_t*)>& row, PngTexts* texts, uint32_t backdropRgb,
+                PngAlpha alpha) {
     PngReader reader(data, size);
     PngDecoder& d = reader.D();
     reader.Check(StepPngTransforms(d));
@@ -250,7 +256,12 @@ void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(in
     // Each finished row: into sRGB, then on the backdrop.
     const auto finish = [&](uint32_t* words) {
         if (converter) converter->Convert(words, words, static_cast<size_t>(width));
-        if (d.alpha) OnBackdrop(words, static_cast<size_t>(width), backdropRgb);
+        if (alpha == PngAlpha::Kept) {
+            if (!d.alpha)
+                for (int x = 0; x < width; ++x) words[x] |= 0xFF000000u;
+        } else if (d.alpha) {
+            OnBackdrop(words, static_cast<size_t>(width), backdropRgb);
+        }
         row(words);
     };
     begin(width, height);
@@ -271,6 +282,18 @@ void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(in
     }
     reader.Check(StepPngEnd(d));
     if (texts) reader.Texts(*texts);
+}
+
+}  // namespace
+
+void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
+                   const std::function<void(const uint32_t*)>& row, PngTexts* texts, uint32_t backdropRgb) {
+    DecodeRows(data, size, begin, row, texts, backdropRgb, PngAlpha::OnBackdrop);
+}
+
+void DecodePngRowsWithAlpha(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
+                            const std::function<void(const uint32_t*)>& row) {
+    DecodeRows(data, size, begin, row, nullptr, 0, PngAlpha::Kept);
 }
 
 namespace {

@@ -41,6 +41,11 @@ void DecodePngRows(const uint8_t* data, size_t size, const std::function<void(in
                    const std::function<void(const uint32_t*)>& row, PngTexts* texts = nullptr,
                    uint32_t backdropRgb = 0);
 
+// The same with the alpha kept: 0xAARRGGBB words, alpha not premultiplied
+// (0xFF throughout for a file without transparency).
+void DecodePngRowsWithAlpha(const uint8_t* data, size_t size, const std::function<void(int, int)>& begin,
+                            const std::function<void(const uint32_t*)>& row);
+
 // An 8-bit RGB PNG of the picture with the given tEXt chunks, in memory.
 std::vector<uint8_t> EncodePng(const PictureData& picture, const PngTexts& texts);
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/Rect.h"
+#include "core/Rect.h"
 
 namespace velmar {
 
@@ -161,7 +161,7 @@ public:
     explicit TDXSpriteEngine(TDXDraw* display = nullptr);
     TDXSpriteEngine(const TDXSpriteEngine&) = delete;
     TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
-    ~TDXSpriteEngine();
+    virtual ~TDXSpriteEngine();
 
     TDXDraw* DXDraw() const { return dxdraw_; }
     void SetDXDraw(TDXDraw* display);

@@ -81,7 +81,7 @@ TDirectDrawSurface::~TDirectDrawSurface() {
     ForgetPending();
 }
 
-void TDirectDrawSurface::Changing() {
+void TDirectDrawSurface::Changing(bool direct) {
     // Calls kept for later that draw this surface run first, while it still
     // holds what they were asked to draw.
     if (pendingIn_) pendingIn_->FlushPending();
@@ -91,6 +91,7 @@ void TDirectDrawSurface::Changing() {
         RunPending();
         flushedThisFrame_ = true;
     }
+    if (direct && watcher_) watcher_->ChangedDirectly();
     stamp_ = owner_ ? owner_->NewSurfaceStamp() : 0;
     // A twin would show the picture as it was.
     twins_.Clear();
@@ -239,7 +240,7 @@ void TDirectDrawSurface::Record(DrawCommand command) {
                        (!source->keepsDrawing_ && (source->pendingIn_ == nullptr || source->pendingIn_ == this)));
     if (!keep) {
         if (source != nullptr) source->Pixels();  // a back buffer as the source: its picture complete
-        Changing();
+        Changing(false);
         Run(command);
         return;
     }
@@ -291,6 +292,12 @@ bool PaintsOver(const DrawCommand& command) {
 
 TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishFrame(bool check) {
     if (!keepsDrawing_) return FrameResult::Drawn;
+    const FrameResult result = FinishKeptFrame(check);
+    if (watcher_) watcher_->FrameFinished(result == FrameResult::Unchanged);
+    return result;
+}
+
+TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishKeptFrame(bool check) {
     const bool sameCalls = lastKnown_ && !flushedThisFrame_ && pending_ == last_;
     flushedThisFrame_ = false;
     if (!sameCalls) {
@@ -324,6 +331,7 @@ TDirectDrawSurface::FrameResult TDirectDrawSurface::FinishFrame(bool check) {
 }
 
 void TDirectDrawSurface::Run(const DrawCommand& command) {
+    if (watcher_) watcher_->Ran(command);
     switch (command.kind) {
     case DrawCommand::Kind::Fill:
         std::fill(pixels_.begin(), pixels_.end(), command.pixel);

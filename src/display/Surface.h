@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Picture.h"
+#include "core/Rect.h"
 #include "display/DrawCommand.h"
-#include "display/Rect.h"
 #include "display/SharpImage.h"
 
 namespace velmar {
@@ -17,6 +17,19 @@ namespace velmar {
 class Font;
 class TDXDraw;
 class TDirectDrawSurface;
+
+// Told of everything that happens to a back buffer's picture: each drawing
+// call as it is carried out, pixels changed other than by a call, and each
+// frame's end. The sharp look draws the same frame at its own scale from it.
+class DrawWatcher {
+public:
+    virtual ~DrawWatcher() = default;
+    virtual void Ran(const DrawCommand& command) = 0;
+    // The pixels are about to be written directly (a lock, Pixels(), a load).
+    virtual void ChangedDirectly() = 0;
+    // unchanged: the frame's picture is known to be the last frame's.
+    virtual void FrameFinished(bool unchanged) = 0;
+};
 
 enum class TBrushStyle { bsSolid, bsClear };
 
@@ -100,7 +113,6 @@ public:
     bool LockForReading(const TRect& rect, TSurfaceLockInfo& info);
     bool LockForReading(TSurfaceLockInfo& info) { return LockForReading(ClientRect(), info); }
     void Unlock() { locked_ = false; }
-    bool Locked() const { return locked_; }
 
     void Fill(uint16_t pixel);
     void FillRect(const TRect& rect, uint16_t pixel);
@@ -136,6 +148,13 @@ public:
     // picture); a twin of the wrong size is refused (false).
     bool SetTwin(SharpImagePtr twin) { return twins_.Set(std::move(twin), width_, height_); }
     const SharpImage* Twin(int scale) const { return twins_.At(scale); }
+    SharpImagePtr SharedTwin(int scale) const { return twins_.Shared(scale); }
+    // The stamp of the surface's present contents (0: none known).
+    uint64_t Stamp() const { return stamp_; }
+
+    // A back buffer tells the watcher of every call it carries out (null:
+    // nobody is told).
+    void SetDrawWatcher(DrawWatcher* watcher) { watcher_ = watcher; }
 
     // Bytes written by the drawing calls since the last reset: what a frame
     // costs at the least, the yardstick the benchmarks hold it against.
@@ -160,7 +179,8 @@ public:
     FrameResult FinishFrame(bool check = false);
 
 private:
-    void Changing();
+    FrameResult FinishKeptFrame(bool check);
+    void Changing(bool direct = true);
     void Record(DrawCommand command);
     void RunPending();
     void FlushPending();
@@ -186,6 +206,7 @@ private:
     uint64_t drawnBytes_ = 0;
     uint64_t stamp_ = 0;
     SharpTwins twins_;
+    DrawWatcher* watcher_ = nullptr;
 
     // A source: the back buffer holding calls that draw this surface.
     TDirectDrawSurface* pendingIn_ = nullptr;

@@ -116,15 +116,7 @@ TWaveCollectionItem& TWaveCollection::Find(const std::string& name) const {
     return *item;
 }
 
-void TWaveCollection::LoadFromFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    const FileRead read = ReadFileBytes(path, MaxWholeFileBytes, bytes);
-    // An archive that cannot be opened leaves the collection as it was.
-    if (read == FileRead::CannotOpen) ThrowFileReadError(read, path);
-    Clear();
-    if (read != FileRead::Done) ThrowFileReadError(read, path);
-    LoadFromMemory(bytes);
-}
+void TWaveCollection::LoadFromFile(const std::string& path) { LoadArchiveFile(*this, path); }
 
 void TWaveCollection::LoadFromMemory(const std::vector<uint8_t>& bytes) {
     Clear();

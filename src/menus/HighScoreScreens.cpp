@@ -1,16 +1,20 @@
 // The finish of a puzzle (score, place in the table, the player's name) and
 // the table of the eight best scores.
 #include "core/Screen.h"
-#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
-#include "menus/Scores.h"
 #include "platform/Platform.h"
+#include "records/GameInProgress.h"
+#include "records/Scores.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 
 namespace velmar {
 
 namespace {
+
+// The finished screen while the player types a name for a new high score.
+void NameEntryFrame(GameContext& form, int32_t lagCount);
+void HighScoresFrame(GameContext& form, int32_t lagCount);
 
 constexpr int kNameMaxWidth = 200;
 // Room for a name and a picture name before the next column begins.
@@ -56,9 +60,7 @@ bool TableScreenInput(GameContext& form, int32_t dt) {
 FrameFn EnterFinishedScreen(GameContext& form) {
     auto& menu = form.menu;
     auto& records = form.records;
-    menu.BackButtonX = -100;
-    menu.OkButtonX = 800;
-    menu.ClickTimer = 0;
+    ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
 
     HighScoreEntry& entry = records.NewEntry;
@@ -87,6 +89,8 @@ FrameFn EnterFinishedScreen(GameContext& form) {
     return NameEntryFrame;
 }
 
+namespace {
+
 void NameEntryFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (TableScreenInput(form, dt)) return;
@@ -105,11 +109,15 @@ void NameEntryFrame(GameContext& form, int32_t dt) {
     // Not paced: the table after a finish shows every frame of its moments.
 }
 
+}  // namespace
+
 FrameFn EnterHighScores(GameContext& form) {
     ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
     return HighScoresFrame;
 }
+
+namespace {
 
 void HighScoresFrame(GameContext& form, int32_t dt) {
     if (TableScreenInput(form, dt)) return;
@@ -118,7 +126,10 @@ void HighScoresFrame(GameContext& form, int32_t dt) {
     DrawHighScoreTable(form);
     DrawBottomButtons(form);
     DrawPointer(form);
-    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
+
+}  // namespace
+
+FrameDue HighScoresNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
 
 }  // namespace velmar

@@ -15,6 +15,9 @@ namespace velmar {
 
 namespace {
 
+void MainMenuFrame(GameContext& form, int32_t lagCount);
+void CreditsFrame(GameContext& form, int32_t lagCount);
+
 // Where players find more free pictures for the Images folder.
 constexpr const char* kPicturesPage = "https://commons.wikimedia.org/wiki/Commons:Featured_pictures";
 
@@ -23,9 +26,8 @@ struct MainButton {
     bool right;  // slides in from the right
     MenuAction action;
 };
-// Rows 1..9 (row 0 is no button); the last two only while a game is in progress.
-constexpr MainButton kButtons[10] = {
-    {"", false, MenuAction::None},
+// Top to bottom; the last two only while a game is in progress.
+constexpr MainButton kButtons[9] = {
     {"bnewgame", true, MenuAction::NewGame},
     {"bloadgame", false, MenuAction::LoadGame},
     {"boptions", true, MenuAction::Options},
@@ -37,7 +39,8 @@ constexpr MainButton kButtons[10] = {
     {"bresume", true, MenuAction::Resume},
 };
 
-int ButtonY(const GameContext& form, int i) { return form.shell.MenuRowY[static_cast<size_t>(i)] + 223; }
+// The top of row i (from 0): rows are 36 pixels apart from 223 down.
+constexpr int ButtonY(int i) { return 223 + 36 * i; }
 
 int ActiveButtons(const GameContext& form) { return form.play.GameInProgress ? 9 : 7; }
 
@@ -80,8 +83,8 @@ bool InMainMenuButton(const GameContext& form, int x, int y) {
 }
 
 FrameFn EnterMainMenu(GameContext& form) {
-    form.menu.RightSlideX = 800;
-    form.menu.LeftSlideX = -200;
+    form.menu.RightSlideX = RightSlideOffX;
+    form.menu.LeftSlideX = LeftSlideOffX;
     form.menu.ClickTimer = 0;
     // While a game is in progress its stage music goes on; a game brought
     // back at start has none playing yet, so its own track begins.
@@ -92,6 +95,8 @@ FrameFn EnterMainMenu(GameContext& form) {
     PrepareMenuBackdrop(form);
     return MainMenuFrame;
 }
+
+namespace {
 
 void MainMenuFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
@@ -125,28 +130,32 @@ void MainMenuFrame(GameContext& form, int32_t dt) {
         }
     }
     if (form.input.LeftButtonDown) {
-        for (int i = 1; i <= ActiveButtons(form); ++i)
-            if (InMainMenuButton(form, 300, ButtonY(form, i))) MenuClick(form, kButtons[i].action);
+        for (int i = 0; i < ActiveButtons(form); ++i)
+            if (InMainMenuButton(form, 300, ButtonY(i))) MenuClick(form, kButtons[i].action);
     }
     FallMenuTimers(form, dt);
     form.input.EscapePressed = false;  // the main menu never leaves on Escape
     DrawMenuBackdrop(form, dt);
     DrawTitle(form, static_cast<int>(std::trunc(shell.TitleY)));
-    for (int i = 1; i <= ActiveButtons(form); ++i) {
+    for (int i = 0; i < ActiveButtons(form); ++i) {
         const auto& button = kButtons[i];
         const double x = button.right ? menu.RightSlideX : menu.LeftSlideX;
-        const int y = ButtonY(form, i);
+        const int y = ButtonY(i);
         DrawImage(form, ButtonLook(form, button.image, InMainMenuButton(form, 300, y)), static_cast<int>(std::trunc(x)),
                   y);
     }
     DrawPointer(form);
 }
 
+}  // namespace
+
 FrameFn EnterCredits(GameContext& form) {
     ResetBottomButtons(form);
     PrepareMenuBackdrop(form);
     return CreditsFrame;
 }
+
+namespace {
 
 void CreditsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt, 1.2, false)) {
@@ -165,5 +174,7 @@ void CreditsFrame(GameContext& form, int32_t dt) {
     DrawBottomButtons(form, "");
     DrawPointer(form);
 }
+
+}  // namespace
 
 }  // namespace velmar

@@ -23,7 +23,7 @@ void PrepareMenuBackdrop(GameContext& form) {
 
     for (int r = 0; r <= 3; ++r) {
         for (int c = 0; c <= 4; ++c) {
-            auto* piece = new MenuPieceSprite(&engine, form.play.Directions);
+            auto* piece = new MenuPieceSprite(&engine);
             const int variant = random.Random(3);
             piece->Picture = &images.Find("piece0" + std::to_string(variant + 1));
             piece->X = random.Random(160) + 160 * c - 80;

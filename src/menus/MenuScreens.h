@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ui/FrameDue.h"
 #include "ui/GameContext.h"
 
 namespace velmar {
@@ -19,19 +20,17 @@ FrameFn EnterHighScores(GameContext& form);
 // (NameEntryFrame), anything else goes on to the main menu.
 FrameFn EnterFinishedScreen(GameContext& form);
 
-void MainMenuFrame(GameContext& form, int32_t lagCount);
-void CreditsFrame(GameContext& form, int32_t lagCount);
-void NewGameFrame(GameContext& form, int32_t lagCount);
-void OptionsFrame(GameContext& form, int32_t lagCount);
-void LoadGameFrame(GameContext& form, int32_t lagCount);
-void SaveGameFrame(GameContext& form, int32_t lagCount);
-void HighScoresFrame(GameContext& form, int32_t lagCount);
-// The finished screen while the player types a name for a new high score.
-void NameEntryFrame(GameContext& form, int32_t lagCount);
+// The sub-menus' answers to the loop once their frame has run: at the
+// drift's pace once their buttons have slid in and nothing else moves or is
+// coming (no click, no page turn, no "game saved", no thumbnails or copies
+// still being made); otherwise at once.
+FrameDue NewGameNextDue(const GameContext& form);
+FrameDue LoadGameNextDue(const GameContext& form);
+FrameDue SaveGameNextDue(const GameContext& form);
+FrameDue OptionsNextDue(const GameContext& form);
+FrameDue HighScoresNextDue(const GameContext& form);
 
 // The drifting backdrop every menu screen draws, built once.
 void PrepareMenuBackdrop(GameContext& form);
-// Lists the picture folder (once) and makes the thumbnails of one page.
-void ScanPictures(GameContext& form, int32_t page);
 
 }  // namespace velmar

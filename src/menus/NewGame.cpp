@@ -10,7 +10,7 @@
 #include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
 #include "menus/PictureOffer.h"
-#include "menus/PictureScan.h"
+#include "records/PictureScan.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
@@ -19,6 +19,8 @@
 namespace velmar {
 
 namespace {
+
+void NewGameFrame(GameContext& form, int32_t lagCount);
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
@@ -203,23 +205,22 @@ void DrawPageButton(GameContext& form, const std::string& base, const HitRect& h
 }  // namespace
 
 FrameFn EnterNewGame(GameContext& form) {
-    form.menu.BackButtonX = -100;
-    form.menu.GridButtonsY = 600;
-    form.menu.OkButtonX = 800;
-    form.menu.ClickTimer = 0;
+    ResetBottomButtons(form);
+    form.menu.GridButtonsY = GridButtonsOffY;
     form.menu.PageTimer = 0;
     PrepareMenuBackdrop(form);
     ScanPictures(form, 1);
     return NewGameFrame;
 }
 
+namespace {
+
 void NewGameFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
     if (Slide(form, dt)) return;
     TurnPage(form);
-    // Thumbnails and copies still coming are shown as they come: every frame.
-    const bool making = CollectThumbnails(form);
-    const bool copying = CollectPictureCopies(form);
+    CollectThumbnails(form);
+    CollectPictureCopies(form);
     if (form.input.LeftButtonDown) Clicks(form);
     FallMenuTimers(form, dt);
     EscapeAsBack(form, MenuAction::Back);
@@ -238,7 +239,15 @@ void NewGameFrame(GameContext& form, int32_t dt) {
     }
     DrawImage(form, form.settings.RotatePieces ? "benables" : "benable", 337, y0 + 34);
     DrawPointer(form);
-    if (BottomButtonsAtRest(form) && menu.GridButtonsY == 519 && !making && !copying) PaceWithTheDrift(form);
+}
+
+}  // namespace
+
+FrameDue NewGameNextDue(const GameContext& form) {
+    // Thumbnails and copies still coming are shown as they come: every frame.
+    const bool making = form.thumbnailer && form.thumbnailer->Busy();
+    const bool copying = form.pictureCopier && form.pictureCopier->Busy();
+    return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form) && form.menu.GridButtonsY == 519 && !making && !copying);
 }
 
 }  // namespace velmar

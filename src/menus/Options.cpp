@@ -15,6 +15,8 @@ namespace velmar {
 
 namespace {
 
+void OptionsFrame(GameContext& form, int32_t lagCount);
+
 constexpr HitRect kRotateRect{200, 270, 250, 35};
 constexpr HitRect kMusicRect{200, 305, 250, 35};
 constexpr HitRect kSoundsRect{200, 375, 250, 35};
@@ -91,11 +93,13 @@ void SetSoundsOn(GameContext& form, bool on) {
 
 FrameFn EnterOptions(GameContext& form) {
     ResetBottomButtons(form);
-    const Settings& s = form.settings;
-    form.menu.Backup = {s.RotatePieces, s.MusicOn, s.SoundsOn, s.MusicVolume, s.SoundsVolume};
+    form.menu.Backup = form.settings;
+    form.menu.PreferencesBackup = form.preferences;
     PrepareMenuBackdrop(form);
     return OptionsFrame;
 }
+
+namespace {
 
 void OptionsFrame(GameContext& form, int32_t dt) {
     auto& menu = form.menu;
@@ -103,12 +107,8 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     if (SlideBottomButtons(form, dt)) {
         StepVolumeClick(form, dt);
         if (menu.PendingAction == MenuAction::Back) {
-            const auto& b = menu.Backup;
-            s.RotatePieces = b.RotatePieces;
-            s.MusicOn = b.MusicOn;
-            s.SoundsOn = b.SoundsOn;
-            s.MusicVolume = b.MusicVolume;
-            s.SoundsVolume = b.SoundsVolume;
+            TakeOptionsKeptOnOk(s, menu.Backup);
+            form.preferences = menu.PreferencesBackup;
         }
         ApplyVolumes(form);
         if (menu.PendingAction == MenuAction::Back && !s.MusicOn) StopMusic(form);
@@ -135,7 +135,10 @@ void OptionsFrame(GameContext& form, int32_t dt) {
     DrawImage(form, "volumebar", SliderKnobX(s.SoundsVolume), 405);
     DrawBottomButtons(form, "bok");
     DrawPointer(form);
-    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
+
+}  // namespace
+
+FrameDue OptionsNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
 
 }  // namespace velmar

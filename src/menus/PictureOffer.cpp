@@ -6,8 +6,8 @@
 #include "core/Screen.h"
 #include "display/PictureLoader.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureFiles.h"
-#include "menus/PictureScan.h"
+#include "records/PictureFiles.h"
+#include "records/PictureScan.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 #include "ui/Notice.h"
@@ -65,7 +65,7 @@ void ShowChosenPicture(GameContext& form) {
 
 bool ChoosePicture(GameContext& form, const std::string& path) {
     auto& menu = form.menu;
-    if (!menu.PageLoaded[0]) ScanPictures(form, 0);
+    if (!menu.FolderListed) ScanPictures(form, 0);
     const int32_t index = PlacePicture(form, path, false);
     if (index < 0) return false;
     menu.PictureIndex = static_cast<int16_t>(index);
@@ -137,8 +137,7 @@ bool CollectPictureCopies(GameContext& form) {
             // the copy's, or its cell would stay empty.
             if (k < menu.Thumbnails.size() && menu.Thumbnails[k] == ThumbnailPending) {
                 menu.Thumbnails[k] = -1;
-                const size_t page = k / PicturesPerPage + 1;
-                if (page < menu.PageLoaded.size()) menu.PageLoaded[page] = false;
+                menu.MarkPage(static_cast<int32_t>(k / PicturesPerPage) + 1, false);
                 remake = true;
             }
         }

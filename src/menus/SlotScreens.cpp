@@ -2,7 +2,7 @@
 // slot name typed on the save screen and the saved-game notice.
 #include "core/Screen.h"
 #include "menus/MenuScreens.h"
-#include "menus/SavedGames.h"
+#include "records/SavedGames.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
 #include "ui/Notice.h"
@@ -10,6 +10,9 @@
 namespace velmar {
 
 namespace {
+
+void LoadGameFrame(GameContext& form, int32_t lagCount);
+void SaveGameFrame(GameContext& form, int32_t lagCount);
 
 constexpr const char* kEmptySlot = "Empty Slot";
 constexpr int kSlotCount = 8;
@@ -103,6 +106,8 @@ FrameFn EnterSaveGame(GameContext& form) {
     return SaveGameFrame;
 }
 
+namespace {
+
 void LoadGameFrame(GameContext& form, int32_t dt) {
     auto& records = form.records;
     if (SlideBottomButtons(form, dt)) {
@@ -130,7 +135,6 @@ void LoadGameFrame(GameContext& form, int32_t dt) {
     DrawSlots(form);
     DrawBottomButtons(form);
     DrawPointer(form);
-    if (BottomButtonsAtRest(form)) PaceWithTheDrift(form);
 }
 
 void SaveGameFrame(GameContext& form, int32_t dt) {
@@ -182,8 +186,15 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
     }
     DrawBottomButtons(form);
     DrawPointer(form);
-    // The "game saved" notice times the screen's leaving: every frame.
-    if (BottomButtonsAtRest(form) && !records.SavedNoticeShown) PaceWithTheDrift(form);
+}
+
+}  // namespace
+
+FrameDue LoadGameNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
+
+// The "game saved" notice times the screen's leaving: every frame.
+FrameDue SaveGameNextDue(const GameContext& form) {
+    return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form) && !form.records.SavedNoticeShown);
 }
 
 }  // namespace velmar

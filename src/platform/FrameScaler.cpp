@@ -6,24 +6,22 @@
 
 namespace velmar {
 
-PixelRect BoardBox(int windowWidth, int windowHeight, int boardWidth, int boardHeight) {
-    if (windowWidth <= 0 || windowHeight <= 0 || boardWidth <= 0 || boardHeight <= 0) return PixelRect{};
+TRect BoardBox(int windowWidth, int windowHeight, int boardWidth, int boardHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0 || boardWidth <= 0 || boardHeight <= 0) return TRect{};
     // The width that the height allows, or the height that the width allows,
     // whichever fits; exact in whole numbers, so a window of the board's
     // shape is filled to its last pixel.
-    PixelRect box;
+    int width, height;
     if (static_cast<int64_t>(windowWidth) * boardHeight <= static_cast<int64_t>(windowHeight) * boardWidth) {
-        box.width = windowWidth;
-        box.height = static_cast<int>(static_cast<int64_t>(windowWidth) * boardHeight / boardWidth);
+        width = windowWidth;
+        height = static_cast<int>(static_cast<int64_t>(windowWidth) * boardHeight / boardWidth);
     } else {
-        box.height = windowHeight;
-        box.width = static_cast<int>(static_cast<int64_t>(windowHeight) * boardWidth / boardHeight);
+        height = windowHeight;
+        width = static_cast<int>(static_cast<int64_t>(windowHeight) * boardWidth / boardHeight);
     }
-    box.width = std::max(box.width, 1);
-    box.height = std::max(box.height, 1);
-    box.x = (windowWidth - box.width) / 2;
-    box.y = (windowHeight - box.height) / 2;
-    return box;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return Bounds((windowWidth - width) / 2, (windowHeight - height) / 2, width, height);
 }
 
 void FrameScaler::Axis::Build(int source, int target) {
@@ -95,7 +93,7 @@ void FrameScaler::Configure(int sourceWidth, int sourceHeight, int targetWidth, 
     if (rows_.sourceSize != sourceHeight || rows_.size != targetHeight) rows_.Build(sourceHeight, targetHeight);
 }
 
-PixelRect FrameScaler::Reach(const PixelRect& changed) const {
+TRect FrameScaler::Reach(const TRect& changed) const {
     auto span = [](const Axis& axis, int from, int count, int& first, int& last) {
         first = axis.size;
         last = -1;
@@ -106,19 +104,19 @@ PixelRect FrameScaler::Reach(const PixelRect& changed) const {
         }
     };
     int left, right, top, bottom;
-    span(columns_, changed.x, changed.width, left, right);
-    span(rows_, changed.y, changed.height, top, bottom);
-    if (right < left || bottom < top) return PixelRect{};
-    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+    span(columns_, changed.Left, changed.Width(), left, right);
+    span(rows_, changed.Top, changed.Height(), top, bottom);
+    if (right < left || bottom < top) return TRect{};
+    return TRect{left, top, right + 1, bottom + 1};
 }
 
 template <typename Decode>
-void FrameScaler::ScaleWith(Decode decode, uint32_t* target, int targetPitchPixels, const PixelRect& area,
+void FrameScaler::ScaleWith(Decode decode, uint32_t* target, int targetPitchPixels, const TRect& area,
                             PixelShifts shifts) {
-    const int x0 = std::max(area.x, 0);
-    const int y0 = std::max(area.y, 0);
-    const int x1 = std::min(area.x + area.width, columns_.size);
-    const int y1 = std::min(area.y + area.height, rows_.size);
+    const int x0 = std::max(area.Left, 0);
+    const int y0 = std::max(area.Top, 0);
+    const int x1 = std::min(area.Right, columns_.size);
+    const int y1 = std::min(area.Bottom, rows_.size);
     if (x0 >= x1 || y0 >= y1) return;
     const int width = x1 - x0;
     const int across = columns_.taps;
@@ -169,7 +167,7 @@ void FrameScaler::ScaleWith(Decode decode, uint32_t* target, int targetPitchPixe
 }
 
 void FrameScaler::Scale(const uint16_t* rgb565, int pitchPixels, uint32_t* target, int targetPitchPixels,
-                        const PixelRect& area, PixelShifts shifts) {
+                        const TRect& area, PixelShifts shifts) {
     ScaleWith(
         [&](int x, int y, uint8_t* rgb) {
             // The 5 and 6 bits widened to 8 as a graphics card reads them.
@@ -183,7 +181,7 @@ void FrameScaler::Scale(const uint16_t* rgb565, int pitchPixels, uint32_t* targe
 }
 
 void FrameScaler::Scale(const uint32_t* xrgb, int pitchPixels, uint32_t* target, int targetPitchPixels,
-                        const PixelRect& area, PixelShifts shifts) {
+                        const TRect& area, PixelShifts shifts) {
     ScaleWith(
         [&](int x, int y, uint8_t* rgb) {
             const uint32_t p = xrgb[static_cast<size_t>(y) * pitchPixels + x];

@@ -17,7 +17,7 @@ namespace velmar {
 
 // Where the board goes in a window: the largest box of its shape, centred
 // (black bars fill the rest).
-PixelRect BoardBox(int windowWidth, int windowHeight, int boardWidth, int boardHeight);
+TRect BoardBox(int windowWidth, int windowHeight, int boardWidth, int boardHeight);
 
 // The pixel layout of the window: 32-bit pixels, each channel at a shift.
 struct PixelShifts {
@@ -34,13 +34,13 @@ public:
 
     // The pixels of the box (its own coordinates) that a change of the
     // frame's pixels in `changed` alters.
-    PixelRect Reach(const PixelRect& changed) const;
+    TRect Reach(const TRect& changed) const;
 
     // Writes the pixels of `area` (box coordinates) into target, whose
     // (0, 0) is the box's corner, from the whole frame.
-    void Scale(const uint16_t* rgb565, int pitchPixels, uint32_t* target, int targetPitchPixels, const PixelRect& area,
+    void Scale(const uint16_t* rgb565, int pitchPixels, uint32_t* target, int targetPitchPixels, const TRect& area,
                PixelShifts shifts);
-    void Scale(const uint32_t* xrgb, int pitchPixels, uint32_t* target, int targetPitchPixels, const PixelRect& area,
+    void Scale(const uint32_t* xrgb, int pitchPixels, uint32_t* target, int targetPitchPixels, const TRect& area,
                PixelShifts shifts);
 
     int TargetWidth() const { return columns_.size; }
@@ -60,7 +60,7 @@ private:
         void Build(int source, int target);
     };
     template <typename Decode>
-    void ScaleWith(Decode decode, uint32_t* target, int targetPitchPixels, const PixelRect& area, PixelShifts shifts);
+    void ScaleWith(Decode decode, uint32_t* target, int targetPitchPixels, const TRect& area, PixelShifts shifts);
 
     Axis columns_;
     Axis rows_;

@@ -79,8 +79,8 @@ private:
     std::shared_ptr<HeadlessBufferState> state_;
 };
 
-}  // namespace
-
+// True when the bytes start like a RIFF WAVE file with a format and a data chunk
+// that both lie inside the block.
 bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
@@ -98,6 +98,8 @@ bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes) {
     }
     return false;
 }
+
+}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::string fontsDir)
     : fontsDir_(std::move(fontsDir)), audio_(std::make_shared<HeadlessAudio>()) {}
@@ -136,10 +138,8 @@ bool HeadlessPlatform::PollEvent(PlatformEvent& event) {
     return true;
 }
 
-bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
+bool HeadlessPlatform::OpenDisplay(int width, int height, bool /*fullScreen*/) {
     if (width <= 0 || height <= 0 || displayServerGone_) return false;
-    displayOpen_ = true;
-    fullScreen_ = fullScreen;
     presented_.Invalidate();
     return true;
 }
@@ -147,20 +147,23 @@ bool HeadlessPlatform::OpenDisplay(int width, int height, bool fullScreen) {
 void HeadlessPlatform::LoseDisplayServer() {
     if (displayServerGone_) return;
     displayServerGone_ = true;
-    displayOpen_ = false;
     PlatformEvent quit;
     quit.type = PlatformEvent::Type::Quit;
     events_.push_front(quit);
 }
 
 void HeadlessPlatform::SetDisplayLost(bool lost) {
-    if (displayLost_ && !lost) presented_.Invalidate();
+    if (displayLost_ && !lost) {
+        presented_.Invalidate();
+        presentedSharpValid_ = false;
+    }
     displayLost_ = lost;
 }
 
 void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
     ++presentCount_;
+    lastSharp_ = false;
     lastUpload_ = presented_.Take(pixels, width, height, pitchPixels);
     if (!lastUpload_.empty()) {
         if (width != frameWidth_ || height != frameHeight_) {
@@ -169,11 +172,11 @@ void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, in
             frameHeight_ = height;
         }
         // Only what the present path uploads reaches the screen.
-        for (const PixelRect& rect : lastUpload_) {
-            for (int y = rect.y; y < rect.y + rect.height; ++y) {
-                std::memcpy(screen_.data() + static_cast<size_t>(y) * width + rect.x,
-                            pixels + static_cast<size_t>(y) * pitchPixels + rect.x,
-                            sizeof(uint16_t) * static_cast<size_t>(rect.width));
+        for (const TRect& rect : lastUpload_) {
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                std::memcpy(screen_.data() + static_cast<size_t>(y) * width + rect.Left,
+                            pixels + static_cast<size_t>(y) * pitchPixels + rect.Left,
+                            sizeof(uint16_t) * static_cast<size_t>(rect.Width()));
             }
         }
         ++shownCount_;
@@ -188,9 +191,43 @@ void HeadlessPlatform::PresentUnchanged(const uint16_t* pixels, int width, int h
     }
     // As the real window: nothing compared, nothing uploaded.
     ++presentCount_;
-    ++unchangedCount_;
+    lastSharp_ = false;
     lastUpload_.clear();
     if (presentObserver_) presentObserver_(pixels, width, height, pitchPixels);
+}
+
+void HeadlessPlatform::PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
+    ++presentCount_;
+    lastSharp_ = true;
+    presentedSharpValid_ = true;
+    lastUpload_.clear();
+    // The 16-bit screen no longer shows: a later classic frame is shown whole.
+    presented_.Invalidate();
+    bool changed = width != sharpWidth_ || height != sharpHeight_;
+    if (changed) {
+        sharpScreen_.assign(static_cast<size_t>(width) * height, 0);
+        sharpWidth_ = width;
+        sharpHeight_ = height;
+    }
+    for (int y = 0; y < height; ++y) {
+        uint32_t* shown = sharpScreen_.data() + static_cast<size_t>(y) * width;
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitchPixels;
+        if (std::memcmp(shown, row, sizeof(uint32_t) * static_cast<size_t>(width)) == 0) continue;
+        std::memcpy(shown, row, sizeof(uint32_t) * static_cast<size_t>(width));
+        changed = true;
+    }
+    if (changed) ++shownCount_;
+    if (sharpObserver_) sharpObserver_(pixels, width, height, pitchPixels);
+}
+
+void HeadlessPlatform::PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels == nullptr || !lastSharp_ || width != sharpWidth_ || height != sharpHeight_ || !presentedSharpValid_) {
+        PresentSharp(pixels, width, height, pitchPixels);
+        return;
+    }
+    ++presentCount_;
+    if (sharpObserver_) sharpObserver_(pixels, width, height, pitchPixels);
 }
 
 void HeadlessPlatform::ShowError(const std::string& title, const std::string& message) {

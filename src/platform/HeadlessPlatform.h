@@ -70,19 +70,27 @@ public:
     // screen holds what was shown of it (the driver's --check-screen).
     using PresentObserver = std::function<void(const uint16_t* pixels, int width, int height, int pitchPixels)>;
     void SetPresentObserver(PresentObserver observer) { presentObserver_ = std::move(observer); }
+    // The same for the sharp look's 32-bit frames.
+    using SharpPresentObserver = std::function<void(const uint32_t* pixels, int width, int height, int pitchPixels)>;
+    void SetSharpPresentObserver(SharpPresentObserver observer) { sharpObserver_ = std::move(observer); }
+    // The screen's multiple of the board (1..4) that ScreenScale reports.
+    void SetScreenScale(int scale) { screenScale_ = scale < 1 ? 1 : scale > 4 ? 4 : scale; }
 
     // --- what they inspect -----------------------------------------------------
     // The screen: made, like a real window's, only of the rectangles the
     // present path found changed and uploaded. width x height, no padding.
     const std::vector<uint16_t>& LastFrame() const { return screen_; }
+    // The sharp look's screen (0x00RRGGBB), kept as Present keeps the
+    // 16-bit one; LastPresentSharp tells which of the two the last frame was.
+    const std::vector<uint32_t>& LastSharpFrame() const { return sharpScreen_; }
+    int SharpFrameWidth() const { return sharpWidth_; }
+    int SharpFrameHeight() const { return sharpHeight_; }
+    bool LastPresentSharp() const { return lastSharp_; }
     int FrameWidth() const { return frameWidth_; }
     int FrameHeight() const { return frameHeight_; }
-    int PresentCount() const { return presentCount_; }      // frames offered
-    int ShownCount() const { return shownCount_; }          // frames that changed the screen
-    int UnchangedCount() const { return unchangedCount_; }  // frames the game knew to be unchanged
-    const std::vector<PixelRect>& LastUpload() const { return lastUpload_; }
-    bool DisplayOpen() const { return displayOpen_; }
-    bool FullScreen() const { return fullScreen_; }
+    int PresentCount() const { return presentCount_; }  // frames offered
+    int ShownCount() const { return shownCount_; }      // frames that changed the screen
+    const std::vector<TRect>& LastUpload() const { return lastUpload_; }
     const std::string& Caption() const { return caption_; }
     bool CursorVisible() const { return cursorVisible_; }
     const std::vector<ErrorReport>& Errors() const { return errors_; }
@@ -110,11 +118,14 @@ public:
     // by its whole length.
     bool WaitForEvent(uint32_t maxMs) override;
     bool OpenDisplay(int width, int height, bool fullScreen) override;
-    void CloseDisplay() override { displayOpen_ = false; }
+    void CloseDisplay() override {}
     bool DisplayLost() override { return displayLost_; }
     bool DisplayServerGone() override { return displayServerGone_; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    int ScreenScale() override { return screenScale_; }
+    void PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) override;
+    void PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) override;
     bool WindowActive() override { return active_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void ShowCursor(bool visible) override { cursorVisible_ = visible; }
@@ -143,20 +154,24 @@ private:
     uint32_t now_ = 0;
     std::deque<PlatformEvent> events_;
     bool leaveSent_ = false;  // the Quit of a leave signal was handed over
-    bool displayOpen_ = false;
-    bool fullScreen_ = false;
     bool displayLost_ = false;
     bool displayServerGone_ = false;
     bool active_ = true;
     PresentedFrame presented_;
     std::vector<uint16_t> screen_;
-    std::vector<PixelRect> lastUpload_;
+    std::vector<TRect> lastUpload_;
     PresentObserver presentObserver_;
+    SharpPresentObserver sharpObserver_;
+    int screenScale_ = 1;
+    std::vector<uint32_t> sharpScreen_;
+    int sharpWidth_ = 0;
+    int sharpHeight_ = 0;
+    bool lastSharp_ = false;
+    bool presentedSharpValid_ = false;  // the screen holds the last sharp frame
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int presentCount_ = 0;
     int shownCount_ = 0;
-    int unchangedCount_ = 0;
     std::string caption_;
     bool cursorVisible_ = true;
     std::vector<ErrorReport> errors_;
@@ -172,9 +187,5 @@ private:
     std::array<uint32_t, 3> lineVolumes_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::array<bool, 3> lineAvailable_{false, true, true};
 };
-
-// True when the bytes start like a RIFF WAVE file with a format and a data chunk
-// that both lie inside the block.
-bool LooksLikeRiffWave(const std::vector<uint8_t>& bytes);
 
 }  // namespace velmar

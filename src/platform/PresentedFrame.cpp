@@ -7,21 +7,18 @@ namespace velmar {
 
 namespace {
 
-int64_t Area(const PixelRect& r) { return static_cast<int64_t>(r.width) * r.height; }
+int64_t Area(const TRect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); }
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return PixelRect{left, top, right - left, bottom - top};
+TRect Union(const TRect& a, const TRect& b) {
+    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace
 
 template <typename Pixel>
-const std::vector<PixelRect>& BasicPresentedFrame<Pixel>::Take(const Pixel* pixels, int width, int height,
-                                                               int pitchPixels) {
+const std::vector<TRect>& BasicPresentedFrame<Pixel>::Take(const Pixel* pixels, int width, int height,
+                                                           int pitchPixels) {
     changed_.clear();
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return changed_;
     if (!valid_ || width != width_ || height != height_) {
@@ -46,7 +43,7 @@ const std::vector<PixelRect>& BasicPresentedFrame<Pixel>::Take(const Pixel* pixe
             if (top < 0) top = y;
             bottom = y;
         }
-        if (right >= 0) Add(PixelRect{left, top, right - left + 1, bottom - top + 1});
+        if (right >= 0) Add(TRect{left, top, right + 1, bottom + 1});
     }
     return changed_;
 }
@@ -61,18 +58,18 @@ void BasicPresentedFrame<Pixel>::TakeWhole(const Pixel* pixels, int width, int h
     width_ = width;
     height_ = height;
     valid_ = true;
-    changed_.push_back(PixelRect{0, 0, width, height});
+    changed_.push_back(TRect{0, 0, width, height});
 }
 
 template <typename Pixel>
-void BasicPresentedFrame<Pixel>::Add(const PixelRect& rect) {
+void BasicPresentedFrame<Pixel>::Add(const TRect& rect) {
     // A change that goes on from the band above (a piece taller than a band)
     // joins its rectangle when little unchanged area comes along: fewer,
     // larger uploads.
     if (!changed_.empty()) {
-        PixelRect& above = changed_.back();
-        if (above.y + above.height == rect.y) {
-            const PixelRect joined = Union(above, rect);
+        TRect& above = changed_.back();
+        if (above.Bottom == rect.Top) {
+            const TRect joined = Union(above, rect);
             if (Area(joined) * 4 <= (Area(above) + Area(rect)) * 5) {
                 above = joined;
                 return;

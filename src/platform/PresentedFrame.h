@@ -8,15 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmar {
+#include "core/Rect.h"
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
+namespace velmar {
 
 template <typename Pixel>
 class BasicPresentedFrame {
@@ -31,7 +25,7 @@ public:
     // The first frame, a frame of another size and the first frame after
     // Invalidate come back whole. Pixels outside the returned rectangles are
     // equal in the frame and the copy.
-    const std::vector<PixelRect>& Take(const Pixel* pixels, int width, int height, int pitchPixels);
+    const std::vector<TRect>& Take(const Pixel* pixels, int width, int height, int pitchPixels);
 
     // The screen's contents are gone (exposed, resized, a new texture): the
     // next frame is shown whole.
@@ -45,10 +39,10 @@ public:
 
 private:
     void TakeWhole(const Pixel* pixels, int width, int height, int pitchPixels);
-    void Add(const PixelRect& rect);
+    void Add(const TRect& rect);
 
     std::vector<Pixel> copy_;
-    std::vector<PixelRect> changed_;
+    std::vector<TRect> changed_;
     int width_ = 0;
     int height_ = 0;
     bool valid_ = false;

@@ -258,7 +258,7 @@ void SdlPlatform::Show(BasicPresentedFrame<Pixel>& presented, bool sharp, const 
         shownSharp_ = sharp;
     }
     if (path_ == PresentPath::Texture && !MakeTexture(width, height, sharp)) return;
-    const std::vector<PixelRect>& changed = presented.Take(pixels, width, height, pitchPixels);
+    const std::vector<TRect>& changed = presented.Take(pixels, width, height, pitchPixels);
     if (changed.empty() && !repaintDue_) {
         WaitForNextRefresh();
         return;
@@ -268,9 +268,10 @@ void SdlPlatform::Show(BasicPresentedFrame<Pixel>& presented, bool sharp, const 
         return;
     }
     const int pitchBytes = pitchPixels * static_cast<int>(sizeof(Pixel));
-    for (const PixelRect& rect : changed) {
-        const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
-        SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.y) * pitchPixels + rect.x, pitchBytes);
+    for (const TRect& rect : changed) {
+        const SDL_Rect area{rect.Left, rect.Top, rect.Width(), rect.Height()};
+        SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.Top) * pitchPixels + rect.Left,
+                          pitchBytes);
     }
     textureFilled_ = true;
     ShowTexture();
@@ -321,7 +322,7 @@ void SdlPlatform::Repaint() {
     if (repaintDue_ && HoldsPicture()) ShowAgain();
 }
 
-void SdlPlatform::ShowOnSurface(const std::vector<PixelRect>& changed) {
+void SdlPlatform::ShowOnSurface(const std::vector<TRect>& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
         WaitForNextRefresh();
@@ -336,13 +337,13 @@ void SdlPlatform::ShowOnSurface(const std::vector<PixelRect>& changed) {
     box_ = BoardBox(surface->w, surface->h, logicalWidth_, logicalHeight_);
     const int frameWidth = shownSharp_ ? presentedSharp_.Width() : presented_.Width();
     const int frameHeight = shownSharp_ ? presentedSharp_.Height() : presented_.Height();
-    scaler_.Configure(frameWidth, frameHeight, box_.width, box_.height);
+    scaler_.Configure(frameWidth, frameHeight, box_.Width(), box_.Height());
     const PixelShifts shifts{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift};
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int pitch = surface->pitch / 4;
-    uint32_t* boxPixels =
-        static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(box_.y) * pitch + static_cast<size_t>(box_.x);
-    auto scale = [&](const PixelRect& area) {
+    uint32_t* boxPixels = static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(box_.Top) * pitch +
+                          static_cast<size_t>(box_.Left);
+    auto scale = [&](const TRect& area) {
         if (shownSharp_) {
             scaler_.Scale(presentedSharp_.Pixels().data(), frameWidth, boxPixels, pitch, area, shifts);
         } else {
@@ -352,13 +353,13 @@ void SdlPlatform::ShowOnSurface(const std::vector<PixelRect>& changed) {
     std::vector<SDL_Rect> sent;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
-        scale(PixelRect{0, 0, box_.width, box_.height});
+        scale(TRect{0, 0, box_.Width(), box_.Height()});
     } else {
-        for (const PixelRect& rect : changed) {
-            const PixelRect area = scaler_.Reach(rect);
-            if (area.width <= 0 || area.height <= 0) continue;
+        for (const TRect& rect : changed) {
+            const TRect area = scaler_.Reach(rect);
+            if (area.Empty()) continue;
             scale(area);
-            sent.push_back(SDL_Rect{box_.x + area.x, box_.y + area.y, area.width, area.height});
+            sent.push_back(SDL_Rect{box_.Left + area.Left, box_.Top + area.Top, area.Width(), area.Height()});
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -440,9 +441,9 @@ void SdlPlatform::FitWindowToDesktop() {
     }
     fittedBorderTop_ = borders.top;
     fittedBorderLeft_ = borders.left;
-    const WindowBox box = FitWindow(WindowBox{area.x, area.y, area.w, area.h}, borders, logicalWidth_, logicalHeight_);
-    SDL_SetWindowSize(window_, box.width, box.height);
-    SDL_SetWindowPosition(window_, box.x, box.y);
+    const TRect box = FitWindow(Bounds(area.x, area.y, area.w, area.h), borders, logicalWidth_, logicalHeight_);
+    SDL_SetWindowSize(window_, box.Width(), box.Height());
+    SDL_SetWindowPosition(window_, box.Left, box.Top);
 }
 
 bool SdlPlatform::WindowActive() {
@@ -563,10 +564,10 @@ void SdlPlatform::PushMouse(PlatformEvent::Type type, int x, int y, MouseButton 
         // The window's pixels to the board's, through the box the board fills.
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-        const PixelRect box = BoardBox(windowWidth, windowHeight, logicalWidth_, logicalHeight_);
-        if (box.width > 0 && box.height > 0) {
-            x = static_cast<int>(std::floor(static_cast<double>(x - box.x) * logicalWidth_ / box.width));
-            y = static_cast<int>(std::floor(static_cast<double>(y - box.y) * logicalHeight_ / box.height));
+        const TRect box = BoardBox(windowWidth, windowHeight, logicalWidth_, logicalHeight_);
+        if (!box.Empty()) {
+            x = static_cast<int>(std::floor(static_cast<double>(x - box.Left) * logicalWidth_ / box.Width()));
+            y = static_cast<int>(std::floor(static_cast<double>(y - box.Top) * logicalHeight_ / box.Height()));
         }
     }
     PlatformEvent event;

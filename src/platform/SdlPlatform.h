@@ -95,7 +95,7 @@ private:
     bool StartVideo();
     bool MakeRenderer();
     PresentPath ChoosePath();
-    void ShowOnSurface(const std::vector<PixelRect>& changed);
+    void ShowOnSurface(const std::vector<TRect>& changed);
     void PaceToRefresh();
     void Translate(const SDL_Event& event);
     void WindowChanged(int windowEvent);
@@ -126,7 +126,7 @@ private:
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     bool surfaceFilled_ = false;  // holds the picture last shown, fitted
-    PixelRect box_;
+    TRect box_;
     FrameScaler scaler_;
     // The picture last shown: a classic or a sharp frame.
     PresentedFrame presented_;

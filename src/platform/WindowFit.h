@@ -5,15 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
-namespace velmar {
+#include "core/Rect.h"
 
-struct WindowBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowBox&) const = default;
-};
+namespace velmar {
 
 // The window manager's frame around the window's inside (title bar on top).
 struct WindowBorders {
@@ -30,23 +24,21 @@ struct WindowBorders {
 // a smaller one it shrinks so the title bar, the toolbar and the clock all
 // stay in sight. An area with no room at all (or none reported) gets the
 // board's own size at its corner.
-constexpr WindowBox FitWindow(const WindowBox& usable, const WindowBorders& borders, int boardWidth = 800,
-                              int boardHeight = 600) {
-    const int roomWidth = usable.width - borders.left - borders.right;
-    const int roomHeight = usable.height - borders.top - borders.bottom;
+constexpr TRect FitWindow(const TRect& usable, const WindowBorders& borders, int boardWidth = 800,
+                          int boardHeight = 600) {
+    const int roomWidth = usable.Width() - borders.left - borders.right;
+    const int roomHeight = usable.Height() - borders.top - borders.bottom;
     // Whole steps of the board's shape, so the inside keeps it exactly.
     const int gcd = std::gcd(boardWidth, boardHeight);
-    if (boardWidth <= 0 || boardHeight <= 0) return WindowBox{usable.x, usable.y, 0, 0};
+    if (boardWidth <= 0 || boardHeight <= 0) return Bounds(usable.Left, usable.Top, 0, 0);
     const int stepWidth = boardWidth / gcd;
     const int stepHeight = boardHeight / gcd;
     const int steps = roomWidth > 0 && roomHeight > 0 ? std::min(roomWidth / stepWidth, roomHeight / stepHeight) : 0;
-    if (steps <= 0) return WindowBox{usable.x + borders.left, usable.y + borders.top, boardWidth, boardHeight};
-    WindowBox box;
-    box.width = steps * stepWidth;
-    box.height = steps * stepHeight;
-    box.x = usable.x + borders.left + (roomWidth - box.width) / 2;
-    box.y = usable.y + borders.top + (roomHeight - box.height) / 2;
-    return box;
+    if (steps <= 0) return Bounds(usable.Left + borders.left, usable.Top + borders.top, boardWidth, boardHeight);
+    const int width = steps * stepWidth;
+    const int height = steps * stepHeight;
+    return Bounds(usable.Left + borders.left + (roomWidth - width) / 2,
+                  usable.Top + borders.top + (roomHeight - height) / 2, width, height);
 }
 
 // The multiple of the board at which it fills a screen: the board shown on

@@ -7,6 +7,7 @@
 #include "core/PuzzleState.h"
 #include "display/ImageList.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 #include "puzzle/Bitmap.h"
 #include "puzzle/BitmapRotation.h"
 
@@ -17,13 +18,11 @@ namespace {
 // Distances are compared after rounding to the nearest pixel, halves to even.
 long Nearest(double value) { return std::lrint(value); }
 
-template <typename Visit>
-void ForEachPiece(TSprite& engine, Visit visit) {
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) visit(*piece);
-}
-
 }  // namespace
+
+PieceSprite::PieceSprite(TSprite* parent, const PlayContext& context) : PlayImageSprite(parent, context) {
+    context_.table.AddPiece(*this);
+}
 
 void PieceSprite::Advance(int32_t elapsed) {
     PlayImageSprite::Advance(elapsed);
@@ -76,8 +75,9 @@ void PieceSprite::SearchSnap() {
         snapped = true;
     };
 
-    ForEachPiece(*Root(), [&](PieceSprite& p) {
-        if (p.Visiting || p.Rotation != 0) return;
+    for (PieceSprite* other : context_.table.Pieces()) {
+        PieceSprite& p = *other;
+        if (p.Visiting || p.Rotation != 0) continue;
         const double px = p.X, py = p.Y;
         const bool sameRow = p.Row == Row, sameColumn = p.Column == Column;
         if (sameRow && p.Column == Column + 1 && !own.JoinedRight && !flags[Row][Column + 1].JoinedLeft) {
@@ -108,7 +108,7 @@ void PieceSprite::SearchSnap() {
                 X = px;
             }
         }
-    });
+    }
     Visiting = false;
     if (snapped) play.SnapMoved = true;
 }
@@ -125,11 +125,11 @@ void PieceSprite::GroupWalk() {
     if (!Root()) return;
     const auto& own = context_.puzzle.JoinFlags[Row][Column];
     // Index by index: a recursive toggle may raise pieces but never adds or
-    // removes children.
-    TSprite& engine = *Root();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* p = dynamic_cast<PieceSprite*>(engine.Child(i));
-        if (!p || p->Visiting || p->Held == Held) continue;
+    // removes any.
+    const std::vector<PieceSprite*>& pieces = context_.table.Pieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PieceSprite* p = pieces[i];
+        if (p->Visiting || p->Held == Held) continue;
         const bool joined = (own.JoinedRight && p->Row == Row && p->Column == Column + 1) ||
                             (own.JoinedLeft && p->Row == Row && p->Column == Column - 1) ||
                             (own.JoinedAbove && p->Row == Row - 1 && p->Column == Column) ||
@@ -145,13 +145,14 @@ void PieceSprite::JoinNeighbours() {
     auto& own = flags[Row][Column];
     const double cw = puzzle.CellWidth, ch = puzzle.CellHeight;
     auto exact = [](double d) { return Nearest(d) == 0; };
-    ForEachPiece(*Root(), [&](PieceSprite& p) {
-        if (p.Visiting) return;
+    for (const PieceSprite* other : context_.table.Pieces()) {
+        const PieceSprite& p = *other;
+        if (p.Visiting) continue;
         if (p.Row == Row && p.Column == Column + 1 && exact(X + cw - p.X) && exact(Y - p.Y)) own.JoinedRight = 1;
         if (p.Row == Row && p.Column == Column - 1 && exact(X - cw - p.X) && exact(Y - p.Y)) own.JoinedLeft = 1;
         if (p.Row == Row + 1 && p.Column == Column && exact(Y + ch - p.Y) && exact(X - p.X)) own.JoinedBelow = 1;
         if (p.Row == Row - 1 && p.Column == Column && exact(Y - ch - p.Y) && exact(X - p.X)) own.JoinedAbove = 1;
-    });
+    }
     if (own.JoinedRight) flags[Row][Column + 1].JoinedLeft = 1;
     if (own.JoinedLeft) flags[Row][Column - 1].JoinedRight = 1;
     if (own.JoinedAbove) flags[Row - 1][Column].JoinedBelow = 1;
@@ -177,7 +178,13 @@ void PieceSprite::Rotate(QuarterTurn turn) {
     turned.LineTo(w, h);
     turned.LineTo(0, h);
     turned.LineTo(0, 0);
+    // The sharp twins turn with the picture.
+    SharpImagePtr twins[MaxRenderScale + 1];
+    for (int scale = 2; scale <= MaxRenderScale; ++scale)
+        if (const SharpImage* twin = Picture->Twin(scale)) twins[scale] = TurnSharpPiece(*twin, turn);
     Picture->SetPicture(turned.TakePicture());
+    for (const SharpImagePtr& twin : twins)
+        if (twin) Picture->SetTwin(twin);
     Picture->Restore();
 }
 
@@ -226,10 +233,8 @@ void ShowNeighbour(PieceSprite& piece) {
         break;
     }
     if (!piece.Root()) return;
-    TSprite& engine = *piece.Root();
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && p->Row == row && p->Column == column)
-            StartBlink(*p);
+    for (PieceSprite* p : context.table.Pieces())
+        if (p->Row == row && p->Column == column) StartBlink(*p);
 }
 
 }  // namespace velmar

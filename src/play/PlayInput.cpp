@@ -7,6 +7,7 @@
 #include "core/Screen.h"
 #include "display/Sprite.h"
 #include "play/PlayScreen.h"
+#include "play/PlayTable.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 
@@ -14,24 +15,17 @@ namespace velmar {
 
 namespace {
 
-PointerSprite* FindPointerProbe(TSpriteEngine& engine) {
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* probe = dynamic_cast<PointerSprite*>(engine.Child(i))) return probe;
-    return nullptr;
-}
-
 // The sprite a press acts on: of those under the pointer at the press, the
 // one in front; among equal Z the one created first.
 PlayImageSprite* SpriteToTarget(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
-    PointerSprite* probe = FindPointerProbe(engine);
+    const PlayTable& table = Table(form);
+    PointerSprite* probe = table.Probe();
     if (!probe) return nullptr;
     const std::vector<PlayImageSprite*> under = probe->SpritesUnderPointer();
     PlayImageSprite* target = nullptr;
     int32_t best = -2;
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
-        if (sprite && sprite->Z() > best && std::find(under.begin(), under.end(), sprite) != under.end()) {
+    for (PlayImageSprite* sprite : table.ImageSprites()) {
+        if (sprite->Z() > best && std::find(under.begin(), under.end(), sprite) != under.end()) {
             target = sprite;
             best = sprite->Z();
         }
@@ -44,19 +38,18 @@ PlayImageSprite* SpriteToTarget(GameContext& form) {
 // (nothing else moves in them), so a put-down lands under the pointer even
 // when no frame ran since the pointer moved.
 void CarryToPointer(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
+    const PlayTable& table = Table(form);
     form.play.SnapMoved = false;
     for (const bool firstPass : {true, false}) {
-        for (int i = 0; i < engine.ChildCount(); ++i) {
-            auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
+        // The preview and the finished picture follow the pointer alone; a
+        // piece may snap.
+        for (PlayImageSprite* sprite : {table.Preview(), table.FinishedPicture()}) {
             if (!sprite || !sprite->Held) continue;
-            if (auto* piece = dynamic_cast<PieceSprite*>(sprite)) {
-                piece->FollowPointer(firstPass);
-            } else {
-                sprite->X = form.input.MouseX - sprite->GrabX;
-                sprite->Y = form.input.MouseY - sprite->GrabY;
-            }
+            sprite->X = form.input.MouseX - sprite->GrabX;
+            sprite->Y = form.input.MouseY - sprite->GrabY;
         }
+        for (PieceSprite* piece : table.Pieces())
+            if (piece->Held) piece->FollowPointer(firstPass);
     }
 }
 
@@ -71,7 +64,7 @@ void PickUpOrPutDown(GameContext& form, PlayImageSprite& target) {
 }  // namespace
 
 void PlayPointerMoved(GameContext& form) {
-    if (PlayImageSprite* preview = PreviewSprite(form)) ShowThumbnail(*preview);
+    if (PlayImageSprite* preview = Table(form).Preview()) ShowThumbnail(*preview);
 }
 
 void PlayPointerDragged(GameContext& form) {
@@ -85,10 +78,13 @@ void PlayLeftClick(GameContext& form) {
     auto& input = form.input;
     input.PressPickedUp = false;
     input.Dragged = false;
-    if (!input.HoldingPiece) input.TargetSprite = SpriteToTarget(form);
-    PlayImageSprite* target = input.TargetSprite;
+    PlayTable& table = Table(form);
+    if (!input.HoldingPiece) table.SetTarget(SpriteToTarget(form));
+    PlayImageSprite* target = table.Target();
     if (!target) return;
-    auto* piece = dynamic_cast<PieceSprite*>(target);
+    PieceSprite* piece = nullptr;
+    for (PieceSprite* p : table.Pieces())
+        if (p == target) piece = p;
     switch (input.CurrentTool) {
     case Tool::PickUp:
         PickUpOrPutDown(form, *target);
@@ -115,11 +111,11 @@ void PlayLeftRelease(GameContext& form) {
     // Only on the board the drag began on: a drag carried off the play
     // screen (Escape with the button held) is put down on its return.
     const bool onBoard = form.shell.CurrentScreen == Screen::Play && !form.play.PuzzleComplete;
-    const bool drop = onBoard && input.PressPickedUp && input.Dragged && input.HoldingPiece && input.TargetSprite &&
-                      input.TargetSprite->Held;
+    PlayImageSprite* target = Table(form).Target();
+    const bool drop = onBoard && input.PressPickedUp && input.Dragged && input.HoldingPiece && target && target->Held;
     input.PressPickedUp = false;
     input.Dragged = false;
-    if (drop) PickUpOrPutDown(form, *input.TargetSprite);
+    if (drop) PickUpOrPutDown(form, *target);
 }
 
 }  // namespace velmar

@@ -12,6 +12,7 @@
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "play/BuildPuzzle.h"
+#include "play/PlayTable.h"
 #include "ui/Audio.h"
 #include "ui/GameContext.h"
 #include "ui/MenuFramework.h"
@@ -20,14 +21,35 @@ namespace velmar {
 
 namespace {
 
-constexpr std::array<ToolbarButton, 6> kButtons{{
-    {"thint", 514, 575, 514, 573, 20, 19, false, MenuAction::Hint},
-    {"tmouse", 545, 575, 553, 573, 17, 19, false, MenuAction::PickUp},
-    {"trotateleft", 582, 575, 582, 573, 32, 19, true, MenuAction::TurnLeft},
-    {"trotateright", 622, 575, 622, 573, 32, 19, true, MenuAction::TurnRight},
-    {"timage", 662, 575, 665, 573, 26, 19, false, MenuAction::Preview},
-    {"tmenu", 767, 571, 767, 573, 32, 19, false, MenuAction::LeavePlay},
-}};
+// clang-format off
+#define TOOLBAR_BAR(image, x, y)
+#define TOOLBAR_BUTTON(image, drawX, drawY, left, top, width, height, turns, action) \
+    ToolbarButton{image, drawX, drawY, left, top, width, height, turns, MenuAction::action},
+constexpr ToolbarButton kToolbarButtons[] = {
+#include "play/Toolbar.inc"
+};
+#undef TOOLBAR_BAR
+#undef TOOLBAR_BUTTON
+#define TOOLBAR_BAR(image, x, y) {x, y}
+#define TOOLBAR_BUTTON(...)
+constexpr struct { int x, y; } kToolbarAt =
+#include "play/Toolbar.inc"
+;
+#undef TOOLBAR_BAR
+#undef TOOLBAR_BUTTON
+// clang-format on
+
+}  // namespace
+
+const ToolbarButton& ToolbarButtonOf(MenuAction action) {
+    for (const ToolbarButton& button : kToolbarButtons)
+        if (button.action == action) return button;
+    return kToolbarButtons[0];  // not reached: every caller asks for an action of the table
+}
+
+namespace {
+
+void PlayFrame(GameContext& form, int32_t lagCount);
 
 // The finished picture stays this many whole seconds before the scores.
 constexpr int kFinishedSeconds = 3;
@@ -57,7 +79,7 @@ void RunToolbarAction(GameContext& form, MenuAction action) {
         break;
     case MenuAction::Preview:
         input.CurrentTool = Tool::PickUp;
-        if (PlayImageSprite* preview = PreviewSprite(form)) {
+        if (PlayImageSprite* preview = Table(form).Preview()) {
             if (preview->ShowingFull)
                 ShowThumbnail(*preview);
             else
@@ -85,7 +107,7 @@ void AddSparkle(GameContext& form) {
     const int r = form.random.Random(100);
     if (!(r > 10 && r < 20)) return;
     auto& picture = form.artImages->Items().Find("finished01");
-    auto* sparkle = new Sparkle(&form.playEngine->Engine());
+    auto* sparkle = new Sparkle(&form.playEngine->Engine(), Table(form));
     sparkle->Picture = &picture;
     sparkle->Width = picture.Width();
     sparkle->Height = picture.Height();
@@ -131,16 +153,16 @@ void DrawToolPointer(GameContext& form) {
 // clock shows its next second or the next completion check comes. A toolbar
 // press on its way, a flashing piece, a sparkle or the finish is due at every
 // frame.
-uint32_t PlayNothingDueMs(GameContext& form) {
+uint32_t PlayNothingDueMs(const GameContext& form) {
     const auto& play = form.play;
     if (play.PuzzleComplete || form.input.LeftButtonDown || form.menu.ClickTimer > 100) return 0;
     if (play.CompletionCheckMs < 0 || play.CompletionCheckMs > 500) return 0;
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        // A flashing piece or a sparkle is an animation under way.
-        auto* sprite = dynamic_cast<TImageSprite*>(engine.Child(i));
-        if (sprite && sprite->FrameSpeed != 0) return 0;
-    }
+    // A flashing piece or a sparkle is an animation under way.
+    const PlayTable& table = Table(form);
+    for (const PlayImageSprite* sprite : table.ImageSprites())
+        if (sprite->FrameSpeed != 0) return 0;
+    for (const Sparkle* sparkle : table.Sparkles())
+        if (sparkle->FrameSpeed != 0) return 0;
     const uint32_t toNextSecond = 1000 - play.PlayTimeMs % 1000;
     // The check comes in the first frame that takes its count past 500.
     const auto toCompletionCheck = static_cast<uint32_t>(501 - play.CompletionCheckMs);
@@ -157,16 +179,12 @@ std::array<int, 5> ClockPatterns(uint32_t playTimeMs) {
             static_cast<int>(s % 10)};
 }
 
-PlayContext MakePlayContext(GameContext& form) {
-    return PlayContext{form.input, form.puzzle, form.play, form.pieceImages->Items()};
-}
+PlayContext MakePlayContext(GameContext& form) { return PlayContext{form.input, form.puzzle, form.play, Table(form)}; }
 
-PlayImageSprite* PreviewSprite(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
-    if (engine.ChildCount() < 2) return nullptr;
-    return dynamic_cast<PlayImageSprite*>(engine.Child(1));
-}
+namespace {
 
+// Every join of the solved picture made: the finished picture replaces the
+// pieces and the applause plays.
 void CheckCompletion(GameContext& form) {
     auto& play = form.play;
     if (play.PuzzleComplete) return;
@@ -174,16 +192,17 @@ void CheckCompletion(GameContext& form) {
     play.PuzzleComplete = AllJoined(puzzle);
     if (!play.PuzzleComplete) return;
 
-    TSpriteEngine& engine = form.playEngine->Engine();
-    if (engine.ChildCount() > 3) {
-        if (auto* first = dynamic_cast<PieceSprite*>(engine.Child(3))) {
-            play.PictureLeft = static_cast<int32_t>(std::trunc(first->X + puzzle.CellWidth / 3));
-            play.PictureTop = static_cast<int32_t>(std::trunc(first->Y + puzzle.CellHeight / 3));
-        }
+    PlayTable& table = Table(form);
+    // The picture lies where the first piece cut (row 1, column 1) shows it.
+    if (!table.Pieces().empty()) {
+        const PieceSprite* first = table.Pieces().front();
+        play.PictureLeft = static_cast<int32_t>(std::trunc(first->X + puzzle.CellWidth / 3));
+        play.PictureTop = static_cast<int32_t>(std::trunc(first->Y + puzzle.CellHeight / 3));
     }
-    auto& full = form.pieceImages->Items().Items(0);
+    auto& full = *table.FramedImage();
     full.SetTransparent(false);
-    auto* picture = new PlayImageSprite(&engine, MakePlayContext(form));
+    auto* picture = new PlayImageSprite(&form.playEngine->Engine(), MakePlayContext(form));
+    table.SetFinishedPicture(*picture);
     picture->Picture = &full;
     picture->Width = full.Width();
     picture->Height = full.Height();
@@ -191,22 +210,16 @@ void CheckCompletion(GameContext& form) {
     picture->Y = play.PictureTop;
     auto& topZ = form.puzzle.TopZ;
     if (picture->Z() < topZ) picture->SetZ(++topZ);
-    for (int i = 0; i < engine.ChildCount(); ++i)
-        if (auto* piece = dynamic_cast<PieceSprite*>(engine.Child(i))) piece->MarkFree();
+    for (PieceSprite* piece : table.Pieces()) piece->MarkFree();
     PlaySound(form, "applause01");
 }
-
-namespace {
 
 // Nothing is carried when play is entered: a group still carried when play
 // was left is put down where it was left, so it neither jumps to the pointer
 // nor is taken for a piece lying on the table.
 void PutDownCarriedPieces(GameContext& form) {
-    TSpriteEngine& engine = form.playEngine->Engine();
-    for (int i = 0; i < engine.ChildCount(); ++i) {
-        auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
-        if (sprite && sprite->Held) sprite->ToggleHeld();
-    }
+    for (PlayImageSprite* sprite : Table(form).ImageSprites())
+        if (sprite->Held) sprite->ToggleHeld();
     form.input.HoldingPiece = false;
 }
 
@@ -215,7 +228,6 @@ void PutDownCarriedPieces(GameContext& form) {
 FrameFn EnterPlay(GameContext& form) {
     if (!form.play.GameInProgress) {
         form.playEngine->Engine().FreeChildren();
-        form.input.TargetSprite = nullptr;
         try {
             BuildPuzzle(form);
         } catch (const PuzzleRefused&) {
@@ -244,22 +256,24 @@ FrameFn EnterPlay(GameContext& form) {
     return PlayFrame;
 }
 
+namespace {
+
 void PlayFrame(GameContext& form, int32_t lagCount) {
     auto& menu = form.menu;
     auto& input = form.input;
     auto& play = form.play;
 
-    // 1-3: a toolbar press acts once its timer has run down past 600.
+    // A toolbar press acts once its timer has run down past 600.
     if (menu.ClickTimer > 100 && menu.ClickTimer < 600) {
         RunToolbarAction(form, menu.PendingAction);
         menu.ClickTimer = 0;
     }
     if (input.LeftButtonDown)
-        for (const ToolbarButton& button : kButtons)
+        for (const ToolbarButton& button : kToolbarButtons)
             if (OverButton(form, button)) MenuClick(form, button.action);
     if (menu.ClickTimer >= 600) menu.ClickTimer -= 2.0 * lagCount;
 
-    // 4-5: the second pass moves every carried piece by the snap the first found.
+    // The second pass moves every carried piece by the snap the first found.
     play.SnapMoved = false;
     auto& engine = *form.playEngine;
     engine.Move(lagCount);
@@ -288,8 +302,8 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         }
     }
 
-    DrawPlayImage(form, "toolbar", 466, 569);
-    for (const ToolbarButton& button : kButtons) {
+    DrawPlayImage(form, "toolbar", kToolbarAt.x, kToolbarAt.y);
+    for (const ToolbarButton& button : kToolbarButtons) {
         std::string name = button.image;
         if (OverButton(form, button)) name += menu.ClickTimer > 700 ? "jos" : "sel";
         DrawPlayImage(form, name, button.drawX, button.drawY);
@@ -310,7 +324,10 @@ void PlayFrame(GameContext& form, int32_t lagCount) {
         form.SetScreen(Screen::MainMenu);
         return;
     }
-    form.shell.NothingDueMs = PlayNothingDueMs(form);
 }
+
+}  // namespace
+
+FrameDue PlayNextDue(const GameContext& form) { return FrameDue::StillFor(PlayNothingDueMs(form)); }
 
 }  // namespace velmar

@@ -7,6 +7,7 @@
 
 #include "core/MenuAction.h"
 #include "play/PlaySprites.h"
+#include "ui/FrameDue.h"
 #include "ui/GameContext.h"
 
 namespace velmar {
@@ -16,22 +17,19 @@ class GameContext;
 // Switching to the play screen: a new game's puzzle is built first (back to
 // the main menu when the picture is refused); a game in progress resumes.
 FrameFn EnterPlay(GameContext& form);
-void PlayFrame(GameContext& form, int32_t lagCount);
+
+// When the play screen next needs a frame: while nothing moves of itself it
+// only counts time, until the clock's next second or the next completion
+// check.
+FrameDue PlayNextDue(const GameContext& form);
 
 PlayContext MakePlayContext(GameContext& form);
-
-// Every join of the solved picture made: the finished picture replaces the
-// pieces and the applause plays.
-void CheckCompletion(GameContext& form);
-
-// The preview sprite (child 1 of the play engine), or null.
-PlayImageSprite* PreviewSprite(GameContext& form);
 
 // The "ttimec" patterns of the clock's five places (minutes tens and units,
 // the colon, seconds tens and units); -1 where nothing is drawn.
 std::array<int, 5> ClockPatterns(uint32_t playTimeMs);
 
-// The toolbar's buttons, 1 to 6.
+// A button of the toolbar (the rows of play/Toolbar.inc).
 struct ToolbarButton {
     const char* image;
     int drawX, drawY;
@@ -39,5 +37,8 @@ struct ToolbarButton {
     bool turnTool;  // active only while pieces can be turned
     MenuAction action;
 };
+
+// The button that starts `action`.
+const ToolbarButton& ToolbarButtonOf(MenuAction action);
 
 }  // namespace velmar

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
+#include "core/Directions.h"
 #include "core/InputState.h"
 #include "core/PlayState.h"
 #include "core/PuzzleState.h"
 #include "display/ImageList.h"
+#include "play/PlayTable.h"
 
 namespace velmar {
 
 PlayImageSprite::~PlayImageSprite() {
-    if (context_.input.TargetSprite == this) {
-        context_.input.TargetSprite = nullptr;
-        context_.input.HoldingPiece = false;
-    }
+    if (context_.table.Target() == this) context_.input.HoldingPiece = false;
+    context_.table.Forget(this);
 }
 
 void PlayImageSprite::Advance(int32_t elapsed) {
@@ -33,6 +33,12 @@ void PlayImageSprite::ToggleHeld() {
     auto& topZ = context_.puzzle.TopZ;
     if (Held && Z() < topZ) SetZ(++topZ);
 }
+
+PointerSprite::PointerSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {
+    context_.table.SetProbe(*this);
+}
+
+PointerSprite::~PointerSprite() { context_.table.Forget(this); }
 
 void PointerSprite::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
@@ -61,15 +67,28 @@ std::vector<PlayImageSprite*> PointerSprite::SpritesUnderPointer() {
     return found;
 }
 
+Sparkle::Sparkle(TSprite* parent, PlayTable& table) : TImageSprite(parent), table_(table) { table_.AddSparkle(*this); }
+
+Sparkle::~Sparkle() { table_.Forget(this); }
+
 void Sparkle::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
     if (FramePos > 18) MarkFree();
 }
 
+namespace {
+// The drift's headings: filled once, at the first drift, and only read.
+const Cos256Table& Directions() {
+    static const Cos256Table table;
+    return table;
+}
+}  // namespace
+
 void MenuPieceSprite::Advance(int32_t elapsed) {
     TImageSprite::Advance(elapsed);
-    X += directions_.Cos256(Heading) * (Speed / 1000.0) * elapsed;
-    Y -= directions_.Sin256(Heading) * (Speed / 1000.0) * elapsed;
+    const Cos256Table& directions = Directions();
+    X += directions.Cos256(Heading) * (Speed / 1000.0) * elapsed;
+    Y -= directions.Sin256(Heading) * (Speed / 1000.0) * elapsed;
     // Each test sees the heading the one before it left.
     if (X < -100) {
         if (Heading > 64 && Heading < 128) Heading -= 64;
@@ -92,7 +111,9 @@ void MenuPieceSprite::Advance(int32_t elapsed) {
 void ShowFullPicture(PlayImageSprite& preview) {
     if (preview.ShowingFull) return;
     const PlayContext& context = preview.Context();
-    auto& full = context.pieceImages.Items(0);
+    TPictureCollectionItem* framed = context.table.FramedImage();
+    if (!framed) return;
+    auto& full = *framed;
     preview.Picture = &full;
     full.SetTransparent(false);
     preview.Width = full.Width();
@@ -104,7 +125,9 @@ void ShowFullPicture(PlayImageSprite& preview) {
 
 void ShowThumbnail(PlayImageSprite& preview) {
     if (!preview.ShowingFull) return;
-    auto& thumbnail = preview.Context().pieceImages.Items(1);
+    TPictureCollectionItem* previewImage = preview.Context().table.PreviewImage();
+    if (!previewImage) return;
+    auto& thumbnail = *previewImage;
     preview.Picture = &thumbnail;
     preview.Width = thumbnail.Width();
     preview.Height = thumbnail.Height();

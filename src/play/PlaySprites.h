@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Directions.h"
 #include "display/Sprite.h"
 #include "puzzle/BitmapRotation.h"
 
@@ -15,15 +14,16 @@ namespace velmar {
 struct InputState;
 struct PuzzleState;
 struct PlayState;
-class TPictureCollection;
+class PlayTable;
 
 // What the play sprites read and write besides themselves: the pointer, the
-// puzzle's grid and joins, the frame's snap and the piece images.
+// puzzle's grid and joins, the frame's snap and the table of the other
+// sprites and the puzzle's pictures.
 struct PlayContext {
     InputState& input;
     PuzzleState& puzzle;
     PlayState& play;
-    TPictureCollection& pieceImages;
+    PlayTable& table;
 };
 
 // An image sprite the mouse can carry and that knows when it is under the
@@ -31,8 +31,9 @@ struct PlayContext {
 class PlayImageSprite : public TImageSprite {
 public:
     PlayImageSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
-    // A carried or targeted sprite that goes (the pieces at a finish, a
-    // rebuild) takes the carry with it: nothing may point at it afterwards.
+    // A sprite that goes (the pieces at a finish, a rebuild) leaves the
+    // table, and a carried or targeted one takes the carry with it: nothing
+    // may point at it afterwards.
     ~PlayImageSprite() override;
 
     void Advance(int32_t elapsed) override;
@@ -54,9 +55,10 @@ protected:
 };
 
 // A puzzle piece: its cell in the solved picture, its turns, the hint flash.
+// It enters the table's pieces as it is made.
 class PieceSprite : public PlayImageSprite {
 public:
-    PieceSprite(TSprite* parent, const PlayContext& context) : PlayImageSprite(parent, context) {}
+    PieceSprite(TSprite* parent, const PlayContext& context);
 
     void Advance(int32_t elapsed) override;
     // Picks up or puts down the whole joined group; a piece put down joins
@@ -84,7 +86,8 @@ private:
 // The play screen's pointer probe: marks every image sprite under the pointer.
 class PointerSprite : public TImageSprite {
 public:
-    PointerSprite(TSprite* parent, const PlayContext& context) : TImageSprite(parent), context_(context) {}
+    PointerSprite(TSprite* parent, const PlayContext& context);
+    ~PointerSprite() override;
     void Advance(int32_t elapsed) override;
     void HandleHit(TSprite* other, bool& stop) override;
     // The image sprites under the pointer now, found as a frame would mark
@@ -97,25 +100,27 @@ private:
 };
 
 // A sparkle over the finished picture; it removes itself after frame 18.
+// It is in the table's sparkles while it lives.
 class Sparkle : public TImageSprite {
 public:
-    explicit Sparkle(TSprite* parent) : TImageSprite(parent) {}
+    Sparkle(TSprite* parent, PlayTable& table);
+    ~Sparkle() override;
     void Advance(int32_t elapsed) override;
+
+private:
+    PlayTable& table_;
 };
 
 // A piece drifting across the menu screens, turning back at the edges.
 class MenuPieceSprite : public TImageSprite {
 public:
     // heading: 256ths of a full turn (0 right, 64 up); speed: pixels per second.
-    MenuPieceSprite(TSprite* parent, const Cos256Table& directions, int32_t heading = 0, int32_t speed = 0)
-        : TImageSprite(parent), Heading(heading), Speed(speed), directions_(directions) {}
+    explicit MenuPieceSprite(TSprite* parent, int32_t heading = 0, int32_t speed = 0)
+        : TImageSprite(parent), Heading(heading), Speed(speed) {}
     void Advance(int32_t elapsed) override;
 
     int32_t Heading;
     int32_t Speed;
-
-private:
-    const Cos256Table& directions_;
 };
 
 // The hint: flashes the piece that belongs beside the side of this piece's

@@ -60,7 +60,10 @@ public:
     void Draw(int x, int y, const PictureData& source);
     // Stretches the whole source into the rectangle x1..x2-1, y1..y2-1; each
     // target pixel averages the source area it covers, so a shrunken
-    // picture keeps its detail instead of dropping pixels.
+    // picture keeps its detail instead of dropping pixels. The sums are in
+    // floating point: the preview and the thumbnails must keep their exact
+    // pixels, and the exact integer averager (display/AreaResample), which
+    // everything else uses, rounds a few pixels differently.
     void StretchDraw(int x1, int y1, int x2, int y2, const PictureData& source);
 
     void SetPenColor(uint32_t rgb) { penColor_ = rgb; }

@@ -1,7 +1,9 @@
 #include "puzzle/Knobs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace velmar {
 
@@ -74,7 +76,8 @@ void GenerateBottomEdge(PuzzleState& s, int r, int c, GameRandom& random) {
 
 // A side on the line y = edge from x0 to x0 + length, with the knob of `shape`
 // below the line when `below`, else above it. The pen stands at the start.
-void HorizontalSide(Bitmap& canvas, const EdgeShape& shape, bool below, int x0, int length, int edge, int inset) {
+template <typename Canvas>
+void HorizontalSide(Canvas& canvas, const EdgeShape& shape, bool below, int x0, int length, int edge, int inset) {
     const int cx = x0 + shape.KnobCentre;
     const int n = shape.NeckWidth / 2;
     const int w = shape.KnobWidth / 2;
@@ -101,7 +104,8 @@ void HorizontalSide(Bitmap& canvas, const EdgeShape& shape, bool below, int x0, 
 
 // A side on the line x = edge from y0 to y0 + length, with the knob right of
 // the line when `right`, else left of it. The pen stands at the start.
-void VerticalSide(Bitmap& canvas, const EdgeShape& shape, bool right, int y0, int length, int edge, int inset) {
+template <typename Canvas>
+void VerticalSide(Canvas& canvas, const EdgeShape& shape, bool right, int y0, int length, int edge, int inset) {
     const int cy = y0 + shape.KnobCentre;
     const int n = shape.NeckWidth / 2;
     const int w = shape.KnobWidth;
@@ -142,7 +146,16 @@ void GenerateKnobs(PuzzleState& state, int row, int column, GameRandom& random) 
     GenerateBottomEdge(state, row, column, random);
 }
 
-void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int inset, KnobDirections directions) {
+namespace {
+
+// A canvas that keeps the outline as a path tells each side from the next.
+template <typename Canvas>
+void SideStarts(Canvas& canvas) {
+    if constexpr (requires { canvas.NewSide(); }) canvas.NewSide();
+}
+
+template <typename Canvas>
+void DrawOutline(const PuzzleState& s, int r, int c, Canvas& canvas, int inset, KnobDirections directions) {
     const bool allOutward = directions == KnobDirections::AllOutward;
     auto outward = [allOutward](const EdgeShape& e) { return allOutward || e.Outward == 1; };
     const int left = s.MarginX;
@@ -151,6 +164,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
     const int bottom = s.MarginY + s.CellHeight;
     canvas.SetPenColor(OutlineRgb);
 
+    SideStarts(canvas);
     canvas.MoveTo(left, top);
     const int size = PieceBitmapWidth(s) + PieceBitmapHeight(s);
     auto drawable = [size](const EdgeShape& e) { return Drawable(e, size); };
@@ -162,6 +176,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
         HorizontalSide(canvas, e, outward(e), left, s.CellWidth, top, inset);
     }
 
+    SideStarts(canvas);
     canvas.MoveTo(right, top);
     if (c == s.GridN || !drawable(s.Edges(r, c).RightEdge)) {
         canvas.LineTo(right, bottom);
@@ -170,6 +185,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
         VerticalSide(canvas, e, outward(e), top, s.CellHeight, right, inset);
     }
 
+    SideStarts(canvas);
     canvas.MoveTo(left, bottom);
     if (r == s.GridN || !drawable(s.Edges(r, c).BottomEdge)) {
         canvas.LineTo(right, bottom);
@@ -178,6 +194,7 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
         HorizontalSide(canvas, e, outward(e), left, s.CellWidth, bottom, inset);
     }
 
+    SideStarts(canvas);
     canvas.MoveTo(left, top);
     if (c == 1 || !drawable(s.Edges(r, c - 1).RightEdge)) {
         canvas.LineTo(left, bottom);
@@ -185,6 +202,116 @@ void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int in
         const EdgeShape& e = s.Edges(r, c - 1).RightEdge;
         VerticalSide(canvas, e, outward(e), top, s.CellHeight, left, inset);
     }
+}
+
+}  // namespace
+
+void DrawPieceOutline(const PuzzleState& s, int r, int c, Bitmap& canvas, int inset, KnobDirections directions) {
+    DrawOutline(s, r, c, canvas, inset, directions);
+}
+
+namespace {
+
+double WrapTurn(double angle) {
+    angle = std::fmod(angle, 2.0 * M_PI);
+    return angle < 0 ? angle + 2.0 * M_PI : angle;
+}
+
+// Takes the drawing calls of an outline as lines and arcs through the
+// middles of the pixels the bitmap's canvas would set: side by side, each
+// side a list of strokes in the order they are drawn.
+class PathCanvas {
+public:
+    explicit PathCanvas(double step) : step_(step) {}
+
+    void SetPenColor(uint32_t) {}
+    void NewSide() { sides_.emplace_back(); }
+    void MoveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+        moved_ = true;
+    }
+    void LineTo(int x, int y) {
+        auto& strokes = sides_.back();
+        if (moved_ || strokes.empty()) strokes.push_back({Middle(penX_, penY_)});
+        strokes.back().push_back(Middle(x, y));
+        moved_ = false;
+        penX_ = x;
+        penY_ = y;
+    }
+    // The ring of Bitmap::Arc has its pixels' middles on the ellipse half a
+    // pixel inside the box; the arc runs anticlockwise on screen from the ray
+    // through (x3, y3) to the ray through (x4, y4).
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+        if (x2 < x1) std::swap(x1, x2);
+        if (y2 < y1) std::swap(y1, y2);
+        if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
+        const double a = (x2 - x1) / 2.0, b = (y2 - y1) / 2.0;
+        const double cx = x1 + a, cy = y1 + b;
+        const double ra = std::max(a - 0.5, 0.25), rb = std::max(b - 0.5, 0.25);
+        const double start = std::atan2(-(y3 + 0.5 - cy), x3 + 0.5 - cx);
+        const double end = std::atan2(-(y4 + 0.5 - cy), x4 + 0.5 - cx);
+        double sweep = WrapTurn(end - start);
+        if (sweep < 1e-12) sweep = 2.0 * M_PI;
+        const int steps = std::max(8, static_cast<int>(std::ceil(sweep * std::max(ra, rb) / step_)));
+        std::vector<OutlinePoint> stroke;
+        stroke.reserve(static_cast<size_t>(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double angle = start + sweep * i / steps;
+            const double c = std::cos(angle), s = std::sin(angle);
+            const double r = ra * rb / std::sqrt(rb * c * rb * c + ra * s * ra * s);
+            stroke.push_back({cx + r * c, cy - r * s});
+        }
+        sides_.back().push_back(std::move(stroke));
+        moved_ = true;
+    }
+
+    // The sides joined into one closed path going round the piece: the top
+    // and right sides as drawn, the bottom and left ones backwards, and each
+    // stroke turned to start at the end nearer to where the last one ended.
+    std::vector<OutlinePoint> Path() const {
+        std::vector<OutlinePoint> path;
+        for (size_t side = 0; side < sides_.size(); ++side) {
+            std::vector<OutlinePoint> points;
+            for (const auto& stroke : sides_[side]) {
+                if (stroke.empty()) continue;
+                bool reverse = false;
+                if (!points.empty()) {
+                    const OutlinePoint& last = points.back();
+                    reverse = Distance2(last, stroke.back()) < Distance2(last, stroke.front());
+                }
+                if (reverse)
+                    points.insert(points.end(), stroke.rbegin(), stroke.rend());
+                else
+                    points.insert(points.end(), stroke.begin(), stroke.end());
+            }
+            if (side >= 2) std::reverse(points.begin(), points.end());
+            for (const OutlinePoint& p : points)
+                if (path.empty() || Distance2(path.back(), p) > 1e-18) path.push_back(p);
+        }
+        if (path.size() > 1 && Distance2(path.front(), path.back()) <= 1e-18) path.pop_back();
+        return path;
+    }
+
+private:
+    static OutlinePoint Middle(int x, int y) { return {x + 0.5, y + 0.5}; }
+    static double Distance2(const OutlinePoint& a, const OutlinePoint& b) {
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    }
+
+    double step_;
+    std::vector<std::vector<std::vector<OutlinePoint>>> sides_;
+    int penX_ = 0, penY_ = 0;
+    bool moved_ = true;
+};
+
+}  // namespace
+
+std::vector<OutlinePoint> PieceOutlinePath(const PuzzleState& s, int r, int c, int inset, KnobDirections directions,
+                                           double step) {
+    PathCanvas canvas(step > 0 ? step : 0.25);
+    DrawOutline(s, r, c, canvas, inset, directions);
+    return canvas.Path();
 }
 
 }  // namespace velmar

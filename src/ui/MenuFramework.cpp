@@ -22,7 +22,7 @@ constexpr uint32_t kDriftPaceMs = 48;
 
 // True when nothing but the drift moves on the screen: its title and
 // buttons have come to rest and no click is running. Only the main menu and
-// the credits are known here; the other screens keep every frame.
+// the credits ask here; the other menu screens answer for themselves.
 bool OnlyTheDriftMoves(const GameContext& form) {
     const auto& menu = form.menu;
     if (menu.ClickTimer != 0 || menu.PageTimer != 0) return false;
@@ -89,8 +89,8 @@ void FallMenuTimers(GameContext& form, double dt) {
 }
 
 void ResetBottomButtons(GameContext& form) {
-    form.menu.BackButtonX = -100;
-    form.menu.OkButtonX = 800;
+    form.menu.BackButtonX = BackButtonOffX;
+    form.menu.OkButtonX = OkButtonOffX;
     form.menu.ClickTimer = 0;
 }
 
@@ -105,25 +105,30 @@ void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     engine.Move(dt);
     engine.FreeMarked();
     engine.Draw();
-    if (OnlyTheDriftMoves(form)) PaceWithTheDrift(form);
 }
+
+FrameDue MenuNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(OnlyTheDriftMoves(form)); }
 
 bool BottomButtonsAtRest(const GameContext& form) {
     const auto& menu = form.menu;
     return menu.ClickTimer == 0 && menu.PageTimer == 0 && menu.BackButtonX == BackRestX && menu.OkButtonX == OkRestX;
 }
 
-void PaceWithTheDrift(GameContext& form) { form.shell.FramePaceMs = kDriftPaceMs; }
+FrameDue DueAtTheDriftsPaceIf(bool onlyTheDriftMoves) {
+    return onlyTheDriftMoves ? FrameDue::In(kDriftPaceMs) : FrameDue::EveryFrame();
+}
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {
     form.artImages->Items().Find(name).Draw(*form.display->Surface(), x, y, 0);
 }
 
+namespace {
+
+// Draws a button at (x, y) in the look that its hit rectangle gives.
 void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit) {
     DrawImage(form, ButtonLook(form, base, PointInRect(form, hit)), x, y);
 }
 
-namespace {
 TDirectDrawSurfaceCanvas& MenuCanvas(GameContext& form, int size) {
     auto& canvas = form.display->Surface()->Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;

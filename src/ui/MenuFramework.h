@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/MenuAction.h"
+#include "ui/FrameDue.h"
 
 namespace velmar {
 
@@ -73,22 +74,24 @@ void ResetBottomButtons(GameContext& form);
 void EscapeAsBack(GameContext& form, MenuAction backAction);
 
 // Moves, cleans up and draws the menu engine: the tiled background with its
-// drifting pieces. On the main menu and the credits, once only the drift
-// moves, it asks for the drift's pace (below).
+// drifting pieces.
 void DrawMenuBackdrop(GameContext& form, int32_t dt);
+// The main menu's and the credits' next moment, asked once their frame has
+// run: while only the drift moves (title and buttons at rest, no click), at
+// the drift's pace; otherwise at once. The other menu screens answer for
+// themselves (menus/MenuScreens.h).
+FrameDue MenuNextDue(const GameContext& form);
 
 // The Back and OK buttons have slid in and no click or page turn runs.
 bool BottomButtonsAtRest(const GameContext& form);
-// For a screen's frame on which nothing moves but the drift and things as
-// slow as it (a caret's blink): the loop runs frames at the drift's pace
-// (48 ms apart, no drifting piece moving more than a pixel between two)
-// until the next input.
-void PaceWithTheDrift(GameContext& form);
+// A screen's answer to the loop: when nothing on it moves but the drift and
+// things as slow as it (a caret's blink), frames at the drift's pace (48 ms
+// apart, no drifting piece moving more than a pixel between two) until the
+// next input; otherwise at once.
+FrameDue DueAtTheDriftsPaceIf(bool onlyTheDriftMoves);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
 void DrawImage(GameContext& form, const std::string& name, int x, int y);
-// Draws a button at (x, y) in the look that its hit rectangle gives.
-void DrawButton(GameContext& form, const std::string& base, int x, int y, const HitRect& hit);
 
 // The menus' text: Arial bold, RGB (255, 208, 183), transparent background.
 constexpr uint32_t MenuTextColor = 0x00B7D0FF;  // TColor, 0x00BBGGRR

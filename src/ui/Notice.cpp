@@ -1,7 +1,6 @@
 #include "ui/Notice.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "display/DXDraw.h"
 #include "display/Surface.h"
@@ -15,28 +14,28 @@ constexpr int kNoticeY = 280;
 }  // namespace
 
 void ShowNotice(GameContext& form, std::string text) {
-    auto& records = form.records;
+    auto& notice = form.notice;
     // A newer notice replaces the one shown, unless that one has not been on
     // the screen yet (two troubles found at the same start): then it follows.
-    if (!records.Notice.empty() && records.NoticeMs == 0 && records.Notice != text) {
-        auto& waiting = records.NoticesWaiting;
+    if (!notice.Line.empty() && notice.ShownMs == 0 && notice.Line != text) {
+        auto& waiting = notice.Waiting;
         if (std::find(waiting.begin(), waiting.end(), text) == waiting.end()) waiting.push_back(std::move(text));
         return;
     }
-    records.Notice = std::move(text);
-    records.NoticeMs = 0;
+    notice.Line = std::move(text);
+    notice.ShownMs = 0;
 }
 
 void DrawNotice(GameContext& form, int32_t dt) {
-    auto& records = form.records;
-    if (records.Notice.empty()) return;
-    records.NoticeMs += dt;
-    if (records.NoticeMs > NoticeShowMs) {
-        records.Notice.clear();
-        if (!records.NoticesWaiting.empty()) {
-            records.Notice = records.NoticesWaiting.front();
-            records.NoticesWaiting.erase(records.NoticesWaiting.begin());
-            records.NoticeMs = 0;
+    auto& notice = form.notice;
+    if (notice.Line.empty()) return;
+    notice.ShownMs += dt;
+    if (notice.ShownMs > NoticeShowMs) {
+        notice.Line.clear();
+        if (!notice.Waiting.empty()) {
+            notice.Line = notice.Waiting.front();
+            notice.Waiting.erase(notice.Waiting.begin());
+            notice.ShownMs = 0;
         }
         return;
     }
@@ -47,17 +46,17 @@ void DrawNotice(GameContext& form, int32_t dt) {
     canvas.Font.Size = 14;
     canvas.Font.Bold = true;
     canvas.Font.Color = kNoticeColor;
-    const std::string line = " " + records.Notice + " ";
+    const std::string line = " " + notice.Line + " ";
     canvas.TextOut((800 - canvas.TextWidth(line)) / 2, kNoticeY, line);
     canvas.Release();
 }
 
-uint32_t NoticeNothingDueMs(const GameContext& form) {
-    const auto& records = form.records;
-    if (records.Notice.empty()) return std::numeric_limits<uint32_t>::max();
-    if (records.NoticeMs <= 0 || records.NoticeMs > NoticeShowMs) return 0;
+FrameDue NoticeNextDue(const GameContext& form) {
+    const auto& notice = form.notice;
+    if (notice.Line.empty()) return FrameDue::Never();
+    if (notice.ShownMs <= 0 || notice.ShownMs > NoticeShowMs) return FrameDue::EveryFrame();
     // It goes in the first frame that takes its time past NoticeShowMs.
-    return static_cast<uint32_t>(NoticeShowMs + 1 - records.NoticeMs);
+    return FrameDue::In(static_cast<uint32_t>(NoticeShowMs + 1 - notice.ShownMs));
 }
 
 }  // namespace velmar

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/FrameDue.h"
+
 namespace velmar {
 
 class GameContext;
@@ -15,8 +17,8 @@ constexpr int32_t NoticeShowMs = 2500;
 void ShowNotice(GameContext& form, std::string text);
 // Called by the frame loop after the screen's handler has drawn.
 void DrawNotice(GameContext& form, int32_t dt);
-// How long the notice has nothing due: until it goes (with none shown, as
-// long as can be); 0 for one that has not been drawn yet.
-uint32_t NoticeNothingDueMs(const GameContext& form);
+// The notice's next moment: when it goes (never with none shown); at once
+// for one that has not been drawn yet.
+FrameDue NoticeNextDue(const GameContext& form);
 
 }  // namespace velmar

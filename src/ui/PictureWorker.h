@@ -6,18 +6,15 @@
 // decode needs from the worker's gate first.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/MemoryGate.h"
 #include "core/Picture.h"
+#include "ui/FileWorkQueue.h"
 
 namespace velmar {
 
@@ -33,19 +30,19 @@ public:
     static constexpr uint64_t DefaultMemory = uint64_t{64} << 20;
     explicit PictureWorker(MakeFn make, uint64_t memory = DefaultMemory);
     // Waits for the pictures being made; those still queued are dropped.
-    ~PictureWorker();
+    ~PictureWorker() = default;
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
 
     // Queues the files; made at once on this thread when no thread can be
     // started.
-    void Add(const std::vector<std::string>& paths);
+    void Add(const std::vector<std::string>& paths) { queue_.Add(paths); }
     // Drops these files from the queue; those being made are finished.
-    void Drop(const std::vector<std::string>& paths);
+    void Drop(const std::vector<std::string>& paths) { queue_.Drop(paths); }
     // The pictures finished since the last call, with their files' paths.
-    std::vector<std::pair<std::string, PictureData>> TakeFinished();
+    std::vector<std::pair<std::string, PictureData>> TakeFinished() { return queue_.TakeFinished(); }
     // Some file is queued or being made.
-    bool Busy() const;
+    bool Busy() const { return queue_.Busy(); }
     // The most memory its pieces of work held at once.
     uint64_t PeakMemory() const { return gate_.Peak(); }
     // The gate its decodes take their memory from: a decode on another
@@ -53,55 +50,20 @@ public:
     MemoryGate& Gate() { return gate_; }
 
 private:
-    void Work();
-    PictureData Make(const std::string& path) const;
-
     MakeFn make_;
-    mutable MemoryGate gate_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::string> queue_;
-    std::vector<std::pair<std::string, PictureData>> finished_;
-    size_t working_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    MemoryGate gate_;
+    FileWorkQueue<PictureData> queue_;  // last: its threads stop before the gate goes
 };
 
 // Files copied away from the frame loop, one at a time (a picture given to
 // the game, copied into the player's pictures): the copy of a photograph
-// read from a slow disk must not stop the screen.
-class CopyWorker {
+// read from a slow disk must not stop the screen. The copy function says
+// where the copy is; one that throws gives an empty path. Add(source) queues
+// a file, TakeFinished() gives back (source, copy) pairs.
+class CopyWorker : public FileWorkQueue<std::string> {
 public:
-    // Copies one file and says where the copy is; it runs on the worker's
-    // thread. A copy that throws comes back as an empty path.
     using CopyFn = std::function<std::string(const std::string& source)>;
-
-    explicit CopyWorker(CopyFn copy);
-    // Finishes the copy under way; those still queued are dropped.
-    ~CopyWorker();
-    CopyWorker(const CopyWorker&) = delete;
-    CopyWorker& operator=(const CopyWorker&) = delete;
-
-    // Queues the file; copied at once on this thread when no thread can be
-    // started.
-    void Add(const std::string& source);
-    // The copies finished since the last call: source and copy.
-    std::vector<std::pair<std::string, std::string>> TakeFinished();
-    // Some file is queued or being copied.
-    bool Busy() const;
-
-private:
-    void Work();
-    std::string Copy(const std::string& source) const;
-
-    CopyFn copy_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::string> queue_;
-    std::vector<std::pair<std::string, std::string>> finished_;
-    bool working_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    explicit CopyWorker(CopyFn copy) : FileWorkQueue(std::move(copy), 1) {}
 };
 
 }  // namespace velmar

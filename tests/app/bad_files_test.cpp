@@ -13,7 +13,7 @@
 #include "core/Screen.h"
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 #include "support/TestGame.h"
 #include "ui/BackgroundWriter.h"
 
@@ -154,12 +154,12 @@ TEST_F(BadFilesFixture, BrokenPicturesAreListedButRefusedWithANotice) {
         size_t index = 0;
         while (index < list.size() && fs::path(list[index]).filename() != name) ++index;
         ASSERT_LT(index, list.size());
-        Form().records.Notice.clear();
+        Form().notice.Line.clear();
         ClickPicture(index);
         ASSERT_EQ(Form().menu.PictureIndex, static_cast<int32_t>(index));
         Steps("click 670 560\nwait 2500\n");
         EXPECT_EQ(Form().shell.CurrentScreen, Screen::NewGame);
-        EXPECT_FALSE(Form().records.Notice.empty());
+        EXPECT_FALSE(Form().notice.Line.empty());
         EXPECT_FALSE(Form().play.GameInProgress);
     }
     size_t intact = 0;
@@ -190,7 +190,7 @@ TEST_F(BadFilesFixture, AnUnwritableSlotReportsTheFailureAndKeepsTheOldSave) {
     ASSERT_FALSE(saved.empty());
     PutInAFolderOfItsOwnName(slot);
     Steps("wait 3000\nkey F1\nframes 2\n");
-    EXPECT_NE(Form().records.Notice.find("could not be saved"), std::string::npos) << Form().records.Notice;
+    EXPECT_NE(Form().notice.Line.find("could not be saved"), std::string::npos) << Form().notice.Line;
     EXPECT_EQ(ReadAll(slot / "old"), saved);
     EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path(), SlotFileName(1)).empty());
     EXPECT_TRUE(Form().play.GameInProgress);
@@ -206,10 +206,10 @@ TEST_F(BadFilesFixture, AnUnwritableFolderIsToldOnceAndTheGameGoesOn) {
     Form().writer->Flush();  // the failed write is told on the next pass
     Steps("frames 2\n");
     ASSERT_EQ(Form().shell.CurrentScreen, Screen::MainMenu);
-    EXPECT_NE(Form().records.Notice.find("cannot write"), std::string::npos) << Form().records.Notice;
+    EXPECT_NE(Form().notice.Line.find("cannot write"), std::string::npos) << Form().notice.Line;
     // Switched back: the second failure is not told again.
     Steps("wait 3000\nclick 400 312\nwait 2500\nclick 300 287\nwait 200\nclick 670 560\nwait 1500\n");
-    EXPECT_EQ(Form().records.Notice, "");
+    EXPECT_EQ(Form().notice.Line, "");
     Steps("click 400 456\nwait 3000\n");
     EXPECT_TRUE(Form().Closed());
     EXPECT_TRUE(Form().FatalError().empty()) << Form().FatalError();
@@ -230,11 +230,11 @@ TEST_F(BadFilesFixture, APictureSwappedForAPipeBeforePlayIsRefusedWithANotice) {
         ClickPicture(index);
         fs::remove(list[index]);
         if (mkfifo(list[index].c_str(), 0644) != 0) return 11;
-        Form().records.Notice.clear();
+        Form().notice.Line.clear();
         Steps("click 670 560\nwait 2500\n");
         if (Form().shell.CurrentScreen != Screen::NewGame) return 12;
         if (Form().play.GameInProgress) return 13;
-        if (Form().records.Notice != "This picture cannot be opened.") return 14;
+        if (Form().notice.Line != "This picture cannot be opened.") return 14;
         return Form().FatalError().empty() ? 0 : 15;
     });
     EXPECT_EQ(result, 0) << "10-15: a check in the child failed; a negative number: the signal that ended it";

@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "menus/ResumeFile.h"
 #include "records/RecordsGame.h"
+#include "records/ResumeFile.h"
 #include "support/TestGame.h"
 
 namespace velmar {

@@ -1,5 +1,6 @@
 // The headless driver as outside checks use it: exit statuses, screenshots
 // and dumps.
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -47,6 +48,27 @@ TEST_F(DriverFixture, RunsAScriptWritingAShotAndADump) {
     const std::string dump = Read("d.json");
     EXPECT_NE(dump.find("\"CurrentScreen\":0"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"MouseY\":34"), std::string::npos) << dump;
+}
+
+// Every option of velmar.cfg and every setting of settings.ini is in the
+// dump under its name: a switch as true or false, a number as a number.
+TEST_F(DriverFixture, TheDumpNamesEveryOptionAndSetting) {
+    ASSERT_EQ(Drive("setting repeat_music on\nframes 1\ndump " + dir.Str() +
+                    "d.json\nexpect RepeatMusic true\nexpect GridSizeCode 1\nexpect RotatePieces false\n"),
+              0)
+        << Read("stderr.txt");
+    const std::string dump = Read("d.json");
+    for (const char* name : {"\"RotatePieces\":", "\"MusicOn\":", "\"SoundsOn\":", "\"RepeatMusic\":"}) {
+        const size_t at = dump.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string value = dump.substr(at + std::string(name).size(), 5);
+        EXPECT_TRUE(value.starts_with("true") || value == "false") << name << value;
+    }
+    for (const char* name : {"\"GridSizeCode\":", "\"MusicVolume\":", "\"SoundsVolume\":"}) {
+        const size_t at = dump.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(dump[at + std::string(name).size()]))) << name;
+    }
 }
 
 TEST_F(DriverFixture, ExitStatusesTellWhatWentWrong) {

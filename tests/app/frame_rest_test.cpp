@@ -13,11 +13,13 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "drive/StateDump.h"
+#include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "support/MenuTestGame.h"
 #include "support/PlayGame.h"
 #include "support/TestGame.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar::testing {
 namespace {
@@ -32,7 +34,7 @@ std::string Fingerprint(PlayGame& game) {
         dump.replace(at, game.dir.Str().size(), "<dir>/");
     std::ostringstream out;
     out << dump << "\ncheck " << form.play.CompletionCheckMs << " kept " << form.keeping.GameKeptAtMs << " notice "
-        << form.records.NoticeMs << " click " << form.menu.ClickTimer << " finished " << form.play.FinishedTime << "\n";
+        << form.notice.ShownMs << " click " << form.menu.ClickTimer << " finished " << form.play.FinishedTime << "\n";
     TSpriteEngine& engine = form.playEngine->Engine();
     for (int i = 0; i < engine.ChildCount(); ++i) {
         if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i)))
@@ -118,7 +120,7 @@ TEST(FrameRest, AGameThatRestsPlaysAsOneThatRunsEveryFrame) {
         ASSERT_EQ(Fingerprint(everyFrame), Fingerprint(resting)) << "after " << step;
         ASSERT_EQ(everyShows.log, restingShows.log) << "after " << step;
         if (step == "frames 2") {
-            EXPECT_EQ(resting.Form().records.Notice, "Game saved in slot 1");
+            EXPECT_EQ(resting.Form().notice.Line, "Game saved in slot 1");
         }
     }
     EXPECT_TRUE(resting.Form().play.PuzzleComplete || resting.Form().shell.CurrentScreen != Screen::Play);
@@ -275,6 +277,55 @@ TEST(FrameRest, TheOtherMenusDriftAtTheirOwnPaceOnceSettled) {
         runner.Step("wait 3000");
         ASSERT_EQ(game.form->shell.CurrentScreen, screen);
         ExpectTheDriftsOwnPace(game, runner);
+    }
+}
+
+// Each sub-menu's own answer leaves the drift's pace while more than the
+// drift moves or is about to: a click, a page turn, a button still sliding
+// in, the new game's grid buttons rising, the "game saved" notice that times
+// the save screen's leaving.
+TEST(FrameRest, ASubMenuKeepsEveryFrameWhileMoreThanTheDriftMoves) {
+    TempDir dir;
+    WriteMenuArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");
+    game.form->SetScreen(Screen::NewGame);
+    runner.Step("wait 3000");  // every button of the screen at rest
+    GameContext& form = *game.form;
+    const struct {
+        const char* screen;
+        NextDueFn answer;
+    } screens[] = {{"options", OptionsNextDue},
+                   {"load", LoadGameNextDue},
+                   {"save", SaveGameNextDue},
+                   {"scores", HighScoresNextDue},
+                   {"new game", NewGameNextDue}};
+    const struct {
+        const char* what;
+        void (*spoil)(GameContext&);
+        bool onlyTheSaveScreen, onlyTheNewGame;
+    } cases[] = {
+        {"a click", [](GameContext& f) { f.menu.ClickTimer = 600; }, false, false},
+        {"a page turn", [](GameContext& f) { f.menu.PageTimer = 900; }, false, false},
+        {"Back sliding in", [](GameContext& f) { f.menu.BackButtonX = BackRestX - 10; }, false, false},
+        {"OK sliding in", [](GameContext& f) { f.menu.OkButtonX = OkRestX + 10; }, false, false},
+        {"game saved", [](GameContext& f) { f.records.SavedNoticeShown = true; }, true, false},
+        {"grid rising", [](GameContext& f) { f.menu.GridButtonsY = 530; }, false, true},
+    };
+    const MenuState settledMenu = form.menu;
+    for (const auto& screen : screens) EXPECT_EQ(screen.answer(form), FrameDue::In(48)) << screen.screen;
+    for (const auto& c : cases) {
+        c.spoil(form);
+        for (const auto& screen : screens) {
+            const bool spoiled = (!c.onlyTheSaveScreen || screen.answer == SaveGameNextDue) &&
+                                 (!c.onlyTheNewGame || screen.answer == NewGameNextDue);
+            EXPECT_EQ(screen.answer(form), spoiled ? FrameDue::EveryFrame() : FrameDue::In(48))
+                << screen.screen << " with " << c.what;
+        }
+        form.menu = settledMenu;
+        form.records.SavedNoticeShown = false;
     }
 }
 

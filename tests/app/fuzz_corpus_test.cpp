@@ -17,10 +17,10 @@
 #include "display/Jpeg.h"
 #include "display/PictureLoader.h"
 #include "display/WaveCollection.h"
-#include "menus/Config.h"
-#include "menus/ResumeFile.h"
-#include "menus/SettingsFile.h"
-#include "menus/SlotFile.h"
+#include "records/Config.h"
+#include "records/ResumeFile.h"
+#include "records/SettingsFile.h"
+#include "records/SlotFile.h"
 
 namespace velmar {
 namespace {

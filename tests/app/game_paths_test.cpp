@@ -5,8 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "core/GamePaths.h"
-#include "menus/Config.h"
-#include "menus/PictureScan.h"
+#include "records/Config.h"
+#include "records/PictureScan.h"
 #include "support/MenuTestGame.h"
 
 namespace velmar {
@@ -157,7 +157,7 @@ TEST(PerUserGame, UnwritableFoldersGiveANoticeAndTheGameGoesOnWithoutSaving) {
     Touch(dir.Path() / "blocked");
     UserFolders user{dir.Str() + "home", dir.Str() + "blocked", dir.Str() + "blocked"};
     testing::TestGame game(FormOptions{content, 7u, true, PerUserPaths(content, user), {}});
-    EXPECT_NE(game.form->records.Notice.find("Cannot write to"), std::string::npos);
+    EXPECT_NE(game.form->notice.Line.find("Cannot write to"), std::string::npos);
     game.Frames(30);
     EXPECT_TRUE(game.form->FatalError().empty());
     game.form->LeaveProgram();  // no error: nothing is written

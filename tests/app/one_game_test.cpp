@@ -263,7 +263,7 @@ TEST_F(HandOverFixture, PicturesHandedOverDuringPlayWaitForTheMenus) {
     game->Frame(16);
     EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
     EXPECT_FALSE(Offered("given.jpg"));
-    EXPECT_NE(form.records.Notice.find("opens on the menus"), std::string::npos) << form.records.Notice;
+    EXPECT_NE(form.notice.Line.find("opens on the menus"), std::string::npos) << form.notice.Line;
     EXPECT_FALSE(PicturesHandedOver(dir.Str())) << "taken at once, kept by the game";
     form.SetScreen(Screen::MainMenu);
     game->Frame(16);

@@ -84,6 +84,26 @@ TEST_F(DisplayDxgTool, PackListExtractSheetRoundTrip) {
         for (int x = 0; x < 30; ++x) ASSERT_EQ(dst.Pixel(x, y), RgbTo565(logo.At(x, y))) << x << "," << y;
 }
 
+TEST_F(DisplayDxgTool, ListsTheSharpTwinsOfTheBuiltArt) {
+    const std::string twins = (fs::path(VELMAR_GAME_DIR) / "velmar-2x.twins").string();
+    std::string out;
+    ASSERT_EQ(Run("list " + twins, &out), 0) << out;
+    // The pointer, 20x26 at 1x, with soft edges.
+    const size_t at = out.find(" mouse 40x52 scale=2 partly-covered=");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_GT(std::stoi(out.substr(out.find('=', out.find("covered", at)) + 1)), 20);
+    // Five images announced, none there.
+    const char cut[] = "VELMARTW\x01\0\0\0\x02\0\0\0\x05\0\0\0";
+    std::ofstream(dir / "cut.twins", std::ios::binary).write(cut, sizeof cut - 1);
+    EXPECT_NE(Run("list " + (dir / "cut.twins").string(), &out), 0);
+    EXPECT_NE(out.find("damaged"), std::string::npos) << out;
+    // A file of scale 0 is refused, not divided by.
+    const char none[] = "VELMARTW\x01\0\0\0\0\0\0\0\x01\0\0\0\x01x\x02\0\0\0\x02\0\0\0\0\0\0\0";
+    std::ofstream(dir / "none.twins", std::ios::binary).write(none, sizeof none - 1);
+    EXPECT_NE(Run("list " + (dir / "none.twins").string(), &out), 0);
+    EXPECT_NE(out.find("scale"), std::string::npos) << out;
+}
+
 TEST_F(DisplayDxgTool, ManifestErrorsNameTheLine) {
     std::ofstream(dir / "bad.txt") << "image a missing.png\n";
     std::string out;

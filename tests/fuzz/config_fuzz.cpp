@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 #include "core/RecordsState.h"
 #include "core/Settings.h"
-#include "menus/Config.h"
+#include "records/Config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {

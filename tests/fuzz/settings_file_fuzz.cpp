@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "menus/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             velmar::ReadSettings(std::string_view(reinterpret_cast<const char*>(data), size));
         const std::string bytes = velmar::SettingsBytes(read.values, read.lines);
         const velmar::SettingsRead again = velmar::ReadSettings(bytes);
-        if (again.values.RepeatMusic != read.values.RepeatMusic ||
+        if (again.values.RepeatMusic != read.values.RepeatMusic || again.values.Look != read.values.Look ||
             velmar::SettingsBytes(again.values, again.lines) != bytes)
             __builtin_trap();
     });

@@ -1,6 +1,6 @@
 // puzzle<NN>.sav: decoding, and writing back what was decoded.
 #include "FuzzInput.h"
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return velmar::fuzz::Expect([&] {

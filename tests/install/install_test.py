@@ -91,7 +91,8 @@ def main():
     content = os.path.join(share, "velmar")
 
     # --- The layout -------------------------------------------------------------
-    for rel in [args.bindir + "/velmar", "share/velmar/velmar.dxg", "share/velmar/sounds.dxg", "share/velmar/velmar.cfg",
+    for rel in [args.bindir + "/velmar", "share/velmar/velmar.dxg", "share/velmar/velmar-2x.twins",
+                "share/velmar/velmar-3x.twins", "share/velmar/velmar-4x.twins", "share/velmar/sounds.dxg", "share/velmar/velmar.cfg",
                 "share/velmar/Music/menu.mid", "share/velmar/Music/stage5.mid",
                 "share/applications/velmar.desktop", "share/man/man6/velmar.6.gz",
                 "share/doc/velmar/copyright", "share/doc/velmar/changelog.gz"]:

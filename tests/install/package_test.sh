@@ -30,7 +30,8 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 game="$root/usr/games/velmar"
 for f in usr/games/velmar usr/share/doc/velmar/copyright usr/share/doc/velmar/changelog.gz \
-         usr/share/man/man6/velmar.6.gz usr/share/velmar/velmar.dxg usr/share/applications/velmar.desktop; do
+         usr/share/man/man6/velmar.6.gz usr/share/velmar/velmar.dxg usr/share/velmar/velmar-2x.twins \
+         usr/share/velmar/velmar-3x.twins usr/share/velmar/velmar-4x.twins usr/share/applications/velmar.desktop; do
   [ -f "$root/$f" ] || fail "not in the package: /$f"
 done
 man=$(zcat "$root/usr/share/man/man6/velmar.6.gz")

@@ -255,7 +255,6 @@ TEST_F(MenuFixture, BackdropHasABackgroundAndTwentyDriftingPiecesBuiltOnce) {
 
 TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
     TSpriteEngine engine;
-    const Cos256Table directions;
     struct Case {
         double x, y;
         int32_t heading, expected;
@@ -263,7 +262,7 @@ TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
     for (const Case c : {Case{-150, 300, 100, 36}, Case{-150, 300, 150, 214}, Case{900, 300, 30, 94},
                          Case{900, 300, 220, 156}, Case{300, -150, 30, 222}, Case{300, -150, 100, 164},
                          Case{300, 700, 150, 86}, Case{300, 700, 220, 28}, Case{-150, 300, 128, 128}}) {
-        auto* piece = new MenuPieceSprite(&engine, directions);
+        auto* piece = new MenuPieceSprite(&engine);
         piece->X = c.x;
         piece->Y = c.y;
         piece->Heading = c.heading;
@@ -271,7 +270,7 @@ TEST(PieceMDrift, EdgesTurnTheHeadingBackAndAxisHeadingsDriftOn) {
         piece->Advance(10);
         EXPECT_EQ(piece->Heading, c.expected) << c.x << "," << c.y << " " << c.heading;
     }
-    auto* mover = new MenuPieceSprite(&engine, directions);
+    auto* mover = new MenuPieceSprite(&engine);
     mover->Speed = 10;
     mover->Heading = 64;  // up
     mover->Advance(1000);

@@ -9,9 +9,9 @@
 #include "core/Screen.h"
 #include "display/ImageList.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureScan.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
+#include "records/PictureScan.h"
 #include "support/JpegWriter.h"
 #include "support/MenuTestGame.h"
 #include "ui/MenuFramework.h"
@@ -161,7 +161,7 @@ TEST_F(NewGameFixture, ABrokenPictureHasAnEmptyFrameAndCannotBePlayed) {
     Press(640, 555);
     for (int i = 0; i < 60; ++i) RunFrame(*form, 10);
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
-    EXPECT_FALSE(form->records.Notice.empty());
+    EXPECT_FALSE(form->notice.Line.empty());
 }
 
 TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
@@ -170,7 +170,7 @@ TEST_F(NewGameFixture, PlayWithoutPicturesStaysAndTellsWhy) {
     Press(640, 555);
     for (int i = 0; i < 100; ++i) RunFrame(*form, 10);
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
-    EXPECT_NE(form->records.Notice.find("no pictures"), std::string::npos);
+    EXPECT_NE(form->notice.Line.find("no pictures"), std::string::npos);
     EXPECT_EQ(form->menu.OkButtonX, 628);  // the buttons came back
 }
 

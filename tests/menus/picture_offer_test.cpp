@@ -13,9 +13,9 @@
 #include "core/GamePaths.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
-#include "menus/PictureFiles.h"
 #include "menus/PictureOffer.h"
 #include "platform/Platform.h"
+#include "records/PictureFiles.h"
 #include "support/MenuTestGame.h"
 #include "support/TestGame.h"
 
@@ -67,7 +67,7 @@ TEST(PictureFile, APipeNamedLikeAPictureNeverHoldsTheGame) {
     const std::string pipe = dir.Str() + "photo.jpg";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int status = testing::RunWithin(10, [&] {
-        if (SniffPicture(pipe) != PictureKind::None) return 1;
+        if (SniffPicture(pipe) != nullptr) return 1;
         if (PictureFileProblem(pipe) != "Not a picture: photo.jpg") return 2;
         try {
             CopyIntoPictures(pipe, dir.Str() + "Images/");
@@ -216,11 +216,11 @@ TEST_F(OfferFixture, APictureWhoseHeaderFailsIsNeitherOfferedNorCopied) {
     ASSERT_EQ(::truncate(giant.c_str(), off_t{4} << 30), 0);
     Write(cut, kPngHead);
     Start({giant});
-    EXPECT_EQ(form->records.Notice, "This picture cannot be opened: giant.jpg");
+    EXPECT_EQ(form->notice.Line, "This picture cannot be opened: giant.jpg");
     EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     game->Frames(2);  // shown: the next notice replaces it
     Drop(cut);
-    EXPECT_EQ(form->records.Notice, "This picture cannot be opened: cut.png");
+    EXPECT_EQ(form->notice.Line, "This picture cannot be opened: cut.png");
     EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     WaitForCopies();
     EXPECT_FALSE(fs::exists(home + ".local/share/velmar/Images/giant.jpg"));
@@ -249,7 +249,7 @@ TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotic
     ASSERT_EQ(form->shell.CurrentScreen, Screen::Intro);
     Drop(dir.Str() + "desk/photo.jpg");
     EXPECT_EQ(form->shell.CurrentScreen, Screen::Intro);
-    EXPECT_EQ(form->records.Notice, "Pictures can be dropped on the menus");
+    EXPECT_EQ(form->notice.Line, "Pictures can be dropped on the menus");
     EXPECT_FALSE(fs::exists(Copy()));
 
     form->SetScreen(Screen::MainMenu);
@@ -261,7 +261,7 @@ TEST_F(OfferFixture, DroppedFolderNonPictureOrDropOffTheMenusIsIgnoredWithANotic
     for (const Case& c : {Case{dir.Str() + "desk", "A folder, not a picture: desk"},
                           Case{dir.Str() + "desk/readme.txt", "Not a picture: readme.txt"}}) {
         Drop(c.path);
-        EXPECT_EQ(form->records.Notice, c.notice);
+        EXPECT_EQ(form->notice.Line, c.notice);
         EXPECT_EQ(form->shell.CurrentScreen, Screen::MainMenu);
     }
     EXPECT_TRUE(form->FatalError().empty());
@@ -278,7 +278,7 @@ TEST_F(OfferFixture, WithoutAWritablePictureFolderThePictureIsPlayedFromWhereItI
     form = game->form.get();
     EXPECT_EQ(form->shell.CurrentScreen, Screen::NewGame);
     EXPECT_EQ(form->menu.PictureList[static_cast<size_t>(form->menu.PictureIndex)], dir.Str() + "desk/photo.jpg");
-    EXPECT_NE(form->records.Notice.find("Cannot write to"), std::string::npos);
+    EXPECT_NE(form->notice.Line.find("Cannot write to"), std::string::npos);
 }
 
 }  // namespace

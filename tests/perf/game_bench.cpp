@@ -18,14 +18,14 @@
 #include "display/DXDraw.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
-#include "menus/GameInProgress.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureScan.h"
-#include "menus/ResumeFile.h"
 #include "perf/GameBench.h"
 #include "perf/PerfScenes.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
+#include "records/GameInProgress.h"
+#include "records/PictureScan.h"
+#include "records/ResumeFile.h"
 #include "support/JpegWriter.h"
 #include "ui/BackgroundWriter.h"
 
@@ -249,7 +249,7 @@ void RegisterGameBenchmarks(Scenes& scenes) {
                                               ScanPictures(form, 1);
                                               WaitForThumbnails(form);
                                               for (auto _ : state) {
-                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.MarkPage(1, false);
                                                   form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
                                                   ScanPictures(form, 1);
                                                   WaitForThumbnails(form);
@@ -273,7 +273,7 @@ void RegisterGameBenchmarks(Scenes& scenes) {
                                               ScanPictures(form, 1);
                                               WaitForThumbnails(form);
                                               for (auto _ : state) {
-                                                  form.menu.PageLoaded[1] = false;
+                                                  form.menu.MarkPage(1, false);
                                                   form.menu.Thumbnails.assign(form.menu.Thumbnails.size(), -1);
                                                   ScanPictures(form, 1);
                                                   WaitForThumbnails(form);

@@ -25,7 +25,7 @@ std::vector<uint32_t> Noise(uint32_t seed) {
 std::vector<uint32_t> Fitted(FrameScaler& scaler, const std::vector<uint32_t>& frame, int width, int height) {
     scaler.Configure(kWidth, kHeight, width, height);
     std::vector<uint32_t> target(static_cast<size_t>(width) * height, 0xDEADBEEF);
-    scaler.Scale(frame.data(), kPitch, target.data(), width, PixelRect{0, 0, width, height}, PixelShifts{});
+    scaler.Scale(frame.data(), kPitch, target.data(), width, Bounds(0, 0, width, height), PixelShifts{});
     return target;
 }
 
@@ -44,7 +44,7 @@ TEST(FrameScaler, AWindowOfTheFramesSizeGetsItsPixelsExactly) {
     const uint32_t widened[] = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x848284};
     scaler.Configure(6, 1, 6, 1);
     uint32_t out[6] = {};
-    scaler.Scale(classic, 6, out, 6, PixelRect{0, 0, 6, 1}, PixelShifts{0, 8, 16});
+    scaler.Scale(classic, 6, out, 6, Bounds(0, 0, 6, 1), PixelShifts{0, 8, 16});
     for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], widened[i]) << i;
 }
 
@@ -52,22 +52,23 @@ TEST(FrameScaler, ChangedRectanglesFittedAloneGiveTheWholeFrameFitted) {
     const struct {
         int width, height;
     } windows[] = {{kWidth, kHeight}, {100, 75}, {91, 61}, {40, 30}, {17, 13}, {kWidth * 3, kHeight * 3}};
-    const PixelRect changes[] = {{0, 0, 1, 1}, {63, 47, 1, 1}, {10, 5, 7, 20}, {30, 0, 34, 3}, {0, 20, 64, 1}};
+    const TRect changes[] = {Bounds(0, 0, 1, 1), Bounds(63, 47, 1, 1), Bounds(10, 5, 7, 20), Bounds(30, 0, 34, 3),
+                             Bounds(0, 20, 64, 1)};
     for (const auto& window : windows) {
-        for (const PixelRect& change : changes) {
+        for (const TRect& change : changes) {
             FrameScaler scaler;
             std::vector<uint32_t> frame = Noise(2);
             std::vector<uint32_t> shown = Fitted(scaler, frame, window.width, window.height);
             std::mt19937 random(3);
-            for (int y = change.y; y < change.y + change.height; ++y)
-                for (int x = change.x; x < change.x + change.width; ++x)
+            for (int y = change.Top; y < change.Bottom; ++y)
+                for (int x = change.Left; x < change.Right; ++x)
                     frame[static_cast<size_t>(y) * kPitch + x] = random() & 0xFFFFFFu;
-            const PixelRect reach = scaler.Reach(change);
-            ASSERT_GT(reach.width, 0);
+            const TRect reach = scaler.Reach(change);
+            ASSERT_FALSE(reach.Empty());
             scaler.Scale(frame.data(), kPitch, shown.data(), window.width, reach, PixelShifts{});
             FrameScaler fresh;
             EXPECT_EQ(shown, Fitted(fresh, frame, window.width, window.height))
-                << window.width << "x" << window.height << " after a change at " << change.x << "," << change.y;
+                << window.width << "x" << window.height << " after a change at " << change.Left << "," << change.Top;
         }
     }
 }
@@ -90,7 +91,7 @@ TEST(FrameScaler, StretchesLinearlyAndShrinksByArea) {
     uint32_t row[2] = {0x000000, 0x0000C8};
     uint32_t out[4] = {};
     scaler.Configure(2, 1, 4, 1);
-    scaler.Scale(row, 2, out, 4, PixelRect{0, 0, 4, 1}, PixelShifts{});
+    scaler.Scale(row, 2, out, 4, Bounds(0, 0, 4, 1), PixelShifts{});
     EXPECT_EQ(out[0], 0x000000u);
     EXPECT_EQ(out[1], 0x000032u);
     EXPECT_EQ(out[2], 0x000096u);
@@ -100,10 +101,11 @@ TEST(FrameScaler, StretchesLinearlyAndShrinksByArea) {
 TEST(FrameScaler, TheBoardFillsTheLargestBoxOfItsShapeCentred) {
     const struct {
         int width, height;
-        PixelRect box;
+        TRect box;
     } cases[] = {
-        {800, 600, {0, 0, 800, 600}},      {1404, 1053, {0, 0, 1404, 1053}}, {1920, 1080, {240, 0, 1440, 1080}},
-        {1000, 1000, {0, 125, 1000, 750}}, {801, 600, {0, 0, 800, 600}},     {0, 600, {0, 0, 0, 0}},
+        {800, 600, Bounds(0, 0, 800, 600)},       {1404, 1053, Bounds(0, 0, 1404, 1053)},
+        {1920, 1080, Bounds(240, 0, 1440, 1080)}, {1000, 1000, Bounds(0, 125, 1000, 750)},
+        {801, 600, Bounds(0, 0, 800, 600)},       {0, 600, TRect{}},
     };
     for (const auto& c : cases) EXPECT_EQ(BoardBox(c.width, c.height, 800, 600), c.box) << c.width << "x" << c.height;
 }

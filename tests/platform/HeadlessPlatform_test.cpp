@@ -80,20 +80,20 @@ TEST(HeadlessPlatform, OnlyChangesReachTheScreenAndASameFrameIsNotShownAgain) {
     ASSERT_TRUE(platform.OpenDisplay(800, 600, true));
     std::vector<uint16_t> pixels(40 * 30, 0x1234);
     platform.Present(pixels.data(), 40, 30, 40);
-    EXPECT_EQ(platform.LastUpload(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
+    EXPECT_EQ(platform.LastUpload(), (std::vector<TRect>{Bounds(0, 0, 40, 30)}));
     platform.Present(pixels.data(), 40, 30, 40);
     EXPECT_TRUE(platform.LastUpload().empty());
     EXPECT_EQ(platform.PresentCount(), 2);
     EXPECT_EQ(platform.ShownCount(), 1);
     pixels[20 * 40 + 7] = 0x4321;
     platform.Present(pixels.data(), 40, 30, 40);
-    EXPECT_EQ(platform.LastUpload(), (std::vector<PixelRect>{{7, 20, 1, 1}}));
+    EXPECT_EQ(platform.LastUpload(), (std::vector<TRect>{Bounds(7, 20, 1, 1)}));
     EXPECT_EQ(platform.LastFrame(), pixels);
     // A display that comes back shows its next frame whole.
     platform.SetDisplayLost(true);
     platform.SetDisplayLost(false);
     platform.Present(pixels.data(), 40, 30, 40);
-    EXPECT_EQ(platform.LastUpload(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
+    EXPECT_EQ(platform.LastUpload(), (std::vector<TRect>{Bounds(0, 0, 40, 30)}));
 }
 
 // The driver has no window: an error the game shows reaches its standard

@@ -126,33 +126,33 @@ TEST(PlatformMath, LineVolumeBecomesTheAverageMixerLevel) {
 TEST(PlatformWindowFit, TheWindowIsTheLargestBoardShapeTheUsableDesktopHolds) {
     struct Case {
         const char* desktop;
-        WindowBox usable;
+        TRect usable;
         WindowBorders borders;
-        WindowBox expected;
+        TRect expected;
     };
     const Case cases[] = {
-        {"small screen, no frame", {0, 0, 1024, 600}, {}, {112, 0, 800, 600}},
-        {"small screen with a title bar", {0, 0, 1024, 600}, {30, 0, 0, 0}, {132, 30, 760, 570}},
-        {"small screen, framed on every side", {0, 0, 1024, 600}, {24, 4, 4, 4}, {132, 25, 760, 570}},
-        {"exactly the board", {0, 0, 800, 600}, {}, {0, 0, 800, 600}},
-        {"smaller than the board", {0, 0, 640, 480}, {}, {0, 0, 640, 480}},
-        {"full HD less a bottom panel", {0, 0, 1920, 1040}, {28, 0, 0, 0}, {286, 28, 1348, 1011}},
-        {"a left panel moves the window right", {64, 0, 1216, 1024}, {}, {64, 56, 1216, 912}},
-        {"a second display", {1920, 0, 1280, 1024}, {20, 2, 2, 2}, {1922, 42, 1276, 957}},
-        {"tall portrait desktop", {0, 0, 1080, 1920}, {}, {0, 555, 1080, 810}},
-        {"no usable area reported", {0, 0, 0, 0}, {}, {0, 0, 800, 600}},
+        {"small screen, no frame", Bounds(0, 0, 1024, 600), {}, Bounds(112, 0, 800, 600)},
+        {"small screen with a title bar", Bounds(0, 0, 1024, 600), {30, 0, 0, 0}, Bounds(132, 30, 760, 570)},
+        {"small screen, framed on every side", Bounds(0, 0, 1024, 600), {24, 4, 4, 4}, Bounds(132, 25, 760, 570)},
+        {"exactly the board", Bounds(0, 0, 800, 600), {}, Bounds(0, 0, 800, 600)},
+        {"smaller than the board", Bounds(0, 0, 640, 480), {}, Bounds(0, 0, 640, 480)},
+        {"full HD less a bottom panel", Bounds(0, 0, 1920, 1040), {28, 0, 0, 0}, Bounds(286, 28, 1348, 1011)},
+        {"a left panel moves the window right", Bounds(64, 0, 1216, 1024), {}, Bounds(64, 56, 1216, 912)},
+        {"a second display", Bounds(1920, 0, 1280, 1024), {20, 2, 2, 2}, Bounds(1922, 42, 1276, 957)},
+        {"tall portrait desktop", Bounds(0, 0, 1080, 1920), {}, Bounds(0, 555, 1080, 810)},
+        {"no usable area reported", Bounds(0, 0, 0, 0), {}, Bounds(0, 0, 800, 600)},
     };
     for (const Case& c : cases) {
-        const WindowBox box = FitWindow(c.usable, c.borders);
-        EXPECT_EQ(box, c.expected) << c.desktop << ": got " << box.x << "," << box.y << " " << box.width << "x"
-                                   << box.height;
-        if (c.usable.width <= 0) continue;
+        const TRect box = FitWindow(c.usable, c.borders);
+        EXPECT_EQ(box, c.expected) << c.desktop << ": got " << box.Left << "," << box.Top << " " << box.Width() << "x"
+                                   << box.Height();
+        if (c.usable.Width() <= 0) continue;
         // The inside keeps the board's shape and the frame stays on the desktop.
-        EXPECT_EQ(box.width * 3, box.height * 4) << c.desktop;
-        EXPECT_GE(box.x - c.borders.left, c.usable.x) << c.desktop;
-        EXPECT_GE(box.y - c.borders.top, c.usable.y) << c.desktop;
-        EXPECT_LE(box.x + box.width + c.borders.right, c.usable.x + c.usable.width) << c.desktop;
-        EXPECT_LE(box.y + box.height + c.borders.bottom, c.usable.y + c.usable.height) << c.desktop;
+        EXPECT_EQ(box.Width() * 3, box.Height() * 4) << c.desktop;
+        EXPECT_GE(box.Left - c.borders.left, c.usable.Left) << c.desktop;
+        EXPECT_GE(box.Top - c.borders.top, c.usable.Top) << c.desktop;
+        EXPECT_LE(box.Right + c.borders.right, c.usable.Right) << c.desktop;
+        EXPECT_LE(box.Bottom + c.borders.bottom, c.usable.Bottom) << c.desktop;
     }
 }
 

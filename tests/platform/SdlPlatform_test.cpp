@@ -276,8 +276,8 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
         1000);
     int width = 0, height = 0;
     server.Read(window, width, height);
-    const PixelRect box = BoardBox(width, height, 800, 600);
-    ASSERT_GT(box.width, 0);
+    const TRect box = BoardBox(width, height, 800, 600);
+    ASSERT_FALSE(box.Empty());
     // Reads the board's box of the window until every pixel matches (the
     // window system may take a moment to show what it was sent); says
     // where the last reading differed.
@@ -291,11 +291,11 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
                     difference = "the window's size changed";
                     return false;
                 }
-                for (int y = 0; y < box.height; ++y)
-                    for (int x = 0; x < box.width; ++x) {
+                for (int y = 0; y < box.Height(); ++y)
+                    for (int x = 0; x < box.Width(); ++x) {
                         const uint32_t want = expected(x, y);
                         if (want == 1) continue;  // not checked
-                        const uint32_t got = shown[static_cast<size_t>(box.y + y) * w + box.x + x];
+                        const uint32_t got = shown[static_cast<size_t>(box.Top + y) * w + box.Left + x];
                         if (got != want) {
                             std::ostringstream out;
                             out << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
@@ -311,16 +311,16 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
     };
 
     // A frame of the box's own size is shown exactly, then a change to it.
-    const int pitch = box.width + 5;
-    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * box.height);
+    const int pitch = box.Width() + 5;
+    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * box.Height());
     std::mt19937 random(7);
     for (uint32_t& p : frame) p = random() & 0xFFFFFFu;
     auto framePixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * pitch + x]; };
-    platform.PresentSharp(frame.data(), box.width, box.height, pitch);
+    platform.PresentSharp(frame.data(), box.Width(), box.Height(), pitch);
     EXPECT_TRUE(shows(framePixel));
     for (int y = 100; y < 123; ++y)
         for (int x = 200; x < 237; ++x) frame[static_cast<size_t>(y) * pitch + x] = 0x123456;
-    platform.PresentSharp(frame.data(), box.width, box.height, pitch);
+    platform.PresentSharp(frame.data(), box.Width(), box.Height(), pitch);
     EXPECT_TRUE(shows(framePixel));
 
     // The sharp frame at the screen's multiple, shrunk to the window:
@@ -333,7 +333,7 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
             sharp[static_cast<size_t>(y) * 800 * k + x] = quarters[(y >= 300 * k) * 2 + (x >= 400 * k)];
     platform.PresentSharp(sharp.data(), 800 * k, 600 * k, 800 * k);
     EXPECT_TRUE(shows([&](int x, int y) {
-        const int across = x * 2 - box.width, down = y * 2 - box.height;  // twice the distance to the middle
+        const int across = x * 2 - box.Width(), down = y * 2 - box.Height();  // twice the distance to the middle
         if (std::abs(across) <= 6 || std::abs(down) <= 6) return 1u;
         return quarters[(down > 0) * 2 + (across > 0)];
     }));
@@ -344,7 +344,7 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
     EXPECT_TRUE(shows([](int, int) { return 0xFF0000u; }));
 
     // The pointer in the window is given in the board's pixels.
-    server.MovePointer(window, box.x + box.width / 2, box.y + box.height / 4);
+    server.MovePointer(window, box.Left + box.Width() / 2, box.Top + box.Height() / 4);
     bool moved =
         WaitFor([&] { return platform.PollEvent(event) && event.type == PlatformEvent::Type::MouseMove; }, 2000);
     ASSERT_TRUE(moved);

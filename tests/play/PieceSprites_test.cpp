@@ -3,11 +3,13 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "core/Directions.h"
 #include "core/InputState.h"
 #include "core/PlayState.h"
 #include "core/PuzzleState.h"
 #include "display/ImageList.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 
 namespace velmar {
 namespace {
@@ -18,9 +20,9 @@ struct Table {
     InputState input;
     PuzzleState puzzle;
     PlayState play;
-    TPictureCollection images;
+    PlayTable table;  // outlives the engine: its sprites leave it as they go
     TSpriteEngine engine;
-    PlayContext context{input, puzzle, play, images};
+    PlayContext context{input, puzzle, play, table};
 
     Table() {
         puzzle.GridN = 3;
@@ -224,9 +226,10 @@ TEST(Blink, LastsJustOverASecondAndIsNotRestarted) {
 }
 
 TEST(Sparkle, LivesForFrames0To18) {
+    PlayTable table;
     TSpriteEngine engine;
-    auto* alive = new Sparkle(&engine);
-    auto* gone = new Sparkle(&engine);
+    auto* alive = new Sparkle(&engine, table);
+    auto* gone = new Sparkle(&engine, table);
     for (Sparkle* s : {alive, gone}) {
         s->FrameCount = 30;
         s->FrameSpeed = 0.04;
@@ -239,7 +242,6 @@ TEST(Sparkle, LivesForFrames0To18) {
 }
 
 TEST(Drifting, TurnsAtTheEdgesByQuarterTurns) {
-    PlayState play;
     TSpriteEngine engine;
     struct Case {
         double x, y;
@@ -248,13 +250,13 @@ TEST(Drifting, TurnsAtTheEdgesByQuarterTurns) {
     for (const Case c :
          {Case{-101, 300, 100, 36}, Case{-101, 300, 150, 214}, Case{801, 300, 30, 94}, Case{801, 300, 200, 136},
           Case{300, -101, 10, 202}, Case{300, 601, 190, 126}, Case{300, 601, 250, 58}, Case{-101, 300, 128, 128}}) {
-        auto* p = new MenuPieceSprite(&engine, play.Directions, c.heading, 0);
+        auto* p = new MenuPieceSprite(&engine, c.heading, 0);
         p->X = c.x;
         p->Y = c.y;
         p->Advance(10);
         EXPECT_EQ(p->Heading, c.expected) << c.heading << " at " << c.x << "," << c.y;
     }
-    auto* moving = new MenuPieceSprite(&engine, play.Directions, 64, 100);  // straight up at 100 px/s
+    auto* moving = new MenuPieceSprite(&engine, 64, 100);  // straight up at 100 px/s
     moving->Advance(500);
     EXPECT_NEAR(moving->X, 0, 1e-9);
     EXPECT_NEAR(moving->Y, -50, 1e-9);

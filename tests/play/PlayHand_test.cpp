@@ -6,6 +6,7 @@
 
 #include "app/MainForm.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -70,7 +71,7 @@ TEST_F(Board, APressPicksThePieceUnderThePointerNotTheOneTheLastFrameSaw) {
     game.Frame();
     EXPECT_TRUE(second->Held);
     EXPECT_FALSE(first->Held);
-    EXPECT_EQ(form.input.TargetSprite, second);
+    EXPECT_EQ(Table(form).Target(), second);
 
     // And the other way: from a piece to bare board, the press takes nothing.
     PlayGame other;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "app/Input.h"
 #include "core/Screen.h"
 #include "display/ImageList.h"
 #include "display/Sprite.h"
 #include "menus/MenuScreens.h"
 #include "play/BuildPuzzle.h"
+#include "play/PlayTable.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -97,7 +97,7 @@ TEST(PlayClick, NothingUnderThePointerDoesNothing) {
     game.Frame();
     game.platform.Push(Button(PlatformEvent::Type::MouseDown));
     game.Frame();
-    EXPECT_EQ(play.Form().input.TargetSprite, nullptr);
+    EXPECT_EQ(Table(play.Form()).Target(), nullptr);
     EXPECT_FALSE(play.Form().input.HoldingPiece);
     EXPECT_EQ(CountSound(play.Form(), "pickup"), 0);
 }
@@ -110,10 +110,10 @@ TEST(PlayClick, PicksUpTheHoveredPieceAndPutsItDown) {
     const int x = static_cast<int>(piece->X) + piece->Width / 2, y = static_cast<int>(piece->Y) + piece->Height / 2;
     game.platform.Push(Move(x, y));
     game.Frame();
-    auto* target = form.input.TargetSprite;
+    auto* target = Table(form).Target();
     game.platform.Push(Button(PlatformEvent::Type::MouseDown));
     game.Frame();
-    target = form.input.TargetSprite;
+    target = Table(form).Target();
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->Held);
     EXPECT_EQ(target->Z(), form.puzzle.TopZ);
@@ -239,7 +239,7 @@ TEST(PlayCompletion, ResumingAFinishLeftWithEscapeGoesOnWithTheFinish) {
     ASSERT_TRUE(form.play.PuzzleComplete);
     game.Frame(100);
     ASSERT_TRUE(play.Pieces().empty());
-    EXPECT_EQ(form.input.TargetSprite, nullptr) << "the carried piece is gone";
+    EXPECT_EQ(Table(form).Target(), nullptr) << "the carried piece is gone";
     EXPECT_FALSE(form.input.HoldingPiece);
     const uint32_t solvedIn = form.play.PlayTimeMs;
 

@@ -2,6 +2,7 @@
 #include "play/BuildPuzzle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/Screen.h"
@@ -11,7 +12,9 @@
 #include "display/Sprite.h"
 #include "display/Surface.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 #include "puzzle/PuzzleCutter.h"
+#include "puzzle/SharpChecks.h"
 #include "support/PlayGame.h"
 
 namespace velmar::testing {
@@ -40,6 +43,14 @@ TEST(BuildPuzzle, SpritesImagesAndJoinsAfterABuild) {
         EXPECT_EQ(piece->Picture, &form.pieceImages->Items().Items(2 + i));
         EXPECT_EQ(piece->Width, form.puzzle.CellWidth + 2 * form.puzzle.MarginX);
     }
+    // The play table names what the engine holds in drawing order.
+    const PlayTable& table = Table(form);
+    EXPECT_EQ(table.Preview(), preview);
+    EXPECT_EQ(table.Probe(), engine.Child(2));
+    ASSERT_EQ(table.Pieces().size(), static_cast<size_t>(n * n));
+    EXPECT_EQ(table.Pieces().front(), engine.Child(3));
+    EXPECT_EQ(table.FramedImage(), &form.pieceImages->Items().Items(0));
+    EXPECT_EQ(table.PreviewImage(), &form.pieceImages->Items().Items(1));
     // A new build after a finished or abandoned one clears every join.
     form.puzzle.JoinFlags[2][3].JoinedLeft = 1;
     form.play.GameInProgress = false;
@@ -157,6 +168,84 @@ TEST(RebuildPuzzle, PiecesUnplacedAndJoinsAsLoaded) {
         ++index;
     }
     EXPECT_EQ(index, 9);
+}
+
+}  // namespace
+}  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+// The mean of each twin block, channel by channel, against the board
+// picture's pixel: the twin shows the same picture in the same place.
+double MeanBlockDifference(const PictureData& board, const SharpImage& twin, int from) {
+    const int k = twin.scale;
+    double sum = 0;
+    int count = 0;
+    for (int y = from; y < board.height - from; ++y)
+        for (int x = from; x < board.width - from; ++x) {
+            for (int shift = 0; shift <= 16; shift += 8) {
+                int total = 0;
+                for (int by = 0; by < k; ++by)
+                    for (int bx = 0; bx < k; ++bx)
+                        total += static_cast<int>(twin.At(x * k + bx, y * k + by) >> shift & 0xFF);
+                sum += std::abs(total / (k * k) - static_cast<int>(board.At(x, y) >> shift & 0xFF));
+            }
+            ++count;
+        }
+    return sum / (3.0 * count);
+}
+
+// At a render scale every image of the puzzle carries its twin at that
+// scale, on its item and on the surface drawn from it: the framed picture
+// and the preview show the board's pictures, each piece has its board
+// piece's shape, and a turned piece's twin turns with it.
+TEST(BuildPuzzle, AtARenderScaleEveryImageHasItsTwinAndTurnsIt) {
+    PlayGame play({2, true, 7, 480, 360, 2});
+    TMainForm& form = play.Form();
+    TPictureCollection& images = form.pieceImages->Items();
+    ASSERT_EQ(images.Count(), 16 + 2);
+    for (int i = 0; i < images.Count(); ++i) {
+        const TPictureCollectionItem& item = images.Items(i);
+        const SharpImage* twin = item.Twin(2);
+        ASSERT_NE(twin, nullptr) << i;
+        EXPECT_EQ(item.Twin(3), nullptr);
+        EXPECT_EQ(item.PatternSurface(0)->Twin(2), twin) << i;
+        if (i < 2)
+            EXPECT_LT(MeanBlockDifference(item.Picture(), *twin, 1), 4.0) << i;
+        else
+            EXPECT_EQ(test::TwinMismatches(item.Picture(), *twin), 0) << i;
+    }
+    PieceSprite& piece = *play.PieceAt(2, 3);
+    for (const QuarterTurn turn : {QuarterTurn::Left, QuarterTurn::Left, QuarterTurn::Right, QuarterTurn::Left}) {
+        piece.Rotate(turn);
+        const SharpImage* twin = piece.Picture->Twin(2);
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(test::TwinMismatches(piece.Picture->Picture(), *twin), 0);
+        EXPECT_EQ(piece.Picture->PatternSurface(0)->Twin(2), twin);
+    }
+}
+
+// The classic look makes no twins; a picture that can no longer be read
+// when the build decodes it again still makes its puzzle, without twins.
+TEST(BuildPuzzle, TwinsOnlyAtARenderScaleAndNeverInTheWay) {
+    {
+        PlayGame play({1, false, 7, 480, 360, 1});
+        for (int i = 0; i < play.Form().pieceImages->Items().Count(); ++i)
+            EXPECT_EQ(play.Form().pieceImages->Items().Items(i).Twin(2), nullptr);
+    }
+    PlayGame play({1, false, 7, 480, 360, 3});
+    TMainForm& form = play.Form();
+    const auto bytes = ReadWholeFile(play.picturePath);
+    form.menu.CheckedPicture = DecodeJpeg(bytes.data(), bytes.size());
+    form.menu.CheckedPicturePath = play.picturePath;
+    WriteWholeFile(play.picturePath, {0xFF, 0xD8, 0x01, 0x02, 0x03});
+    form.play.GameInProgress = false;
+    form.SetScreen(Screen::Play);
+    EXPECT_EQ(form.shell.CurrentScreen, Screen::Play);
+    ASSERT_EQ(form.pieceImages->Items().Count(), 9 + 2);
+    for (int i = 0; i < form.pieceImages->Items().Count(); ++i)
+        EXPECT_EQ(form.pieceImages->Items().Items(i).Twin(3), nullptr);
 }
 
 }  // namespace

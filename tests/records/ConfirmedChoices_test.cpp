@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Settings.h"
-#include "menus/Config.h"
-#include "menus/SlotFile.h"
+#include "records/Config.h"
 #include "records/RecordsGame.h"
+#include "records/SettingsFile.h"
+#include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"
 
 namespace velmar {
@@ -121,6 +122,35 @@ TEST_F(ConfirmedChoicesFixture, OptionsReachTheFileWithOk) {
             EXPECT_EQ(Disk(game).settings.RotatePieces, before.RotatePieces);
             EXPECT_EQ(Disk(game).settings.MusicVolume, before.MusicVolume);
         }
+    }
+}
+
+// A setting of settings.ini shown on the options screen is confirmed as the
+// options are: the file keeps it once the screen is left with OK, and Back
+// gives back the value the screen found.
+TEST_F(ConfirmedChoicesFixture, SettingsReachTheirFileWithOk) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "left with OK" : "left with Back");
+        Folder dir;
+        RecordsGame game(dir.Str());
+        TMainForm& f = *game.form;
+        const std::string path = f.shell.Paths.config + SettingsFileName;
+        auto onDisk = [&] {
+            f.writer->Flush();
+            std::ifstream in(path, std::ios::binary);
+            return ReadSettings(std::string(std::istreambuf_iterator<char>(in), {})).values.RepeatMusic;
+        };
+        ASSERT_FALSE(onDisk());
+        f.SetScreen(Screen::Options);
+        game.Frames(30, 16);
+        f.preferences.RepeatMusic = true;  // as a switch on the screen would
+        game.Frames(5, 16);
+        EXPECT_FALSE(onDisk()) << "killed on the options screen";
+        game.Click(ok ? OkX : BackX, ok ? OkY : BackY);
+        RunUntilLeft(game, Screen::Options);
+        game.Frame(16);
+        EXPECT_EQ(f.preferences.RepeatMusic, ok);
+        EXPECT_EQ(onDisk(), ok);
     }
 }
 

@@ -10,10 +10,11 @@
 
 #include "core/FileUtil.h"
 #include "core/Screen.h"
-#include "menus/GameInProgress.h"
-#include "menus/ResumeFile.h"
-#include "menus/SavedGames.h"
 #include "play/PlaySprites.h"
+#include "records/GameInProgress.h"
+#include "records/PuzzleRecord.h"
+#include "records/ResumeFile.h"
+#include "records/SavedGames.h"
 #include "support/PlayGame.h"
 #include "support/TestGame.h"
 
@@ -65,10 +66,10 @@ TEST(KeptPicture, AGameWhosePhotographWasReplacedIsRefusedWithANotice) {
             testing::WriteTestJpeg(saved.play.picturePath, c.width, c.height);
         // The slot, loaded into the running game.
         TMainForm& form = saved.play.Form();
-        form.records.Notice.clear();
-        EXPECT_EQ(LoadGame(form, 1), c.loads) << form.records.Notice;
+        form.notice.Line.clear();
+        EXPECT_EQ(LoadGame(form, 1), c.loads) << form.notice.Line;
         if (!c.loads) {
-            EXPECT_NE(form.records.Notice.find("has changed"), std::string::npos) << form.records.Notice;
+            EXPECT_NE(form.notice.Line.find("has changed"), std::string::npos) << form.notice.Line;
         }
         if (c.loads) {
             EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
@@ -77,10 +78,10 @@ TEST(KeptPicture, AGameWhosePhotographWasReplacedIsRefusedWithANotice) {
 
         // The game in progress, at the next start.
         TestGame next(saved.Dir());
-        EXPECT_EQ(next.form->play.GameInProgress, c.loads) << next.form->records.Notice;
+        EXPECT_EQ(next.form->play.GameInProgress, c.loads) << next.form->notice.Line;
         EXPECT_EQ(fs::exists(saved.Dir() + ResumeFileName + std::string(DamagedResumeSuffix)), !c.loads);
         if (!c.loads) {
-            EXPECT_NE(next.form->records.Notice.find("has changed"), std::string::npos) << next.form->records.Notice;
+            EXPECT_NE(next.form->notice.Line.find("has changed"), std::string::npos) << next.form->notice.Line;
         }
     }
 }
@@ -106,7 +107,7 @@ TEST(KeptPicture, APieceOfAGameWithHeightsAtTheTopOfTheirRangeStillComesToTheFro
         play.game.reset();
 
         TestGame next(play.dir.Str());
-        ASSERT_TRUE(next.form->play.GameInProgress) << next.form->records.Notice;
+        ASSERT_TRUE(next.form->play.GameInProgress) << next.form->notice.Line;
         std::vector<PieceSprite*> pieces = PlayPieces(*next.form);
         ASSERT_EQ(pieces.size(), 9u);
         // The last piece lay lowest of all when every piece was at the top.
@@ -141,9 +142,9 @@ TEST(KeptPicture, SavesOfAGameFolderThatTurnedReadOnlyLoadFromTheFolderTheyAreIn
         TestGame next(FormOptions{gameFolder, 1234, true, paths});
         TMainForm& form = *next.form;
         // The game in progress comes back on a first run (with the slot names).
-        EXPECT_EQ(form.play.GameInProgress, firstRun) << form.records.Notice;
-        form.records.Notice.clear();
-        EXPECT_TRUE(LoadGame(form, 1)) << form.records.Notice;
+        EXPECT_EQ(form.play.GameInProgress, firstRun) << form.notice.Line;
+        form.notice.Line.clear();
+        EXPECT_TRUE(LoadGame(form, 1)) << form.notice.Line;
         EXPECT_EQ(form.puzzle.JoinFlags[1][1].JoinedRight, 1);
         // The game folder is only read.
         EXPECT_EQ(ReadBytes(gameFolder + "puzzle01.sav"), slotBefore);

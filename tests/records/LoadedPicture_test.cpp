@@ -6,10 +6,10 @@
 
 #include "menus/MenuScreens.h"
 #include "menus/PictureOffer.h"
-#include "menus/PictureScan.h"
-#include "menus/SavedGames.h"
-#include "menus/SlotFile.h"
+#include "records/PictureScan.h"
 #include "records/RecordsGame.h"
+#include "records/SavedGames.h"
+#include "records/SlotFile.h"
 
 namespace velmar {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "drive/ScriptRunner.h"
 #include "menus/MenuScreens.h"
-#include "menus/SavedGames.h"
-#include "menus/SlotFile.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "records/RecordsGame.h"
+#include "records/SavedGames.h"
+#include "records/SlotFile.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
 
@@ -134,7 +134,7 @@ TEST_F(RecordsScreensFixture, ASolvedPuzzleIsNotSavedAndItsSlotStaysAsItWas) {
     game.Type("new");
     game.Click(OkX, OkY);
     EXPECT_FALSE(f.records.SavedNoticeShown) << "no \"Game saved\"";
-    EXPECT_FALSE(f.records.Notice.empty());
+    EXPECT_FALSE(f.notice.Line.empty());
     EXPECT_EQ(f.records.SlotNames[2], "old");
     game.Click(200, SlotY(3));
     game.Click(OkX, OkY);
@@ -211,7 +211,7 @@ TEST_F(RecordsScreensFixture, ALoadThatFailsStaysOnTheLoadScreen) {
     game.Frames(60, 16);
     EXPECT_EQ(game.form->shell.CurrentScreen, Screen::LoadGame);
     EXPECT_FALSE(game.form->play.GameInProgress);
-    EXPECT_FALSE(game.form->records.Notice.empty());
+    EXPECT_FALSE(game.form->notice.Line.empty());
 }
 
 // A finished 3x3 puzzle in 30 s scores 576.

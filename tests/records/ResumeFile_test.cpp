@@ -1,5 +1,5 @@
 // resume.sav: a slot file followed by the block of the game in progress.
-#include "menus/ResumeFile.h"
+#include "records/ResumeFile.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "menus/SavedGames.h"
+#include "records/SavedGames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "display/ImageList.h"
-#include "menus/GameInProgress.h"
-#include "menus/ResumeFile.h"
-#include "menus/SlotFile.h"
+#include "play/PlayTable.h"
+#include "records/GameInProgress.h"
 #include "records/RecordsGame.h"
+#include "records/ResumeFile.h"
+#include "records/SlotFile.h"
 #include "support/JpegWriter.h"
 #include "ui/BackgroundWriter.h"
 
@@ -211,11 +212,11 @@ TEST_F(SavedGamesFixture, DamagedSlotFilesChangeNothing) {
         const auto files = FolderContents(dir.Str());
         const auto pieces = Snapshot(game);
         const uint32_t time = game.form->play.PlayTimeMs;
-        game.form->records.Notice.clear();
+        game.form->notice.Line.clear();
         game.Key(vk::F2);
         game.Frame(0);
         TMainForm& f = *game.form;
-        EXPECT_FALSE(f.records.Notice.empty()) << c.what;
+        EXPECT_FALSE(f.notice.Line.empty()) << c.what;
         EXPECT_FALSE(f.Closed()) << c.what;
         EXPECT_TRUE(f.FatalError().empty()) << c.what;
         EXPECT_EQ(f.shell.CurrentScreen, Screen::Play) << c.what;
@@ -261,7 +262,7 @@ TEST_F(SavedGamesFixture, APicturePathASlotCannotHoldIsRefusedButTheGameInProgre
     game.Key(vk::F1);
     game.Frame(16);
     EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
-    EXPECT_NE(game.form->records.Notice.find("too long"), std::string::npos) << game.form->records.Notice;
+    EXPECT_NE(game.form->notice.Line.find("too long"), std::string::npos) << game.form->notice.Line;
     EXPECT_EQ(game.form->records.SlotNames[1], "Empty Slot");
     // resume.sav is not bound by a slot's length byte.
     KeepGameInProgress(*game.form);
@@ -287,7 +288,7 @@ TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
     TMainForm& f = *game.form;
     game.Key(vk::F1);
     game.Frame(16);
-    EXPECT_TRUE(f.records.Notice.empty()) << "no game: nothing written, nothing said";
+    EXPECT_TRUE(f.notice.Line.empty()) << "no game: nothing written, nothing said";
     game.StartPuzzle(1, false);
     f.SetScreen(Screen::SaveGame);
     game.Frames(30, 16);
@@ -296,7 +297,7 @@ TEST_F(SavedGamesFixture, AQuickSaveSaysSoWhenItWrites) {
     game.Key(vk::F1);
     game.Frame(16);
     EXPECT_TRUE(std::filesystem::exists(SlotPath(1)));
-    EXPECT_EQ(f.records.Notice, "Game saved in slot 1");
+    EXPECT_EQ(f.notice.Line, "Game saved in slot 1");
     EXPECT_TRUE(f.records.EditingSlotName);
     EXPECT_EQ(f.records.SlotNames[3], "ab");
 }
@@ -308,14 +309,14 @@ TEST_F(SavedGamesFixture, AQuickLoadSaysSoWhenItLoads) {
     TMainForm& f = *game.form;
     game.Key(vk::F2);
     game.Frame(16);
-    EXPECT_EQ(f.records.Notice, "There is no saved game in this slot");
+    EXPECT_EQ(f.notice.Line, "There is no saved game in this slot");
     game.StartPuzzle(1, false);
     game.Key(vk::F1);
     game.Frame(16);
-    ASSERT_EQ(f.records.Notice, "Game saved in slot 1");
+    ASSERT_EQ(f.notice.Line, "Game saved in slot 1");
     game.Key(vk::F2);
     game.Frame(16);
-    EXPECT_EQ(f.records.Notice, "Game loaded from slot 1");
+    EXPECT_EQ(f.notice.Line, "Game loaded from slot 1");
 }
 
 // F1 into the empty slot whose name is being typed: leaving the save screen
@@ -346,14 +347,14 @@ TEST_F(SavedGamesFixture, QuickLoadOnThePlayScreenLeavesNothingOfTheOldPuzzle) {
     PieceSprite* carried = game.Pieces()[2];
     carried->ToggleHeld();
     f.input.HoldingPiece = true;
-    f.input.TargetSprite = carried;
+    Table(f).SetTarget(carried);
     f.play.PuzzleComplete = true;
     f.play.FinishedTime = 2500;
     f.input.FinishPaused = true;
     game.Key(vk::F2);
     game.Frame(16);
     EXPECT_FALSE(f.input.HoldingPiece);
-    EXPECT_EQ(f.input.TargetSprite, nullptr);
+    EXPECT_EQ(Table(f).Target(), nullptr);
     EXPECT_FALSE(f.play.PuzzleComplete);
     EXPECT_EQ(f.play.FinishedTime, 0);
     EXPECT_TRUE(f.input.FinishPaused) << "holding the finished picture is a setting, kept by a load";

@@ -1,6 +1,10 @@
-#include "menus/Scores.h"
+#include "records/Scores.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
+
+#include "display/PictureFormats.h"
 
 namespace velmar {
 namespace {
@@ -82,6 +86,18 @@ TEST(RecordsScores, TimeColumnAndPictureName) {
     EXPECT_EQ(PictureNameFromPath("/game/Images/Sunset at sea.jpeg"), "Sunset at sea");
     EXPECT_EQ(PictureNameFromPath("/game/Images/Sunset.JPEG"), "Sunset");
     EXPECT_EQ(PictureNameFromPath("/game/Images/a.b.JPG"), "a.b");
+    EXPECT_EQ(PictureNameFromPath("/game/Images/Sunset.png"), "Sunset");
+    // A name of no known format loses four characters, whatever they are.
+    EXPECT_EQ(PictureNameFromPath("/game/Images/abcdefgh"), "abcd");
+    // Every ending of every format the game opens goes whole, in any case.
+    for (const PictureFormatInfo& format : PictureFormats())
+        for (const std::string_view ending : format.extensions) {
+            if (ending.empty()) continue;
+            std::string upper(ending);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(PictureNameFromPath("/p/Sunset" + std::string(ending)), "Sunset") << ending;
+            EXPECT_EQ(PictureNameFromPath("/p/Sunset" + upper), "Sunset") << upper;
+        }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "menus/SlotFile.h"
+#include "records/SlotFile.h"
 
 #include <filesystem>
 #include <fstream>

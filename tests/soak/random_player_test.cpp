@@ -32,12 +32,13 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "menus/MenuScreens.h"
-#include "menus/PictureScan.h"
-#include "menus/SlotFile.h"
 #include "platform/HeadlessPlatform.h"
 #include "play/BuildPuzzle.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
+#include "records/PictureScan.h"
+#include "records/SlotFile.h"
 #include "support/TestGame.h"
 #include "ui/BackgroundWriter.h"
 #include "ui/MenuFramework.h"
@@ -256,14 +257,14 @@ private:
     void QuickKey() {
         const bool f1 = Roll(2);
         const uint32_t before = form_->play.PlayTimeMs;
-        form_->records.Notice.clear();
+        form_->notice.Line.clear();
         Do(f1 ? "key F1" : "key F2");
         Frames(2);
-        if (f1 && form_->records.Notice == "Game saved in slot 1") {
+        if (f1 && form_->notice.Line == "Game saved in slot 1") {
             ++saves_;
             CheckSlotHoldsTheGame(1, before);
         }
-        if (!f1 && form_->records.Notice == "Game loaded from slot 1") {
+        if (!f1 && form_->notice.Line == "Game loaded from slot 1") {
             ++loads_;
             CheckLoadedPicture();
         }
@@ -475,13 +476,13 @@ private:
         }
         if (Roll(5) == 0) Do("key F1");
         const bool ok = Roll(4) != 0;
-        form_->records.Notice.clear();
+        form_->notice.Line.clear();
         if (ok)
             Click(700, 560);
         else
             Click(100, 560);
         const bool saved = form_->records.SavedNoticeShown;
-        const bool told = !form_->records.Notice.empty();
+        const bool told = !form_->notice.Line.empty();
         const int selected = form_->records.SelectedSlot;
         Until([&] { return CurrentScreen() != Screen::SaveGame; }, 300);
         if (saved) {
@@ -524,7 +525,7 @@ private:
             // Gone from the options screen: the next run has the options as
             // they were before it opened.
             const Settings before = form_->settings;
-            const SettingsBackup confirmed = form_->menu.Backup;
+            const Settings confirmed = form_->menu.Backup;
             if (Roll(2)) {
                 Do("close");
                 Restart();
@@ -593,7 +594,7 @@ private:
         // Once listed, each picture is in the list once, in file-name order,
         // with one thumbnail entry.
         const auto& menu = f.menu;
-        if (menu.PageLoaded[0]) {
+        if (menu.FolderListed) {
             if (menu.Thumbnails.size() != menu.PictureList.size())
                 Fail("the thumbnail table has " + std::to_string(menu.Thumbnails.size()) + " entries for " +
                      std::to_string(menu.PictureList.size()) + " pictures");
@@ -625,10 +626,10 @@ private:
 
         // The carried and targeted sprites are sprites of the play engine.
         TSpriteEngine& engine = f.playEngine->Engine();
-        bool targetFound = f.input.TargetSprite == nullptr;
+        bool targetFound = Table(f).Target() == nullptr;
         bool anyHeld = false;
         for (int i = 0; i < engine.ChildCount(); ++i) {
-            if (engine.Child(i) == f.input.TargetSprite) targetFound = true;
+            if (engine.Child(i) == Table(f).Target()) targetFound = true;
             if (auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
                 sprite && sprite->Held && !sprite->PendingFree())
                 anyHeld = true;
@@ -700,8 +701,8 @@ private:
     std::deque<std::string> log_;
     std::map<std::tuple<int, int, int>, Offset> offsets_;
     velmar::Screen lastScreen_ = velmar::Screen::Intro;
-    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0,
-         unfocused_ = 0, kills_ = 0;
+    long actions_ = 0, starts_ = 0, solved_ = 0, finishesLeft_ = 0, saves_ = 0, loads_ = 0, drags_ = 0, unfocused_ = 0,
+         kills_ = 0;
     int picturesAdded_ = 0;
 };
 

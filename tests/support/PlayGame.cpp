@@ -4,6 +4,7 @@
 
 #include "core/Screen.h"
 #include "display/ComponentStream.h"
+#include "display/DXDraw.h"
 #include "display/Sprite.h"
 #include "play/PlaySprites.h"
 #include "support/JpegWriter.h"
@@ -78,6 +79,7 @@ PlayGame::PlayGame(const PlayGameOptions& options) {
     form.settings.RotatePieces = options.rotatePieces;
     form.menu.PictureList = {picturePath};
     form.menu.PictureIndex = 0;
+    form.display->SetRenderScale(options.renderScale);
     form.SetScreen(Screen::Play);
 }
 

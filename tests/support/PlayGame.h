@@ -27,6 +27,7 @@ struct PlayGameOptions {
     uint32_t seed = 1234;
     int pictureWidth = 480;
     int pictureHeight = 360;
+    int renderScale = 1;  // the display's, set before the build
 };
 
 // Archives and the picture written into a temporary folder; the game started

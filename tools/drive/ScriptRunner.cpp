@@ -11,8 +11,8 @@
 #include "core/FileUtil.h"
 #include "display/Png.h"
 #include "drive/StateDump.h"
-#include "menus/SettingsFile.h"
 #include "platform/HeadlessPlatform.h"
+#include "records/SettingsFile.h"
 
 namespace velmar {
 
@@ -216,8 +216,16 @@ bool ScriptRunner::Step(const std::string& rawLine, int lineNumber) {
         } else if (verb == "shot") {
             need(1);
             if (platform_.PresentCount() == 0) throw ScriptError("no frame has been presented yet");
-            WritePng(PathOf(words[0]),
-                     FrameToPicture(platform_.LastFrame(), platform_.FrameWidth(), platform_.FrameHeight()));
+            if (platform_.LastPresentSharp()) {
+                PictureData picture;
+                picture.width = platform_.SharpFrameWidth();
+                picture.height = platform_.SharpFrameHeight();
+                picture.pixels = platform_.LastSharpFrame();
+                WritePng(PathOf(words[0]), picture);
+            } else {
+                WritePng(PathOf(words[0]),
+                         FrameToPicture(platform_.LastFrame(), platform_.FrameWidth(), platform_.FrameHeight()));
+            }
         } else if (verb == "dump") {
             need(1);
             UpToNow();

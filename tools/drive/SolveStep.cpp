@@ -21,6 +21,7 @@
 #include "display/Sprite.h"
 #include "drive/ScriptRunner.h"
 #include "play/PlaySprites.h"
+#include "play/PlayTable.h"
 
 namespace velmar {
 
@@ -86,9 +87,8 @@ private:
 
     std::vector<PieceSprite*> Pieces() const {
         std::vector<PieceSprite*> out;
-        TSpriteEngine& engine = form_.playEngine->Engine();
-        for (int i = 0; i < engine.ChildCount(); ++i)
-            if (auto* p = dynamic_cast<PieceSprite*>(engine.Child(i)); p && !p->PendingFree()) out.push_back(p);
+        for (PieceSprite* p : Table(form_).Pieces())
+            if (!p->PendingFree()) out.push_back(p);
         return out;
     }
 
@@ -119,10 +119,8 @@ private:
     PlayImageSprite* HoveredTarget() const {
         PlayImageSprite* target = nullptr;
         int32_t best = -2;
-        TSpriteEngine& engine = form_.playEngine->Engine();
-        for (int i = 0; i < engine.ChildCount(); ++i) {
-            auto* sprite = dynamic_cast<PlayImageSprite*>(engine.Child(i));
-            if (sprite && sprite->HoverTicks > 0 && sprite->Z() > best) {
+        for (PlayImageSprite* sprite : Table(form_).ImageSprites()) {
+            if (sprite->HoverTicks > 0 && sprite->Z() > best) {
                 target = sprite;
                 best = sprite->Z();
             }
@@ -226,26 +224,10 @@ private:
 
     // The pieces joined, directly or through others, to the piece of a cell.
     std::vector<PieceSprite*> GroupOf(int row, int column) const {
-        const auto& flags = form_.puzzle.JoinFlags;
-        const int n = form_.puzzle.GridN;
-        std::vector<std::pair<int, int>> open{{row, column}};
-        std::set<std::pair<int, int>> seen{{row, column}};
-        while (!open.empty()) {
-            auto [r, c] = open.back();
-            open.pop_back();
-            const auto& f = flags[r][c];
-            const std::array<std::pair<int, int>, 4> next{{{r, c + 1}, {r, c - 1}, {r - 1, c}, {r + 1, c}}};
-            const std::array<bool, 4> joined{f.JoinedRight != 0, f.JoinedLeft != 0, f.JoinedAbove != 0,
-                                             f.JoinedBelow != 0};
-            for (size_t k = 0; k < 4; ++k) {
-                const auto cell = next[k];
-                if (!joined[k] || cell.first < 1 || cell.second < 1 || cell.first > n || cell.second > n) continue;
-                if (seen.insert(cell).second) open.push_back(cell);
-            }
-        }
-        std::vector<PieceSprite*> group;
-        for (PieceSprite* p : Pieces())
-            if (seen.count({p->Row, p->Column})) group.push_back(p);
+        const PieceSprite* piece = PieceAt(row, column);
+        if (!piece) return {};
+        std::vector<PieceSprite*> group = Table(form_).GroupOf(*piece, form_.puzzle);
+        std::erase_if(group, [](const PieceSprite* p) { return p->PendingFree(); });
         return group;
     }
 

@@ -1,6 +1,6 @@
 // velmar-drive: runs the real game on the headless platform from a script.
 //
-//   velmar-drive [--seed N] [--frame-ms N] [--check-screen] [--every-frame] GAME_DIR SCRIPT
+//   velmar-drive [--seed N] [--frame-ms N] [--scale K] [--check-screen] [--every-frame] GAME_DIR SCRIPT
 //                [-- GAME_ARGUMENTS...]
 //
 // GAME_DIR stands for the folder of the game's executable: a game folder is
@@ -28,16 +28,17 @@
 #include "display/DXDraw.h"
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
-#include "menus/PictureFiles.h"
-#include "menus/ThumbnailCache.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/LeaveSignals.h"
+#include "records/PictureFiles.h"
+#include "records/ThumbnailCache.h"
 
 namespace {
 
 int Usage(const std::string& message) {
     std::cerr << "velmar-drive: " << message << "\n"
-              << "usage: velmar-drive [--seed N] [--frame-ms N] [--check-screen] [--every-frame] GAME_DIR SCRIPT"
+              << "usage: velmar-drive [--seed N] [--frame-ms N] [--scale K] [--check-screen] [--every-frame] GAME_DIR"
+                 " SCRIPT"
                  " [-- GAME_ARGUMENTS...]\n";
     return 1;
 }
@@ -82,6 +83,28 @@ struct ScreenCheck {
             return;
         }
     }
+
+    void CompareSharp(const velmar::HeadlessPlatform& platform, const uint32_t* pixels, int width, int height,
+                      int pitchPixels) {
+        ++frames;
+        if (firstBadFrame != 0) return;
+        const std::vector<uint32_t>& screen = platform.LastSharpFrame();
+        if (platform.SharpFrameWidth() != width || platform.SharpFrameHeight() != height) {
+            firstBadFrame = frames;
+            return;
+        }
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* drawn = pixels + static_cast<size_t>(y) * pitchPixels;
+            const uint32_t* shown = screen.data() + static_cast<size_t>(y) * width;
+            if (std::memcmp(drawn, shown, sizeof(uint32_t) * width) == 0) continue;
+            int x = 0;
+            while (drawn[x] == shown[x]) ++x;
+            firstBadFrame = frames;
+            badX = x;
+            badY = y;
+            return;
+        }
+    }
 };
 
 }  // namespace
@@ -89,6 +112,7 @@ struct ScreenCheck {
 int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     uint32_t frameMs = 16;
+    uint32_t scale = 1;
     bool checkScreen = false;
     bool everyFrame = false;
     std::vector<std::string> positional;
@@ -103,6 +127,9 @@ int main(int argc, char** argv) {
             checkScreen = true;
         } else if (arg == "--every-frame") {
             everyFrame = true;
+        } else if (arg == "--scale") {
+            if (i + 1 >= argc || !ParseUnsigned(argv[++i], scale) || scale < 1 || scale > 4)
+                return Usage("--scale takes 1, 2, 3 or 4");
         } else if (arg == "--seed" || arg == "--frame-ms") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             uint32_t value = 0;
@@ -149,10 +176,16 @@ int main(int argc, char** argv) {
         return 5;
     }
     velmar::HeadlessPlatform platform(paths.fonts);
+    // The screen is as many times the board as --scale says; the sharp look
+    // (settings.ini's default) draws at that multiple.
+    platform.SetScreenScale(static_cast<int>(scale));
     ScreenCheck check;
     if (checkScreen) {
         platform.SetPresentObserver([&](const uint16_t* pixels, int width, int height, int pitchPixels) {
             check.Compare(platform, pixels, width, height, pitchPixels);
+        });
+        platform.SetSharpPresentObserver([&](const uint32_t* pixels, int width, int height, int pitchPixels) {
+            check.CompareSharp(platform, pixels, width, height, pitchPixels);
         });
     }
     try {

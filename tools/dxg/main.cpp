@@ -1,4 +1,5 @@
 // velmar-dxg: the content makers' tool for the game's archives.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,9 +10,11 @@
 
 #include "Manifest.h"
 #include "Sheet.h"
+#include "core/ByteReader.h"
 #include "display/ComponentStream.h"
 #include "display/ImageList.h"
 #include "display/Png.h"
+#include "display/TwinArchive.h"
 #include "display/WaveCollection.h"
 
 using namespace velmar;
@@ -25,7 +28,8 @@ const char* const kUsage =
     "       velmar-dxg sheet ARCHIVE OUT.png\n"
     "\n"
     "list     one line per item: index, name, graphic class, size, pattern size and count,\n"
-    "         transparent colour (sounds: name, looped, max playing, format, length)\n"
+    "         transparent colour (sounds: name, looped, max playing, format, length; the sharp\n"
+    "         twins velmar-Kx.twins: name, size, scale and how many pixels are partly covered)\n"
     "extract  every image as DIR/NAME.png (whole picture, opaque), every sound as DIR/NAME.wav\n"
     "pack     builds an archive from a manifest; images are stored as 24-bit DIBs\n"
     "sheet    a contact sheet of every image with its name\n"
@@ -63,8 +67,27 @@ std::string FileNameFor(const std::string& name, int index) {
     return out;
 }
 
+bool IsTwinArchive(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 16 && std::memcmp(bytes.data(), "VELMARTW", 8) == 0;
+}
+
+int ListTwins(const std::vector<uint8_t>& bytes) {
+    // The scale the file gives (after the magic and the version), checked by ReadTwinArchive.
+    const int scale = static_cast<int>(std::min<uint32_t>(ByteReader::LoadU32(bytes.data() + 12), 1000));
+    const std::vector<TwinEntry> twins = ReadTwinArchive(bytes, scale);
+    for (size_t i = 0; i < twins.size(); ++i) {
+        const SharpImage& t = *twins[i].image;
+        size_t partial = 0;
+        for (uint32_t p : t.pixels) partial += (p >> 24) != 0 && (p >> 24) != 0xFF;
+        std::printf("%zu %s %dx%d scale=%d partly-covered=%zu\n", i, twins[i].name.c_str(), t.width, t.height, t.scale,
+                    partial);
+    }
+    return 0;
+}
+
 int List(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (IsTwinArchive(bytes)) return ListTwins(bytes);
     const TComponentStream stream = ReadComponentStream(bytes);
     if (IsSoundArchive(stream)) {
         TWaveCollection waves;
