@@ -31,6 +31,7 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 # Where the screens' buttons are on the 800x600 board.
 NEW_GAME = (400, 240)
+OPTIONS = (400, 300)
 SECOND_ROW_PICTURE = (390, 340)
 PLAY = (670, 560)
 RESTING_POINTER = (700, 120)
@@ -48,6 +49,8 @@ FIGURES = [
     ("main menu (its pieces drift), window on a 1920x1080 screen", (1920, 1080), True, True, "menu",
      "a third of before"),
     ("main menu (its pieces drift), full screen 1920x1080", (1920, 1080), True, False, "menu", "a third of before"),
+    ("options screen (its pieces drift), window on a 1920x1080 screen", (1920, 1080), True, True, "options",
+     "as the main menu"),
 ]
 
 # Frames shown are counted, and the longest gap between two found, from the
@@ -73,7 +76,7 @@ class PresentProbe:
         time.sleep(0.3)
 
     def stop(self):
-        """(pictures a second, longest gap in ms), or None."""
+        """(pictures a second, longest gap in ms, gaps over 50 ms), or None."""
         if self.proc is None:
             return None
         self.proc.send_signal(2)
@@ -89,7 +92,7 @@ class PresentProbe:
         if len(bursts) < 2:
             return None
         gaps = [b - a for a, b in zip(bursts, bursts[1:])]
-        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps)
+        return len(bursts) / (bursts[-1] - bursts[0]), 1000 * max(gaps), sum(g > 0.05 for g in gaps)
 
 
 def cpu_ticks(pid):
@@ -102,6 +105,10 @@ class Session:
     """One X server and one game process on it."""
 
     def __init__(self, game, size, number, window_manager):
+        # A display number no other X server holds (others may run this
+        # benchmark, or a test's own Xvfb, at the same time).
+        while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number += 1
         self.display = f":{number}"
         self.work = tempfile.mkdtemp(prefix="velmar-bench-")
         shutil.copytree(game, self.work, dirs_exist_ok=True,
@@ -111,7 +118,13 @@ class Session:
                         os.path.join(self.work, "cfg.stamp")], check=True, stdout=subprocess.DEVNULL)
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
                                       "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # Folders of its own: a game that keeps its files per user would
+        # otherwise meet another copy running on the machine (and stop at
+        # "already running").
+        home = os.path.join(self.work, "home")
+        os.makedirs(home, exist_ok=True)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"))
         for _ in range(100):
             if subprocess.run(["xdotool", "getmouselocation"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
@@ -122,8 +135,9 @@ class Session:
             self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             time.sleep(1.0)
+        self.errors = tempfile.TemporaryFile()
         self.game = subprocess.Popen([os.path.join(self.work, "velmar")], cwd=self.work, env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = None
 
     def close(self):
@@ -151,7 +165,14 @@ class Session:
     def find_window(self):
         """The largest visible window with the game's title (a window manager
         may list more than one while it frames the window)."""
-        for _ in range(200):
+        deadline = time.monotonic() + 30  # a busy machine starts the game slowly
+        while time.monotonic() < deadline:
+            if self.game.poll() is not None:
+                self.errors.seek(0)
+                said = [line for line in self.errors.read().decode(errors="replace").splitlines()
+                        if not line.startswith("ALSA")]
+                raise SystemExit(f"the game ended with status {self.game.returncode} before its window showed: "
+                                 + " / ".join(said[-3:]))
             best, area = None, 0
             for window in self.xdotool("search", "--onlyvisible", "--name", "Velmar 4000").split():
                 g = self.geometry(window)
@@ -161,7 +182,14 @@ class Session:
                 self.window = best
                 return
             time.sleep(0.05)
-        raise SystemExit("the game's window did not appear")
+        # Where the game is, for whoever looks into it (it has happened on a
+        # busy machine, with the game still running).
+        where = ""
+        if shutil.which("gdb"):
+            trace = subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 6"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+            where = "\n" + "\n".join(line for line in trace.splitlines() if line.startswith(("#", "Thread")))
+        raise SystemExit(f"the game's window did not appear{where}")
 
     def board_to_window(self, x, y):
         """The board is scaled to fit the window's inside and centred in it."""
@@ -197,7 +225,7 @@ class Session:
         shown = probe.stop() if probe else None
         if self.game.poll() is not None:
             raise SystemExit(f"the game ended with status {self.game.returncode} while measured")
-        note = f"{shown[0]:.0f} frames/s shown, longest gap {shown[1]:.0f} ms" if shown else ""
+        note = f"{shown[0]:.0f} frames/s shown, longest gap {shown[1]:.0f} ms ({shown[2]} over 50 ms)" if shown else ""
         return 100.0 * used / TICKS / elapsed, note
 
     def grab(self):
@@ -234,13 +262,23 @@ def take_piece(session):
 
 
 def circles(session, seconds):
-    """The pointer goes round a circle about once a second, 60 moves a second."""
+    """Starts the pointer round a circle about once a second, 60 moves a
+    second, for the given time, in one xdotool process of its own: nothing
+    the benchmark does meanwhile (a screenshot) holds the pointer up."""
     steps = int(seconds * 60)
+    # The window's place is asked for once: asking for each move (an xdotool
+    # run each) held the pointer still for half a second before it started.
+    origin_x, origin_y = session.board_to_window(0, 0)
+    far_x, far_y = session.board_to_window(BOARD_W, BOARD_H)
+    scale_x, scale_y = (far_x - origin_x) / BOARD_W, (far_y - origin_y) / BOARD_H
     commands = []
     for i in range(steps):
         angle = 2 * math.pi * i / 60
-        commands += [*session.move(400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)), "sleep", "0.0166"]
-    session.xdotool(*commands)
+        x, y = 400 + 150 * math.cos(angle), 330 + 120 * math.sin(angle)
+        commands += ["mousemove", "--window", session.window, int(origin_x + x * scale_x), int(origin_y + y * scale_y),
+                     "sleep", "0.0166"]
+    return subprocess.Popen(["xdotool", *map(str, commands)], env=session.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
 
 
 def measure(game, figure, seconds, number, shot, probe):
@@ -256,7 +294,10 @@ def measure(game, figure, seconds, number, shot, probe):
         session.xdotool("key", "Escape")  # the intro
         time.sleep(2.0)
         session.rest_pointer()
-        if what == "menu":
+        if what == "options":
+            session.click(*OPTIONS, 3.0)
+            session.rest_pointer()
+        if what in ("menu", "options"):
             time.sleep(1.0)
             session.save_shot(shot)
             return session.cpu_share(seconds, probe=probe)
@@ -272,12 +313,24 @@ def measure(game, figure, seconds, number, shot, probe):
         if piece is None:
             return None, "no piece found to carry"
 
+        pointer_gap = []
+
         def carry(s):
-            circles(session, s / 2)
-            session.save_shot(shot)  # mid-way: the piece on the pointer
-            circles(session, s / 2)
+            pointer = circles(session, s)
+            # The pointer's own moves, to tell a gap of the game's from one
+            # of the pointer's (a busy machine holds the driver up too).
+            moves = PresentProbe()
+            moves.start(pointer.pid)
+            time.sleep(s / 2)
+            session.save_shot(shot)  # mid-way: the piece on the pointer, while it goes on moving
+            pointer.wait()
+            shown = moves.stop()
+            if shown:
+                pointer_gap.append(shown[1:])
 
         share, note = session.cpu_share(seconds, carry, probe)
+        if pointer_gap:
+            note += f", the pointer's longest gap {pointer_gap[0][0]:.0f} ms ({pointer_gap[0][1]} over 50 ms)"
         return share, f"piece taken at {piece}; {note}"
     finally:
         session.close()
@@ -312,7 +365,8 @@ def main():
             number += 1
             shares.append((share, note))
             text = "n/a" if share is None else f"{share:.1f}%"
-            print(f"{figure[0]} [{label}]: {text} {note}".rstrip(), flush=True)
+            load = os.getloadavg()[0]  # others' work on the machine meanwhile
+            print(f"{figure[0]} [{label}]: {text} {note} (load average {load:.1f})".rstrip(), flush=True)
         rows.append((figure, shares))
     print()
     header = "| Figure | This build |" + (" Compared build |" if args.compare else "") + " Target |"

@@ -8,8 +8,8 @@
 #include "app/ShellScreens.h"
 #include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
-#include "ui/MenuFramework.h"
 #include "records/GameInProgress.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar {
 
@@ -30,14 +30,14 @@ struct ScreenUnit {
 constexpr std::array<ScreenUnit, 11> kScreens{{
     {Screen::Intro, EnterIntro, DueEveryFrame},
     {Screen::MainMenu, EnterMainMenu, MenuNextDue},
-    {Screen::NewGame, EnterNewGame, MenuNextDue},
+    {Screen::NewGame, EnterNewGame, NewGameNextDue},
     {Screen::Play, EnterPlayReplacingKeptGame, PlayNextDue},
-    {Screen::LoadGame, EnterLoadGame, MenuNextDue},
-    {Screen::SaveGame, EnterSaveGame, MenuNextDue},
-    {Screen::Options, EnterOptions, MenuNextDue},
+    {Screen::LoadGame, EnterLoadGame, LoadGameNextDue},
+    {Screen::SaveGame, EnterSaveGame, SaveGameNextDue},
+    {Screen::Options, EnterOptions, OptionsNextDue},
     {Screen::Credits, EnterCredits, MenuNextDue},
     {Screen::Exit, EnterExit, DueEveryFrame},
-    {Screen::HighScores, EnterHighScores, MenuNextDue},
+    {Screen::HighScores, EnterHighScores, HighScoresNextDue},
     {Screen::Finished, EnterFinishedScreen, MenuNextDue},
 }};
 

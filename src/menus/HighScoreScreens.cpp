@@ -106,6 +106,7 @@ void NameEntryFrame(GameContext& form, int32_t dt) {
     }
     DrawBottomButtons(form);
     DrawPointer(form);
+    // Not paced: the table after a finish shows every frame of its moments.
 }
 
 }  // namespace
@@ -128,5 +129,7 @@ void HighScoresFrame(GameContext& form, int32_t dt) {
 }
 
 }  // namespace
+
+FrameDue HighScoresNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
 
 }  // namespace velmar

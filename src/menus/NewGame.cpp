@@ -243,4 +243,11 @@ void NewGameFrame(GameContext& form, int32_t dt) {
 
 }  // namespace
 
+FrameDue NewGameNextDue(const GameContext& form) {
+    // Thumbnails and copies still coming are shown as they come: every frame.
+    const bool making = form.thumbnailer && form.thumbnailer->Busy();
+    const bool copying = form.pictureCopier && form.pictureCopier->Busy();
+    return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form) && form.menu.GridButtonsY == 519 && !making && !copying);
+}
+
 }  // namespace velmar

@@ -139,4 +139,6 @@ void OptionsFrame(GameContext& form, int32_t dt) {
 
 }  // namespace
 
+FrameDue OptionsNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
+
 }  // namespace velmar

@@ -190,4 +190,11 @@ void SaveGameFrame(GameContext& form, int32_t dt) {
 
 }  // namespace
 
+FrameDue LoadGameNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form)); }
+
+// The "game saved" notice times the screen's leaving: every frame.
+FrameDue SaveGameNextDue(const GameContext& form) {
+    return DueAtTheDriftsPaceIf(BottomButtonsAtRest(form) && !form.records.SavedNoticeShown);
+}
+
 }  // namespace velmar

@@ -12,7 +12,8 @@
 
 namespace velmar {
 
-class PresentedFrame {
+template <typename Pixel>
+class BasicPresentedFrame {
 public:
     // Rows compared as one band: a change reported for a band covers its
     // changed rows and columns only, so a carried piece and the clock come
@@ -24,7 +25,7 @@ public:
     // The first frame, a frame of another size and the first frame after
     // Invalidate come back whole. Pixels outside the returned rectangles are
     // equal in the frame and the copy.
-    const std::vector<TRect>& Take(const uint16_t* pixels, int width, int height, int pitchPixels);
+    const std::vector<TRect>& Take(const Pixel* pixels, int width, int height, int pitchPixels);
 
     // The screen's contents are gone (exposed, resized, a new texture): the
     // next frame is shown whole.
@@ -32,19 +33,22 @@ public:
     // The screen holds the last frame taken, at this size.
     bool Holds(int width, int height) const { return valid_ && width_ == width && height_ == height; }
 
-    const std::vector<uint16_t>& Pixels() const { return copy_; }  // width x height, no padding
+    const std::vector<Pixel>& Pixels() const { return copy_; }  // width x height, no padding
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
-    void TakeWhole(const uint16_t* pixels, int width, int height, int pitchPixels);
+    void TakeWhole(const Pixel* pixels, int width, int height, int pitchPixels);
     void Add(const TRect& rect);
 
-    std::vector<uint16_t> copy_;
+    std::vector<Pixel> copy_;
     std::vector<TRect> changed_;
     int width_ = 0;
     int height_ = 0;
     bool valid_ = false;
 };
+
+using PresentedFrame = BasicPresentedFrame<uint16_t>;
+using PresentedSharpFrame = BasicPresentedFrame<uint32_t>;
 
 }  // namespace velmar

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -71,17 +73,30 @@ uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
 
 // --- window ------------------------------------------------------------------
 
+bool SdlPlatform::StartVideo() {
+    if (videoStarted_) return true;
+    if (displayServerGone_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    // Files dragged from the desktop: a picture dropped on a menu is opened.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return true;
+}
+
+int SdlPlatform::ScreenScale() {
+    if (displayServerGone_ || !StartVideo()) return 1;
+    const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return 1;
+    return ScaleToFill(mode.w, mode.h, logicalWidth_, logicalHeight_);
+}
+
 bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0 || displayServerGone_) return false;
-    if (!videoStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-            return false;
-        }
-        videoStarted_ = true;
-        // Files dragged from the desktop: a picture dropped on a menu is opened.
-        SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    }
+    if (!StartVideo()) return false;
     logicalWidth_ = width;
     logicalHeight_ = height;
     if (window_ == nullptr) {
@@ -92,10 +107,25 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
             std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) {
-            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+        const bool rendered = MakeRenderer();
+        path_ = ChoosePath();
+        if (path_ == PresentPath::Surface) {
+            if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            // The window system's own image of the window, never a texture
+            // in disguise.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            surface_ = SDL_GetWindowSurface(window_);
+            if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) {
+                std::fprintf(stderr, "SDL window surface: %s\n", surface_ == nullptr ? SDL_GetError() : "not 32-bit");
+                surface_ = nullptr;
+                path_ = PresentPath::Texture;
+                if (!MakeRenderer()) {
+                    CloseDisplay();
+                    return false;
+                }
+            }
+        } else if (!rendered) {
             CloseDisplay();
             return false;
         }
@@ -103,25 +133,63 @@ bool SdlPlatform::OpenDisplay(int width, int height, bool fullScreen) {
     } else {
         SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (renderer_ != nullptr) SDL_RenderSetLogicalSize(renderer_, width, height);
     if (!fullScreen) FitWindowToDesktop();
-    if (!MakeTexture(width, height)) {
+    if (path_ == PresentPath::Texture && !MakeTexture(width, height, false)) {
         CloseDisplay();
         return false;
     }
     ReadRefreshRate();
     presented_.Invalidate();
+    presentedSharp_.Invalidate();
+    surfaceFilled_ = false;
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     return true;
 }
 
-bool SdlPlatform::MakeTexture(int width, int height) {
-    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+bool SdlPlatform::MakeRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+    return renderer_ != nullptr;
+}
+
+SdlPlatform::PresentPath SdlPlatform::ChoosePath() {
+    if (const char* asked = SDL_getenv("VELMAR_PRESENT")) {
+        if (std::strcmp(asked, "surface") == 0) return PresentPath::Surface;
+        if (std::strcmp(asked, "texture") == 0 && renderer_ != nullptr) return PresentPath::Texture;
+    }
+    SDL_RendererInfo info;
+    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return PresentPath::Surface;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return PresentPath::Surface;
+    // An OpenGL drawn by the processor (Mesa's llvmpipe and softpipe, a
+    // virtual machine's or a remote desktop's stand-in) stretches the
+    // texture on the processor too, over the whole window.
+    if (std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+        if (name == nullptr) return PresentPath::Surface;
+        const std::string renderer(reinterpret_cast<const char*>(name));
+        for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
+            if (renderer.find(software) != std::string::npos) return PresentPath::Surface;
+        }
+    }
+    return PresentPath::Texture;
+}
+
+bool SdlPlatform::MakeTexture(int width, int height, bool sharp) {
+    if (renderer_ == nullptr) return false;
+    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height && textureSharp_ == sharp)
+        return true;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     presented_.Invalidate();
+    presentedSharp_.Invalidate();
     textureFilled_ = false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_ = SDL_CreateTexture(renderer_, sharp ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565,
+                                 SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
         std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
         textureWidth_ = textureHeight_ = 0;
@@ -130,10 +198,12 @@ bool SdlPlatform::MakeTexture(int width, int height) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     textureWidth_ = width;
     textureHeight_ = height;
+    textureSharp_ = sharp;
     return true;
 }
 
 void SdlPlatform::CloseDisplay() {
+    surface_ = nullptr;  // the window's own
     if (displayServerGone_) {
         // Forgotten, not destroyed: SDL would wait for the server's answer.
         texture_ = nullptr;
@@ -149,7 +219,9 @@ void SdlPlatform::CloseDisplay() {
     window_ = nullptr;
     textureWidth_ = textureHeight_ = 0;
     textureFilled_ = false;
+    surfaceFilled_ = false;
     presented_.Invalidate();
+    presentedSharp_.Invalidate();
     repaintDue_ = false;
     fittedBorderTop_ = fittedBorderLeft_ = -1;
 }
@@ -160,14 +232,42 @@ bool SdlPlatform::DisplayLost() {
 }
 
 void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pitchPixels) {
-    if (displayServerGone_ || renderer_ == nullptr || pixels == nullptr || pitchPixels < width) return;
-    if (!MakeTexture(width, height)) return;
-    const std::vector<TRect>& changed = presented_.Take(pixels, width, height, pitchPixels);
+    Show(presented_, false, pixels, width, height, pitchPixels);
+}
+
+void SdlPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+    ShowUnchanged(presented_, false, pixels, width, height, pitchPixels);
+}
+
+void SdlPlatform::PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    Show(presentedSharp_, true, pixels, width, height, pitchPixels);
+}
+
+void SdlPlatform::PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) {
+    ShowUnchanged(presentedSharp_, true, pixels, width, height, pitchPixels);
+}
+
+template <typename Pixel>
+void SdlPlatform::Show(BasicPresentedFrame<Pixel>& presented, bool sharp, const Pixel* pixels, int width, int height,
+                       int pitchPixels) {
+    if (displayServerGone_ || window_ == nullptr || pixels == nullptr || width <= 0 || pitchPixels < width) return;
+    if (sharp != shownSharp_) {
+        // The other kind of frame is on the screen: this one is shown whole.
+        presented_.Invalidate();
+        presentedSharp_.Invalidate();
+        shownSharp_ = sharp;
+    }
+    if (path_ == PresentPath::Texture && !MakeTexture(width, height, sharp)) return;
+    const std::vector<TRect>& changed = presented.Take(pixels, width, height, pitchPixels);
     if (changed.empty() && !repaintDue_) {
         WaitForNextRefresh();
         return;
     }
-    const int pitchBytes = pitchPixels * static_cast<int>(sizeof(uint16_t));
+    if (path_ == PresentPath::Surface) {
+        ShowOnSurface(changed);
+        return;
+    }
+    const int pitchBytes = pitchPixels * static_cast<int>(sizeof(Pixel));
     for (const TRect& rect : changed) {
         const SDL_Rect area{rect.Left, rect.Top, rect.Width(), rect.Height()};
         SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(rect.Top) * pitchPixels + rect.Left,
@@ -177,41 +277,117 @@ void SdlPlatform::Present(const uint16_t* pixels, int width, int height, int pit
     ShowTexture();
 }
 
-void SdlPlatform::PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) {
+template <typename Pixel>
+void SdlPlatform::ShowUnchanged(BasicPresentedFrame<Pixel>& presented, bool sharp, const Pixel* pixels, int width,
+                                int height, int pitchPixels) {
     if (displayServerGone_) return;
-    if (renderer_ == nullptr || texture_ == nullptr || !textureFilled_ || !presented_.Holds(width, height)) {
-        Present(pixels, width, height, pitchPixels);
+    if (sharp != shownSharp_ || !presented.Holds(width, height) || !HoldsPicture()) {
+        Show(presented, sharp, pixels, width, height, pitchPixels);
         return;
     }
     if (repaintDue_) {
-        ShowTexture();
+        ShowAgain();
         return;
     }
     WaitForNextRefresh();
 }
 
+bool SdlPlatform::HoldsPicture() const {
+    if (window_ == nullptr || displayServerGone_) return false;
+    if (path_ == PresentPath::Texture) return texture_ != nullptr && textureFilled_;
+    // The window's pixels can be made again from the frame kept.
+    return shownSharp_ ? presentedSharp_.Holds(presentedSharp_.Width(), presentedSharp_.Height())
+                       : presented_.Holds(presented_.Width(), presented_.Height());
+}
+
+void SdlPlatform::ShowAgain() {
+    if (path_ == PresentPath::Texture) {
+        ShowTexture();
+    } else {
+        ShowOnSurface({});
+    }
+}
+
 void SdlPlatform::PassFrame() {
     // An inactive window keeps its last picture; one the desktop exposed
-    // meanwhile gets it back from the texture.
-    if (repaintDue_ && texture_ != nullptr && textureFilled_ && !displayServerGone_) {
-        ShowTexture();
+    // meanwhile gets it back.
+    if (repaintDue_ && HoldsPicture()) {
+        ShowAgain();
         return;
     }
     WaitForNextRefresh();
 }
 
 void SdlPlatform::Repaint() {
-    if (repaintDue_ && texture_ != nullptr && textureFilled_) ShowTexture();
+    if (repaintDue_ && HoldsPicture()) ShowAgain();
+}
+
+void SdlPlatform::ShowOnSurface(const std::vector<TRect>& changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        WaitForNextRefresh();
+        return;
+    }
+    // A new surface (the window was resized) holds nothing yet.
+    const bool whole =
+        !surfaceFilled_ || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    box_ = BoardBox(surface->w, surface->h, logicalWidth_, logicalHeight_);
+    const int frameWidth = shownSharp_ ? presentedSharp_.Width() : presented_.Width();
+    const int frameHeight = shownSharp_ ? presentedSharp_.Height() : presented_.Height();
+    scaler_.Configure(frameWidth, frameHeight, box_.Width(), box_.Height());
+    const PixelShifts shifts{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int pitch = surface->pitch / 4;
+    uint32_t* boxPixels = static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(box_.Top) * pitch +
+                          static_cast<size_t>(box_.Left);
+    auto scale = [&](const TRect& area) {
+        if (shownSharp_) {
+            scaler_.Scale(presentedSharp_.Pixels().data(), frameWidth, boxPixels, pitch, area, shifts);
+        } else {
+            scaler_.Scale(presented_.Pixels().data(), frameWidth, boxPixels, pitch, area, shifts);
+        }
+    };
+    std::vector<SDL_Rect> sent;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+        scale(TRect{0, 0, box_.Width(), box_.Height()});
+    } else {
+        for (const TRect& rect : changed) {
+            const TRect area = scaler_.Reach(rect);
+            if (area.Empty()) continue;
+            scale(area);
+            sent.push_back(SDL_Rect{box_.Left + area.Left, box_.Top + area.Top, area.Width(), area.Height()});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    surfaceFilled_ = true;
+    PaceToRefresh();
+    // A window the desktop uncovered or resized is sent whole.
+    if (whole || repaintDue_ || sent.empty()) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    }
+    repaintDue_ = false;
+    lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+void SdlPlatform::PaceToRefresh() {
+    // No more pictures than the display shows: where the present does not
+    // wait for the vertical blank (a virtual or software display, the
+    // window surface), frames that come faster (a pass for each pointer
+    // move) wait for the display's pace here. A little short of a whole
+    // period, so that a present that does wait is never pushed past its
+    // blank.
+    const auto earliest = lastRefresh_ + refreshPeriod_ - std::chrono::milliseconds(2);
+    if (std::chrono::steady_clock::now() < earliest) std::this_thread::sleep_until(earliest);
 }
 
 void SdlPlatform::ShowTexture() {
-    // No more pictures than the display shows: where the present does not
-    // wait for the vertical blank (a virtual or software display), frames
-    // that come faster (a pass for each pointer move) wait for the display's
-    // pace here. A little short of a whole period, so that a present that
-    // does wait is never pushed past its blank.
-    const auto earliest = lastRefresh_ + refreshPeriod_ - std::chrono::milliseconds(2);
-    if (std::chrono::steady_clock::now() < earliest) std::this_thread::sleep_until(earliest);
+    PaceToRefresh();
     // The black bars around a picture that does not fill the window; a
     // window of the picture's own proportions has none, and the copy covers
     // every pixel of it (with a software renderer, a clear is a pass over
@@ -358,7 +534,10 @@ void SdlPlatform::WindowChanged(int windowEvent) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        repaintDue_ = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        surfaceFilled_ = false;  // the window's surface is made again at the new size
         repaintDue_ = true;
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -381,6 +560,16 @@ void SdlPlatform::WindowChanged(int windowEvent) {
 }
 
 void SdlPlatform::PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button) {
+    if (path_ == PresentPath::Surface && window_ != nullptr) {
+        // The window's pixels to the board's, through the box the board fills.
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+        const TRect box = BoardBox(windowWidth, windowHeight, logicalWidth_, logicalHeight_);
+        if (!box.Empty()) {
+            x = static_cast<int>(std::floor(static_cast<double>(x - box.Left) * logicalWidth_ / box.Width()));
+            y = static_cast<int>(std::floor(static_cast<double>(y - box.Top) * logicalHeight_ / box.Height()));
+        }
+    }
     PlatformEvent event;
     event.type = type;
     event.x = ClampCoordinate(x, logicalWidth_);
@@ -416,6 +605,7 @@ void SdlPlatform::Translate(const SDL_Event& sdlEvent) {
         textureWidth_ = textureHeight_ = 0;
         textureFilled_ = false;
         presented_.Invalidate();
+        presentedSharp_.Invalidate();
         repaintDue_ = true;
         break;
     case SDL_RENDER_TARGETS_RESET:

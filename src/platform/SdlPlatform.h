@@ -1,5 +1,12 @@
 // The real machine: an SDL2 window (desktop full screen, 800x600 scaled and
 // letterboxed), its events, the clock, SDL_ttf text and SDL_mixer audio.
+//
+// Two ways to the screen. With a graphics card, frames go to a texture that
+// the card stretches over the window. Where the drawing is done by the
+// processor anyway (a software OpenGL, no OpenGL at all), a stretched
+// texture costs a whole window's pixels for every picture however little
+// changed, so frames are fitted to the window here, rectangle by changed
+// rectangle, and only those rectangles of the window are sent.
 #pragma once
 
 #include <chrono>
@@ -7,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FrameScaler.h"
 #include "platform/Platform.h"
 #include "platform/PresentedFrame.h"
 #include "platform/TtfFont.h"
@@ -14,6 +22,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace velmar {
@@ -42,6 +51,9 @@ public:
     void LoseDisplayServer() { displayServerGone_ = true; }
     void Present(const uint16_t* pixels, int width, int height, int pitchPixels) override;
     void PresentUnchanged(const uint16_t* pixels, int width, int height, int pitchPixels) override;
+    int ScreenScale() override;
+    void PresentSharp(const uint32_t* pixels, int width, int height, int pitchPixels) override;
+    void PresentSharpUnchanged(const uint32_t* pixels, int width, int height, int pitchPixels) override;
     void PassFrame() override;
     void Repaint() override;
     bool WindowActive() override;
@@ -65,13 +77,32 @@ public:
     bool GetLineVolume(int line, uint32_t& value) override;
     void SetLineVolume(int line, uint32_t value) override;
 
+    // How frames reach the window (chosen when it opens; VELMAR_PRESENT=
+    // surface or texture in the environment asks for one).
+    enum class PresentPath { Texture, Surface };
+    PresentPath Path() const { return path_; }
+
 private:
+    template <typename Pixel>
+    void Show(BasicPresentedFrame<Pixel>& presented, bool sharp, const Pixel* pixels, int width, int height,
+              int pitchPixels);
+    template <typename Pixel>
+    void ShowUnchanged(BasicPresentedFrame<Pixel>& presented, bool sharp, const Pixel* pixels, int width, int height,
+                       int pitchPixels);
+    // The picture last shown is still held (texture or window surface).
+    bool HoldsPicture() const;
+    void ShowAgain();
+    bool StartVideo();
+    bool MakeRenderer();
+    PresentPath ChoosePath();
+    void ShowOnSurface(const std::vector<TRect>& changed);
+    void PaceToRefresh();
     void Translate(const SDL_Event& event);
     void WindowChanged(int windowEvent);
     void PushMouse(PlatformEvent::Type type, int x, int y, MouseButton button = MouseButton::Left);
     void ToggleFullScreen();
     void FitWindowToDesktop();
-    bool MakeTexture(int width, int height);
+    bool MakeTexture(int width, int height, bool sharp);
     void ShowTexture();
     void WaitForNextRefresh();
     void ReadRefreshRate();
@@ -88,8 +119,19 @@ private:
     int logicalHeight_ = 600;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    // What the texture holds: the picture last shown.
+    bool textureSharp_ = false;  // 32-bit, for the sharp frames
+    PresentPath path_ = PresentPath::Texture;
+    // The window's own pixels (surface path) and where the board is in them.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    bool surfaceFilled_ = false;  // holds the picture last shown, fitted
+    TRect box_;
+    FrameScaler scaler_;
+    // The picture last shown: a classic or a sharp frame.
     PresentedFrame presented_;
+    PresentedSharpFrame presentedSharp_;
+    bool shownSharp_ = false;
     // The texture holds a whole picture (false for a new texture until its
     // first frame is uploaded).
     bool textureFilled_ = false;

@@ -41,4 +41,19 @@ constexpr TRect FitWindow(const TRect& usable, const WindowBorders& borders, int
                   usable.Top + borders.top + (roomHeight - height) / 2, width, height);
 }
 
+// The multiple of the board at which it fills a screen: the board shown on
+// the screen is the largest box of its shape (1440x1080 on 1920x1080), and
+// k is the smallest whole multiple of the board at least that box's size,
+// at most 4 (1920x1080: 2, its 1600x1200 frame shrunk a little to fit); 1
+// for a screen no larger than the board (or none reported).
+constexpr int ScaleToFill(int screenWidth, int screenHeight, int boardWidth = 800, int boardHeight = 600) {
+    if (screenWidth <= 0 || screenHeight <= 0 || boardWidth <= 0 || boardHeight <= 0) return 1;
+    // The box is as wide as the screen or as high as it, whichever the other allows.
+    const bool widthBound =
+        static_cast<long long>(screenWidth) * boardHeight <= static_cast<long long>(screenHeight) * boardWidth;
+    const int k =
+        widthBound ? (screenWidth + boardWidth - 1) / boardWidth : (screenHeight + boardHeight - 1) / boardHeight;
+    return std::clamp(k, 1, 4);
+}
+
 }  // namespace velmar

@@ -22,7 +22,7 @@ constexpr uint32_t kDriftPaceMs = 48;
 
 // True when nothing but the drift moves on the screen: its title and
 // buttons have come to rest and no click is running. Only the main menu and
-// the credits are known here; the other screens keep every frame.
+// the credits ask here; the other menu screens answer for themselves.
 bool OnlyTheDriftMoves(const GameContext& form) {
     const auto& menu = form.menu;
     if (menu.ClickTimer != 0 || menu.PageTimer != 0) return false;
@@ -107,8 +107,15 @@ void DrawMenuBackdrop(GameContext& form, int32_t dt) {
     engine.Draw();
 }
 
-FrameDue MenuNextDue(const GameContext& form) {
-    return OnlyTheDriftMoves(form) ? FrameDue::In(kDriftPaceMs) : FrameDue::EveryFrame();
+FrameDue MenuNextDue(const GameContext& form) { return DueAtTheDriftsPaceIf(OnlyTheDriftMoves(form)); }
+
+bool BottomButtonsAtRest(const GameContext& form) {
+    const auto& menu = form.menu;
+    return menu.ClickTimer == 0 && menu.PageTimer == 0 && menu.BackButtonX == BackRestX && menu.OkButtonX == OkRestX;
+}
+
+FrameDue DueAtTheDriftsPaceIf(bool onlyTheDriftMoves) {
+    return onlyTheDriftMoves ? FrameDue::In(kDriftPaceMs) : FrameDue::EveryFrame();
 }
 
 void DrawImage(GameContext& form, const std::string& name, int x, int y) {

@@ -76,10 +76,19 @@ void EscapeAsBack(GameContext& form, MenuAction backAction);
 // Moves, cleans up and draws the menu engine: the tiled background with its
 // drifting pieces.
 void DrawMenuBackdrop(GameContext& form, int32_t dt);
-// A menu screen's next moment, asked once its frame has run: while only the
-// drift moves (the main menu and the credits at rest), at the drift's pace;
-// otherwise at once.
+// The main menu's and the credits' next moment, asked once their frame has
+// run: while only the drift moves (title and buttons at rest, no click), at
+// the drift's pace; otherwise at once. The other menu screens answer for
+// themselves (menus/MenuScreens.h).
 FrameDue MenuNextDue(const GameContext& form);
+
+// The Back and OK buttons have slid in and no click or page turn runs.
+bool BottomButtonsAtRest(const GameContext& form);
+// A screen's answer to the loop: when nothing on it moves but the drift and
+// things as slow as it (a caret's blink), frames at the drift's pace (48 ms
+// apart, no drifting piece moving more than a pixel between two) until the
+// next input; otherwise at once.
+FrameDue DueAtTheDriftsPaceIf(bool onlyTheDriftMoves);
 
 // Draws an image of the artwork archive at (x, y), pattern 0.
 void DrawImage(GameContext& form, const std::string& name, int x, int y);

@@ -13,11 +13,13 @@
 #include "drive/ScriptRunner.h"
 #include "drive/SolveStep.h"
 #include "drive/StateDump.h"
+#include "menus/MenuScreens.h"
 #include "play/PlayScreen.h"
 #include "play/PlaySprites.h"
 #include "support/MenuTestGame.h"
 #include "support/PlayGame.h"
 #include "support/TestGame.h"
+#include "ui/MenuFramework.h"
 
 namespace velmar::testing {
 namespace {
@@ -206,18 +208,11 @@ TEST(FrameRest, AnUnfocusedGameIsPaused) {
     }
 }
 
-// Once nothing but the drift moves on the main menu, its frames come at the
-// drift's own pace, far fewer than sixty a second, yet no drifting piece
-// moves more than a pixel from one frame shown to the next; any input brings
-// every frame back.
-TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
-    TempDir dir;
-    WriteMenuArchives(dir.Str());
-    TestGame game(dir.Str());
-    ScriptRunner runner(game.platform, *game.form, 16);
-    runner.Step("key x");
-    runner.Step("wait 4000");  // the title drops in, the buttons slide in
-    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+// Ten seconds of a settled menu screen: its frames come at the drift's own
+// pace, far fewer than sixty a second, yet no drifting piece moves more than
+// a pixel from one frame shown to the next; any input brings every frame
+// back.
+void ExpectTheDriftsOwnPace(TestGame& game, ScriptRunner& runner) {
     TSpriteEngine& engine = game.form->menuEngine->Engine();
     const auto places = [&engine] {
         std::vector<std::pair<int, int>> out;
@@ -253,6 +248,84 @@ TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
         runner.Step("move " + std::to_string(100 + 7 * i) + " 100");
         runner.Step("frames 1");
         EXPECT_EQ(runner.FramesRun() - run, 1) << "move " << i;
+    }
+}
+
+TEST(FrameRest, TheMainMenuDriftsAtItsOwnPaceShowingEveryPixel) {
+    TempDir dir;
+    WriteMenuArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");  // the title drops in, the buttons slide in
+    ASSERT_EQ(game.form->shell.CurrentScreen, Screen::MainMenu);
+    ExpectTheDriftsOwnPace(game, runner);
+}
+
+// The other screens over the drifting backdrop settle the same way once
+// their buttons have slid in.
+TEST(FrameRest, TheOtherMenusDriftAtTheirOwnPaceOnceSettled) {
+    for (Screen screen : {Screen::Credits, Screen::Options, Screen::LoadGame, Screen::HighScores, Screen::NewGame}) {
+        SCOPED_TRACE(ScreenNumber(screen));
+        TempDir dir;
+        WriteMenuArchives(dir.Str());
+        TestGame game(dir.Str());
+        ScriptRunner runner(game.platform, *game.form, 16);
+        runner.Step("key x");
+        runner.Step("wait 4000");
+        game.form->SetScreen(screen);
+        runner.Step("wait 3000");
+        ASSERT_EQ(game.form->shell.CurrentScreen, screen);
+        ExpectTheDriftsOwnPace(game, runner);
+    }
+}
+
+// Each sub-menu's own answer leaves the drift's pace while more than the
+// drift moves or is about to: a click, a page turn, a button still sliding
+// in, the new game's grid buttons rising, the "game saved" notice that times
+// the save screen's leaving.
+TEST(FrameRest, ASubMenuKeepsEveryFrameWhileMoreThanTheDriftMoves) {
+    TempDir dir;
+    WriteMenuArchives(dir.Str());
+    TestGame game(dir.Str());
+    ScriptRunner runner(game.platform, *game.form, 16);
+    runner.Step("key x");
+    runner.Step("wait 4000");
+    game.form->SetScreen(Screen::NewGame);
+    runner.Step("wait 3000");  // every button of the screen at rest
+    GameContext& form = *game.form;
+    const struct {
+        const char* screen;
+        NextDueFn answer;
+    } screens[] = {{"options", OptionsNextDue},
+                   {"load", LoadGameNextDue},
+                   {"save", SaveGameNextDue},
+                   {"scores", HighScoresNextDue},
+                   {"new game", NewGameNextDue}};
+    const struct {
+        const char* what;
+        void (*spoil)(GameContext&);
+        bool onlyTheSaveScreen, onlyTheNewGame;
+    } cases[] = {
+        {"a click", [](GameContext& f) { f.menu.ClickTimer = 600; }, false, false},
+        {"a page turn", [](GameContext& f) { f.menu.PageTimer = 900; }, false, false},
+        {"Back sliding in", [](GameContext& f) { f.menu.BackButtonX = BackRestX - 10; }, false, false},
+        {"OK sliding in", [](GameContext& f) { f.menu.OkButtonX = OkRestX + 10; }, false, false},
+        {"game saved", [](GameContext& f) { f.records.SavedNoticeShown = true; }, true, false},
+        {"grid rising", [](GameContext& f) { f.menu.GridButtonsY = 530; }, false, true},
+    };
+    const MenuState settledMenu = form.menu;
+    for (const auto& screen : screens) EXPECT_EQ(screen.answer(form), FrameDue::In(48)) << screen.screen;
+    for (const auto& c : cases) {
+        c.spoil(form);
+        for (const auto& screen : screens) {
+            const bool spoiled = (!c.onlyTheSaveScreen || screen.answer == SaveGameNextDue) &&
+                                 (!c.onlyTheNewGame || screen.answer == NewGameNextDue);
+            EXPECT_EQ(screen.answer(form), spoiled ? FrameDue::EveryFrame() : FrameDue::In(48))
+                << screen.screen << " with " << c.what;
+        }
+        form.menu = settledMenu;
+        form.records.SavedNoticeShown = false;
     }
 }
 

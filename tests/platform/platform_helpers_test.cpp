@@ -156,5 +156,18 @@ TEST(PlatformWindowFit, TheWindowIsTheLargestBoardShapeTheUsableDesktopHolds) {
     }
 }
 
+TEST(PlatformWindowFit, TheSharpScaleIsTheSmallestWholeMultipleCoveringTheBoardsBox) {
+    struct Case {
+        int width, height, k;
+    };
+    const Case cases[] = {
+        // A wider screen than the board's shape: its height decides.
+        {640, 480, 1},   {800, 600, 1},   {801, 601, 2},   {801, 600, 1},   {1366, 600, 1},
+        {1024, 768, 2},  {1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 3}, {2400, 1800, 3},
+        {2401, 1801, 4}, {3840, 2160, 4}, {7680, 4320, 4}, {1080, 1920, 2}, {0, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScaleToFill(c.width, c.height), c.k) << c.width << "x" << c.height;
+}
+
 }  // namespace
 }  // namespace velmar
