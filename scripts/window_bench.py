@@ -104,7 +104,7 @@ def cpu_ticks(pid):
 class Session:
     """One X server and one game process on it."""
 
-    def __init__(self, game, size, number, window_manager):
+    def __init__(self, game, size, number, window_manager, look=None):
         # A display number no other X server holds (others may run this
         # benchmark, or a test's own Xvfb, at the same time).
         while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -125,6 +125,13 @@ class Session:
         os.makedirs(home, exist_ok=True)
         self.env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                         XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        if look:
+            # The look is the game's own setting: written where a portable
+            # folder and a per-user game each read it.
+            for folder in (self.work, os.path.join(home, ".config", "velmar")):
+                os.makedirs(folder, exist_ok=True)
+                with open(os.path.join(folder, "settings.ini"), "w") as f:
+                    f.write(f"look = {look}\n")
         for _ in range(100):
             if subprocess.run(["xdotool", "getmouselocation"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
@@ -281,9 +288,9 @@ def circles(session, seconds):
                             stderr=subprocess.DEVNULL)
 
 
-def measure(game, figure, seconds, number, shot, probe):
+def measure(game, figure, seconds, number, shot, probe, look=None):
     name, size, window_manager, window, what, _ = figure
-    session = Session(game, size, number, window_manager)
+    session = Session(game, size, number, window_manager, look)
     try:
         session.find_window()
         time.sleep(2.0)
@@ -342,15 +349,20 @@ def main():
     parser.add_argument("--compare", help="a second game folder (another build) measured in the same run")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--only", default="", help="only the figures whose name holds this text")
+    parser.add_argument("--look", choices=("sharp", "classic"),
+                        help="the look the game is started in (default: the game's own default)")
+    parser.add_argument("--compare-look", choices=("sharp", "classic"),
+                        help="the look of --compare's game (default: --look); with --compare naming the same "
+                        "folder as --game, this compares the two looks of one build")
     parser.add_argument("--shots", default="build/window-bench",
                         help="folder for a screenshot of each figure (default build/window-bench)")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             raise SystemExit(f"{tool} is needed (scripts/setup.sh installs it)")
-    games = [("this build", os.path.abspath(args.game))]
+    games = [("this build", os.path.abspath(args.game), args.look)]
     if args.compare:
-        games.append(("compared", os.path.abspath(args.compare)))
+        games.append(("compared", os.path.abspath(args.compare), args.compare_look or args.look))
     number = 140 + os.getpid() % 100
     os.makedirs(args.shots, exist_ok=True)
     rows = []
@@ -359,9 +371,9 @@ def main():
         if args.only not in figure[0]:
             continue
         shares = []
-        for index, (label, game) in enumerate(games):
+        for index, (label, game, look) in enumerate(games):
             shot = os.path.join(args.shots, f"{FIGURES.index(figure) + 1}-{'this' if index == 0 else 'compared'}.png")
-            share, note = measure(game, figure, args.seconds, number, shot, probe)
+            share, note = measure(game, figure, args.seconds, number, shot, probe, look)
             number += 1
             shares.append((share, note))
             text = "n/a" if share is None else f"{share:.1f}%"

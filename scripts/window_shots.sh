@@ -2,7 +2,7 @@
 # Screenshots of the game in a real window, in both looks, at a screen size:
 #   scripts/window_shots.sh WIDTH HEIGHT OUT_DIR [GAME_DIR]
 # Starts an X server of that size (Xvfb) with a window manager, plays a short
-# tour (main menu, new game, a board, the options) in the sharp look and in
+# tour (main menu, options, high scores, new game, a board) in the sharp look and in
 # the classic one, and writes OUT_DIR/<look>_<screen>.png. Needs xvfb, openbox,
 # xdotool and imagemagick's import (scripts/setup.sh --test installs them).
 set -euo pipefail
@@ -46,6 +46,16 @@ for look in sharp classic; do
     DISPLAY=$display xdotool key Escape
     sleep 3
     shot "${look}_main_menu"
+    click 400 312 # Options
+    sleep 3
+    shot "${look}_options"
+    DISPLAY=$display xdotool key Escape
+    sleep 3
+    click 400 384 # High Scores
+    sleep 3
+    shot "${look}_high_scores"
+    DISPLAY=$display xdotool key Escape
+    sleep 3
     click 400 240 # New Game
     sleep 3
     click 149 253 # the first picture
