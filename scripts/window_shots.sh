@@ -37,10 +37,15 @@ click() {
 shot() { DISPLAY=$display import -window root "$out/$1.png"; }
 
 for look in sharp classic; do
-    home="$work/home-$look"
-    mkdir -p "$home/.config/velmar" "$home/Pictures"
-    printf 'look = %s\n' "$look" > "$home/.config/velmar/settings.ini"
-    HOME=$home DISPLAY=$display SDL_AUDIODRIVER=dummy "$game/velmar" >/dev/null 2>&1 &
+    # A game folder of its own, with the look in its settings.ini: the
+    # player's files and the build's are never touched.
+    copy="$work/game-$look"
+    mkdir -p "$copy"
+    cp -r "$game"/. "$copy"/
+    rm -f "$copy"/*.sav "$copy"/settings.ini "$copy"/velmar.lock
+    python3 "$root/assets/config/make_config.py" "$copy/velmar.cfg" "$work/cfg.stamp" >/dev/null
+    printf 'look = %s\n' "$look" > "$copy/settings.ini"
+    HOME=$work DISPLAY=$display SDL_AUDIODRIVER=dummy "$copy/velmar" >/dev/null 2>&1 &
     pid=$!
     sleep 4
     DISPLAY=$display xdotool key Escape

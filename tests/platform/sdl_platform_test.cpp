@@ -343,13 +343,23 @@ TEST(SdlWindowTest, FramesReachTheWindowFittedAndOnlyTheirChangesAreSent) {
     platform.Present(classic.data(), 800, 600, 800);
     EXPECT_TRUE(shows([](int, int) { return 0xFF0000u; }));
 
-    // The pointer in the window is given in the board's pixels.
+    // The pointer in the window is given in the board's pixels. Moves from
+    // before (the window appearing under the pointer) may still be queued:
+    // the last move read is the one that counts.
     server.MovePointer(window, box.Left + box.Width() / 2, box.Top + box.Height() / 4);
-    bool moved =
-        WaitFor([&] { return platform.PollEvent(event) && event.type == PlatformEvent::Type::MouseMove; }, 2000);
-    ASSERT_TRUE(moved);
-    EXPECT_NEAR(event.x, 400, 1);
-    EXPECT_NEAR(event.y, 150, 1);
+    int lastX = -1, lastY = -1;
+    WaitFor(
+        [&] {
+            while (platform.PollEvent(event))
+                if (event.type == PlatformEvent::Type::MouseMove) {
+                    lastX = event.x;
+                    lastY = event.y;
+                }
+            return std::abs(lastX - 400) <= 1 && std::abs(lastY - 150) <= 1;
+        },
+        2000);
+    EXPECT_NEAR(lastX, 400, 1);
+    EXPECT_NEAR(lastY, 150, 1);
     platform.CloseDisplay();
 }
 
