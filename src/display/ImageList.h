@@ -53,6 +53,7 @@ public:
     // twin whose size is not its scale times the picture's is refused.
     bool SetTwin(SharpImagePtr twin);
     const SharpImage* Twin(int scale) const { return twins_.At(scale); }
+    void ClearTwins() { twins_.Clear(); }
 
     // --- derived ----------------------------------------------------------
     int Width() const;         // the effective pattern width

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -37,7 +38,7 @@ void DrawFrame(Bitmap& bitmap, int left, int half, int H) {
 
 // Into an item let go by a page far from the one shown when there is one,
 // else a new item.
-int32_t AddThumbnail(GameContext& form, Bitmap& thumbnail) {
+int32_t AddThumbnail(GameContext& form, Bitmap& thumbnail, SharpImagePtr twin = nullptr) {
     auto& images = form.artImages->Items();
     auto& spare = form.menu.SpareThumbnailItems;
     TPictureCollectionItem* reused = nullptr;
@@ -50,6 +51,9 @@ int32_t AddThumbnail(GameContext& form, Bitmap& thumbnail) {
     item.SetPicture(thumbnail.TakePicture());
     item.SetTransparent(true);
     item.SetTransparentColor(RgbToColor(ThumbTransparentRgb));
+    // A reused item's twin of the picture it showed before goes with it.
+    item.ClearTwins();
+    if (twin) item.SetTwin(std::move(twin));
     item.Restore();
     return images.IndexOf(&item);
 }
@@ -125,6 +129,54 @@ Bitmap MakePlaceholderThumbnail() {
 
 }  // namespace
 
+SharpImagePtr MakeSharpThumbnail(const PictureData& thumbnail, const PictureData& sharpPicture, int scale) {
+    if (scale < 2 || scale > MaxRenderScale) throw std::invalid_argument("thumbnail twin scale");
+    const int H = thumbnail.height - 2;
+    const int half = sharpPicture.width / (2 * scale), left = 51 - half;
+    if (thumbnail.width != 102 || H < 1 ||
+        (!sharpPicture.Empty() && (sharpPicture.width != 2 * half * scale || sharpPicture.height != H * scale)))
+        throw std::invalid_argument("thumbnail twin size");
+    auto twin = std::make_shared<SharpImage>();
+    twin->scale = scale;
+    twin->width = thumbnail.width * scale;
+    twin->height = thumbnail.height * scale;
+    twin->pixels.resize(static_cast<size_t>(twin->width) * twin->height);
+    for (int y = 0; y < twin->height; ++y) {
+        for (int x = 0; x < twin->width; ++x) {
+            const int bx = x / scale, by = y / scale;
+            const bool inPicture = !sharpPicture.Empty() && bx >= left && bx < left + 2 * half && by >= 1 && by <= H;
+            if (inPicture) {
+                twin->At(x, y) = 0xFF000000u | (sharpPicture.At(x - left * scale, y - scale) & 0xFFFFFF);
+            } else {
+                const uint32_t rgb = thumbnail.At(bx, by) & 0xFFFFFF;
+                twin->At(x, y) = rgb == ThumbTransparentRgb ? 0u : 0xFF000000u | rgb;
+            }
+        }
+    }
+    return twin;
+}
+
+SharpImagePtr MakeThumbnailTwin(const std::string& path, const PictureData& source, const Bitmap& thumbnail, int scale,
+                                MemoryGate* gate) {
+    if (scale < 2 || scale > MaxRenderScale) return nullptr;
+    try {
+        PictureData sharp;
+        if (!source.Empty()) {
+            const ThumbSize size = ThumbnailSize(source.width, source.height);
+            const PictureSize want{size.W / 2 * 2 * scale, size.H * scale};
+            if (want.width < 1 || want.height < 1) return nullptr;
+            const PictureFileInfo file = ReadPictureFileHeader(path);
+            MemoryGate::Hold hold;
+            if (gate) hold = gate->Take(DecodeAtSizeMemory(file.header, file.fileBytes, want));
+            const std::vector<uint8_t> bytes = ReadPictureFile(path);
+            sharp = DecodePictureAtSize(bytes.data(), bytes.size(), want);
+        }
+        return MakeSharpThumbnail(thumbnail.Picture(), sharp, scale);
+    } catch (const std::exception&) {
+        return nullptr;  // drawn from the 1x thumbnail, scaled up
+    }
+}
+
 PictureData LoadThumbnailPicture(const std::string& path, const std::string& cacheFolder, MemoryGate* gate) {
     try {
         // The header and the size decide; the photograph is read only when
@@ -154,13 +206,17 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
 
 std::vector<std::string> PictureFolders(const GameContext& form) { return form.shell.Paths.pictureFolders; }
 
-std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder) {
+std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder, int scale,
+                                   std::vector<SharpImagePtr>* twins) {
     std::vector<std::optional<Bitmap>> made(paths.size());
+    if (twins) twins->assign(paths.size(), nullptr);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < paths.size(); k = next++) {
             try {
-                made[k] = MakeThumbnail(LoadThumbnailPicture(paths[k], cacheFolder));
+                const PictureData source = LoadThumbnailPicture(paths[k], cacheFolder);
+                made[k] = MakeThumbnail(source);
+                if (twins && scale > 1) (*twins)[k] = MakeThumbnailTwin(paths[k], source, *made[k], scale);
             } catch (const std::exception&) {
                 // Out of memory for one thumbnail: its frame stays empty.
             }
@@ -230,6 +286,7 @@ void ScanPictures(GameContext& form, int32_t page) {
         }
     }
     if (page < 1 || page > menu.PageCount) return;
+    const int scale = form.display ? form.display->RenderScale() : 1;
     ForgetFarPages(form, page);
     if (menu.PageMade(page)) return;
     const size_t first = static_cast<size_t>(page - 1) * PicturesPerPage;
@@ -248,7 +305,7 @@ void ScanPictures(GameContext& form, int32_t page) {
             pixels = ReadPictureFileHeader(menu.PictureList[k]).header.Pixels();
         } catch (const PictureUnreadable&) {
             Bitmap placeholder = MakePlaceholderThumbnail();
-            menu.Thumbnails[k] = AddThumbnail(form, placeholder);
+            menu.Thumbnails[k] = AddThumbnail(form, placeholder, MakeThumbnailTwin("", {}, placeholder, scale));
             continue;
         }
         if (pixels > ThumbnailInBackgroundPixels) {
@@ -261,10 +318,14 @@ void ScanPictures(GameContext& form, int32_t page) {
     }
     if (!photographs.empty()) {
         if (!form.thumbnailer) {
-            form.thumbnailer = std::make_unique<PictureWorker>(
-                [folder = form.shell.ThumbnailCacheFolder](const std::string& path, MemoryGate& gate) {
+            form.thumbnailer =
+                std::make_unique<PictureWorker>([folder = form.shell.ThumbnailCacheFolder, scale](
+                                                    const std::string& path, MemoryGate& gate) -> MadePicture {
                     try {
-                        return MakeThumbnail(LoadThumbnailPicture(path, folder, &gate)).TakePicture();
+                        const PictureData source = LoadThumbnailPicture(path, folder, &gate);
+                        Bitmap thumbnail = MakeThumbnail(source);
+                        SharpImagePtr twin = MakeThumbnailTwin(path, source, thumbnail, scale, &gate);
+                        return {thumbnail.TakePicture(), std::move(twin)};
                     } catch (const std::exception&) {
                         // Out of memory for this one: its frame stays empty.
                         return MakePlaceholderThumbnail().TakePicture();
@@ -273,8 +334,10 @@ void ScanPictures(GameContext& form, int32_t page) {
         }
         form.thumbnailer->Add(photographs);
     }
-    std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder);
-    for (size_t i = 0; i < missing.size(); ++i) menu.Thumbnails[missing[i]] = AddThumbnail(form, thumbnails[i]);
+    std::vector<SharpImagePtr> twins;
+    std::vector<Bitmap> thumbnails = MakeThumbnails(paths, form.shell.ThumbnailCacheFolder, scale, &twins);
+    for (size_t i = 0; i < missing.size(); ++i)
+        menu.Thumbnails[missing[i]] = AddThumbnail(form, thumbnails[i], twins[i]);
     menu.MarkPage(page, true);
     CollectThumbnails(form);
 }
@@ -339,14 +402,17 @@ void ForgetPendingThumbnails(GameContext& form) {
 bool CollectThumbnails(GameContext& form) {
     auto& menu = form.menu;
     if (!form.thumbnailer) return false;
-    for (auto& [path, picture] : form.thumbnailer->TakeFinished()) {
+    const int scale = form.display ? form.display->RenderScale() : 1;
+    for (auto& [path, made] : form.thumbnailer->TakeFinished()) {
+        const bool empty = made.picture.Empty();
         Bitmap thumbnail =
-            picture.Empty() ? MakePlaceholderThumbnail() : Bitmap::FromPicture(std::move(picture), UnusedByte::Clear);
+            empty ? MakePlaceholderThumbnail() : Bitmap::FromPicture(std::move(made.picture), UnusedByte::Clear);
+        SharpImagePtr twin = empty ? MakeThumbnailTwin("", {}, thumbnail, scale) : std::move(made.twin);
         // Found by path: pictures may have been added in front meanwhile.
         // One whose page was let go meanwhile is dropped.
         for (size_t k = 0; k < menu.PictureList.size() && k < menu.Thumbnails.size(); ++k) {
             if (menu.PictureList[k] != path || menu.Thumbnails[k] != ThumbnailPending) continue;
-            menu.Thumbnails[k] = AddThumbnail(form, thumbnail);
+            menu.Thumbnails[k] = AddThumbnail(form, thumbnail, twin);
             break;
         }
     }

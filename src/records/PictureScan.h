@@ -7,6 +7,7 @@
 
 #include "core/MemoryGate.h"
 #include "core/Picture.h"
+#include "display/SharpImage.h"
 #include "puzzle/Bitmap.h"
 
 namespace velmar {
@@ -60,7 +61,25 @@ PictureData LoadThumbnailPicture(const std::string& path, const std::string& cac
 // The thumbnails of the pictures, element k showing paths[k], made on as
 // many threads as the machine has cores: the same thumbnails in the same
 // order however many there are.
-std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder);
+// At a scale above 1 `twins`, when given, gets the twin of each (null where
+// none could be made; see MakeThumbnailTwin).
+std::vector<Bitmap> MakeThumbnails(const std::vector<std::string>& paths, const std::string& cacheFolder, int scale = 1,
+                                   std::vector<SharpImagePtr>* twins = nullptr);
+
+// The sharp look's twin at `scale` of `thumbnail` (as MakeThumbnail made
+// it): its frame and see-through border as they are, each pixel a scale x
+// scale block, and in the picture's place `sharpPicture`, the picture drawn
+// at scale times the size it has there (empty for the empty frame).
+// std::invalid_argument when the sizes do not agree or the scale is outside
+// 2..MaxRenderScale.
+SharpImagePtr MakeSharpThumbnail(const PictureData& thumbnail, const PictureData& sharpPicture, int scale);
+
+// The twin at `scale` of the thumbnail of `path` made from `source` (the
+// picture LoadThumbnailPicture gave): the photograph decoded afresh at
+// scale times the thumbnail's size, never the small cached copy, its
+// memory taken from the gate when given. Null when it cannot be made.
+SharpImagePtr MakeThumbnailTwin(const std::string& path, const PictureData& source, const Bitmap& thumbnail, int scale,
+                                MemoryGate* gate = nullptr);
 
 // The picture's place in the listed pictures: found by its path, or put in
 // its file-name place, the thumbnail table and the pages moving with it. A

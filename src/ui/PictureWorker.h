@@ -14,9 +14,18 @@
 
 #include "core/MemoryGate.h"
 #include "core/Picture.h"
+#include "display/SharpImage.h"
 #include "ui/FileWorkQueue.h"
 
 namespace velmar {
+
+// A picture made by the worker, with its sharp twin when one was made.
+struct MadePicture {
+    PictureData picture;
+    SharpImagePtr twin;
+    MadePicture() = default;
+    MadePicture(PictureData made, SharpImagePtr sharp = nullptr) : picture(std::move(made)), twin(std::move(sharp)) {}
+};
 
 class PictureWorker {
 public:
@@ -24,7 +33,7 @@ public:
     // may use nothing but its own captures and the gate, from which it takes
     // the memory of its decode before it decodes; a picture it cannot make
     // comes back empty when it throws.
-    using MakeFn = std::function<PictureData(const std::string& path, MemoryGate& gate)>;
+    using MakeFn = std::function<MadePicture(const std::string& path, MemoryGate& gate)>;
 
     // Decodes held together within `memory` bytes (a larger one alone).
     static constexpr uint64_t DefaultMemory = uint64_t{64} << 20;
@@ -40,7 +49,7 @@ public:
     // Drops these files from the queue; those being made are finished.
     void Drop(const std::vector<std::string>& paths) { queue_.Drop(paths); }
     // The pictures finished since the last call, with their files' paths.
-    std::vector<std::pair<std::string, PictureData>> TakeFinished() { return queue_.TakeFinished(); }
+    std::vector<std::pair<std::string, MadePicture>> TakeFinished() { return queue_.TakeFinished(); }
     // Some file is queued or being made.
     bool Busy() const { return queue_.Busy(); }
     // The most memory its pieces of work held at once.
@@ -52,7 +61,7 @@ public:
 private:
     MakeFn make_;
     MemoryGate gate_;
-    FileWorkQueue<PictureData> queue_;  // last: its threads stop before the gate goes
+    FileWorkQueue<MadePicture> queue_;  // last: its threads stop before the gate goes
 };
 
 // Files copied away from the frame loop, one at a time (a picture given to
