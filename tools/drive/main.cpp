@@ -64,39 +64,32 @@ struct ScreenCheck {
 
     void Compare(const velmar::HeadlessPlatform& platform, const uint16_t* pixels, int width, int height,
                  int pitchPixels) {
-        ++frames;
-        if (firstBadFrame != 0) return;
-        const std::vector<uint16_t>& screen = platform.LastFrame();
-        if (platform.FrameWidth() != width || platform.FrameHeight() != height) {
-            firstBadFrame = frames;
-            return;
-        }
-        for (int y = 0; y < height; ++y) {
-            const uint16_t* drawn = pixels + static_cast<size_t>(y) * pitchPixels;
-            const uint16_t* shown = screen.data() + static_cast<size_t>(y) * width;
-            if (std::memcmp(drawn, shown, sizeof(uint16_t) * width) == 0) continue;
-            int x = 0;
-            while (drawn[x] == shown[x]) ++x;
-            firstBadFrame = frames;
-            badX = x;
-            badY = y;
-            return;
-        }
+        CompareWith(platform.LastFrame(), platform.FrameWidth(), platform.FrameHeight(), pixels, width, height,
+                    pitchPixels);
     }
 
     void CompareSharp(const velmar::HeadlessPlatform& platform, const uint32_t* pixels, int width, int height,
                       int pitchPixels) {
+        CompareWith(platform.LastSharpFrame(), platform.SharpFrameWidth(), platform.SharpFrameHeight(), pixels, width,
+                    height, pitchPixels);
+    }
+
+private:
+    // The frame drawn against the one the screen was given: the first
+    // frame and pixel where they differ is kept.
+    template <typename Pixel>
+    void CompareWith(const std::vector<Pixel>& screen, int screenWidth, int screenHeight, const Pixel* pixels,
+                     int width, int height, int pitchPixels) {
         ++frames;
         if (firstBadFrame != 0) return;
-        const std::vector<uint32_t>& screen = platform.LastSharpFrame();
-        if (platform.SharpFrameWidth() != width || platform.SharpFrameHeight() != height) {
+        if (screenWidth != width || screenHeight != height) {
             firstBadFrame = frames;
             return;
         }
         for (int y = 0; y < height; ++y) {
-            const uint32_t* drawn = pixels + static_cast<size_t>(y) * pitchPixels;
-            const uint32_t* shown = screen.data() + static_cast<size_t>(y) * width;
-            if (std::memcmp(drawn, shown, sizeof(uint32_t) * width) == 0) continue;
+            const Pixel* drawn = pixels + static_cast<size_t>(y) * pitchPixels;
+            const Pixel* shown = screen.data() + static_cast<size_t>(y) * width;
+            if (std::memcmp(drawn, shown, sizeof(Pixel) * width) == 0) continue;
             int x = 0;
             while (drawn[x] == shown[x]) ++x;
             firstBadFrame = frames;
